@@ -1,0 +1,123 @@
+#include "BinaryFile.h"
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool BinaryInputFile::Open(const std::string& path) {
+    Close();
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) return false;
+    struct stat st{};
+    if (fstat(fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
+        Close();
+        return false;
+    }
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
+    return true;
+}
+
+void BinaryInputFile::Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+std::size_t BinaryInputFile::Read(void* buffer, std::size_t n) {
+    if (!file_ || n == 0) return 0;
+    return std::fread(buffer, 1, n, file_);
+}
+
+bool BinaryInputFile::ReadLine(std::string& line) {
+    line.clear();
+    if (!file_) return false;
+    bool any = false;
+    for (int c; (c = getc_unlocked(file_)) != EOF;) {
+        any = true;
+        if (c == '\n') break;
+        line.push_back(static_cast<char>(c));
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+std::uint64_t BinaryInputFile::Tell() const {
+    if (!file_) return 0;
+    const off_t at = ftello(file_);
+    return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+bool BinaryInputFile::Seek(std::uint64_t offset) {
+    return file_ && fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+std::uint64_t BinaryInputFile::Size() const {
+    struct stat st{};
+    if (!file_ || fstat(fileno(file_), &st) != 0) return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+SafeFileWriter::SafeFileWriter(std::string path, bool textMode)
+    : path_(std::move(path)), textMode_(textMode) {}
+
+SafeFileWriter::~SafeFileWriter() { Discard(); }
+
+bool SafeFileWriter::Open() {
+    Discard();
+    failed_ = false;
+    std::string pattern = path_ + ".XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) return false;
+    // mkstemp makes the file private; a saved layout gets the usual permissions
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+        close(fd);
+        unlink(pattern.c_str());
+        return false;
+    }
+    tempPath_ = pattern;
+    return true;
+}
+
+bool SafeFileWriter::RawWrite(const char* data, std::size_t n) {
+    if (!file_) failed_ = true;
+    if (failed_) return false;
+    if (n > 0 && std::fwrite(data, 1, n, file_) != n) failed_ = true;
+    return !failed_;
+}
+
+bool SafeFileWriter::Write(const void* data, std::size_t n) {
+    const char* p = static_cast<const char*>(data);
+    if (!textMode_) return RawWrite(p, n);
+    const char* end = p + n;
+    while (p < end) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        if (!lf) return RawWrite(p, end - p);
+        if (!RawWrite(p, lf - p) || !RawWrite("\r\n", 2)) return false;
+        p = lf + 1;
+    }
+    return !failed_;
+}
+
+bool SafeFileWriter::Commit() {
+    if (!file_) return false;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = true;
+    if (!failed_ && fsync(fileno(file_)) != 0) failed_ = true;
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    if (!failed_ && std::rename(tempPath_.c_str(), path_.c_str()) != 0) failed_ = true;
+    if (failed_) {
+        unlink(tempPath_.c_str());
+    }
+    tempPath_.clear();
+    return !failed_;
+}
+
+void SafeFileWriter::Discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (!tempPath_.empty()) unlink(tempPath_.c_str());
+    tempPath_.clear();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Files are opened in binary. Text is read line by line with CR LF and LF taken alike;
+// saves go to a temporary file beside the target and replace it only when complete.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+class BinaryInputFile {
+public:
+    BinaryInputFile() = default;
+    explicit BinaryInputFile(const std::string& path) { Open(path); }
+    ~BinaryInputFile() { Close(); }
+    BinaryInputFile(const BinaryInputFile&) = delete;
+    BinaryInputFile& operator=(const BinaryInputFile&) = delete;
+
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return file_ != nullptr; }
+
+    // Bytes actually read; fewer than n only at the end of the file or on a read error.
+    std::size_t Read(void* buffer, std::size_t n);
+    bool ReadExact(void* buffer, std::size_t n) { return Read(buffer, n) == n; }
+
+    // One text line without its LF or CR LF; false at the end of the file when nothing was read.
+    bool ReadLine(std::string& line);
+
+    std::uint64_t Tell() const;
+    bool Seek(std::uint64_t offset);
+    std::uint64_t Size() const;
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+class SafeFileWriter {
+public:
+    // In text mode every LF is written as CR LF.
+    explicit SafeFileWriter(std::string path, bool textMode = false);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    // Creates the temporary file; false when the target's folder does not take it.
+    bool Open();
+    bool Write(const void* data, std::size_t n);
+    bool Write(std::string_view text) { return Write(text.data(), text.size()); }
+    // Flushes, syncs and renames over the target; false when any write failed.
+    bool Commit();
+    // Drops the temporary file; the target stays as it was.
+    void Discard();
+    bool Failed() const { return failed_; }
+
+private:
+    bool RawWrite(const char* data, std::size_t n);
+
+    std::string path_;
+    std::string tempPath_;
+    bool textMode_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Computed coordinates become integers by rounding halves away from zero.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+inline double RoundHalfAway(double v) { return std::round(v); }
+
+// Nearest integer, halves away from zero, clamped to the int64 range (NaN gives 0).
+inline std::int64_t RoundHalfAwaySaturated(double v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::round(v);
+    if (r >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+    if (r <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(r);
+}
+
+// Nearest integer, halves away from zero; false when it does not fit int32.
+inline bool RoundHalfAwayToInt32(double v, std::int32_t& out) {
+    if (std::isnan(v)) return false;
+    const double r = std::round(v);
+    if (r < -2147483648.0 || r > 2147483647.0) return false;
+    out = static_cast<std::int32_t>(r);
+    return true;
+}

@@ -1,0 +1,113 @@
+#include "BinaryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("binfile_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, ec);
+        fs::remove_all(dir_, ec);
+    }
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void Put(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    fs::path dir_;
+};
+
+TEST_F(FileTest, LinesEndAtLfAndCrLfAlike) {
+    Put(Path("t.txt"), "one\r\ntwo\nthree\r\n\nlast");
+    BinaryInputFile in(Path("t.txt"));
+    ASSERT_TRUE(in.IsOpen());
+    std::string line;
+    std::vector<std::string> lines;
+    while (in.ReadLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "", "last"}));
+}
+
+TEST_F(FileTest, MissingFileAndFolderDoNotOpen) {
+    BinaryInputFile in;
+    EXPECT_FALSE(in.Open(Path("none.gds")));
+    EXPECT_FALSE(in.Open(dir_.string()));
+}
+
+TEST_F(FileTest, TextModeWritesCrLfAndReplacesOnCommit) {
+    const std::string target = Path("out.txt");
+    Put(target, "old contents");
+    SafeFileWriter w(target, true);
+    ASSERT_TRUE(w.Open());
+    ASSERT_TRUE(w.Write("a\nb\n"));
+    EXPECT_EQ(Contents(target), "old contents");  // untouched until complete
+    ASSERT_TRUE(w.Commit());
+    EXPECT_EQ(Contents(target), "a\r\nb\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileTest, DiscardedWriteLeavesTheOldFile) {
+    const std::string target = Path("keep.txt");
+    Put(target, "keep");
+    {
+        SafeFileWriter w(target);
+        ASSERT_TRUE(w.Open());
+        w.Write("partial");
+    }
+    EXPECT_EQ(Contents(target), "keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileTest, AWriteErrorFailsTheCommitAndKeepsTheOldFile) {
+    // A file-size limit makes the data writes fail the way a full disk does.
+    const std::string target = Path("big.txt");
+    Put(target, "old");
+    struct rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool committed = true;
+    {
+        SafeFileWriter w(target);
+        if (w.Open()) {
+            const std::string block(1 << 16, 'x');
+            for (int i = 0; i < 4; ++i) w.Write(block);
+            committed = w.Commit();
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(Contents(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileTest, UnwritableFolderFailsToOpen) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    SafeFileWriter w(Path("x.txt"));
+    EXPECT_FALSE(w.Open());
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "GdsNumbers.h"
+#include "Rounding.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+std::array<std::uint8_t, 8> Bytes(std::uint64_t v) {
+    std::array<std::uint8_t, 8> b{};
+    for (int i = 0; i < 8; ++i) b[i] = std::uint8_t(v >> (56 - 8 * i));
+    return b;
+}
+
+struct RealCase { const char* name; std::uint64_t bits; double value; };
+
+class GdsRealDecoding : public ::testing::TestWithParam<RealCase> {};
+
+TEST_P(GdsRealDecoding, GivesTheStoredValue) {
+    const auto b = Bytes(GetParam().bits);
+    EXPECT_DOUBLE_EQ(DecodeGdsReal(b.data()), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reals, GdsRealDecoding,
+    ::testing::Values(RealCase{"Zero", 0x0000000000000000ULL, 0.0},
+                      RealCase{"One", 0x4110000000000000ULL, 1.0},
+                      RealCase{"MinusOne", 0xC110000000000000ULL, -1.0},
+                      RealCase{"Thousandth", 0x3E4189374BC6A7EFULL, 0.001},
+                      RealCase{"Nanometre", 0x3944B82FA09B5A53ULL, 1e-9},
+                      RealCase{"Half", 0x4080000000000000ULL, 0.5},
+                      RealCase{"Ninety", 0x425A000000000000ULL, 90.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GdsIntegers, AreBigEndian) {
+    const std::uint8_t a[] = {0x12, 0x34, 0xFF, 0xFE};
+    EXPECT_EQ(GdsUInt16(a), 0x1234u);
+    EXPECT_EQ(GdsUInt16(a + 2), 65534u);
+    const std::uint8_t m[] = {0xFF, 0xFF, 0xFF, 0xFD};
+    EXPECT_EQ(GdsInt32(m), -3);
+    const std::uint8_t big[] = {0x80, 0x00, 0x00, 0x00};
+    EXPECT_EQ(GdsInt32(big), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(Rounding, HalvesGoAwayFromZero) {
+    EXPECT_EQ(RoundHalfAway(2.5), 3.0);
+    EXPECT_EQ(RoundHalfAway(-2.5), -3.0);
+    EXPECT_EQ(RoundHalfAway(2.4999), 2.0);
+    std::int32_t out = 0;
+    EXPECT_TRUE(RoundHalfAwayToInt32(-2147483648.4, out));
+    EXPECT_EQ(out, std::numeric_limits<std::int32_t>::min());
+    EXPECT_FALSE(RoundHalfAwayToInt32(2147483647.5, out));
+    EXPECT_EQ(RoundHalfAwaySaturated(1e300), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(RoundHalfAwaySaturated(-1e300), std::numeric_limits<std::int64_t>::min());
+}
+
+}  // namespace
