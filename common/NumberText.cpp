@@ -54,23 +54,26 @@ struct Spec {
     char conv = 0;
 };
 
-// Writes sign/prefix, the body, and pads to the width as printf does.
+// Writes sign/prefix, leading zeros of the precision, the body, and pads to the width as
+// printf does.
 template <class Out>
 void Emit(Out& out, const Spec& spec, std::string_view prefix, std::string_view body,
-          bool zeroPadAllowed) {
-    const std::size_t len = prefix.size() + body.size();
+          bool zeroPadAllowed, std::size_t zeros = 0) {
+    const std::size_t len = prefix.size() + zeros + body.size();
     const std::size_t pad = spec.width > 0 && std::size_t(spec.width) > len ? spec.width - len : 0;
     if (spec.left) {
         out.Put(prefix);
+        out.Repeat('0', zeros);
         out.Put(body);
         out.Repeat(' ', pad);
     } else if (spec.zero && zeroPadAllowed) {
         out.Put(prefix);
-        out.Repeat('0', pad);
+        out.Repeat('0', pad + zeros);
         out.Put(body);
     } else {
         out.Repeat(' ', pad);
         out.Put(prefix);
+        out.Repeat('0', zeros);
         out.Put(body);
     }
 }
@@ -83,7 +86,7 @@ void EmitInteger(Out& out, const Spec& spec, const FormatArg& arg) {
     int prefixLen = 0;
     const char c = spec.conv;
     if (c == 'd' || c == 'i') {
-        long long v = arg.kind == FormatArg::Kind::Unsigned ? static_cast<long long>(arg.u) : arg.i;
+        const long long v = arg.kind == FormatArg::Kind::Unsigned ? static_cast<long long>(arg.u) : arg.i;
         const unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v)
                                              : static_cast<unsigned long long>(v);
         if (!(spec.precision == 0 && mag == 0)) end = std::to_chars(digits, digits + 80, mag).ptr;
@@ -95,7 +98,7 @@ void EmitInteger(Out& out, const Spec& spec, const FormatArg& arg) {
         // a negative value shows in the width of the caller's own type, as C converts it
         if (arg.bits < 64) v &= (1ULL << arg.bits) - 1;
         const int base = c == 'o' ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
-        if (!(spec.precision == 0 && v == 0)) end = std::to_chars(digits, digits + 80, v, base).ptr;
+        if (!(spec.precision == 0 && v == 0)) end = std::to_chars(digits, digits + 79, v, base).ptr;
         if (c == 'X')
             for (char* p = digits; p < end; ++p)
                 if (*p >= 'a' && *p <= 'f') *p = char(*p - 'a' + 'A');
@@ -103,17 +106,19 @@ void EmitInteger(Out& out, const Spec& spec, const FormatArg& arg) {
             prefix[prefixLen++] = '0';
             prefix[prefixLen++] = c;
         }
-        if (spec.alt && base == 8 && (end == digits || digits[0] != '0')) {
+        if (spec.alt && base == 8 && (end == digits || digits[0] != '0') &&
+            std::size_t(std::max(spec.precision, 0)) <= std::size_t(end - digits)) {
             // '#' with octal makes the first digit a zero
             std::move_backward(digits, end, end + 1);
             digits[0] = '0';
             ++end;
         }
     }
-    std::string body(digits, end);
-    if (spec.precision >= 0 && body.size() < std::size_t(spec.precision))
-        body.insert(0, spec.precision - body.size(), '0');
-    Emit(out, spec, std::string_view(prefix, prefixLen), body, spec.precision < 0);
+    const std::size_t count = std::size_t(end - digits);
+    const std::size_t zeros =
+        spec.precision >= 0 && count < std::size_t(spec.precision) ? spec.precision - count : 0;
+    Emit(out, spec, std::string_view(prefix, prefixLen), std::string_view(digits, count),
+         spec.precision < 0, zeros);
 }
 
 template <class Out>

@@ -17,6 +17,8 @@ std::array<std::uint8_t, 8> Bytes(std::uint64_t v) {
 
 struct RealCase { const char* name; std::uint64_t bits; double value; };
 
+void PrintTo(const RealCase& c, std::ostream* os) { *os << c.name; }
+
 class GdsRealDecoding : public ::testing::TestWithParam<RealCase> {};
 
 TEST_P(GdsRealDecoding, GivesTheStoredValue) {

@@ -1,0 +1,175 @@
+#include "Mainform.h"
+
+#include "BinaryFile.h"
+#include "GdsListing.h"
+#include "ListingBuffer.h"
+#include "MessageBox.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <exception>
+
+namespace {
+
+QColor ColourFor(LineColour c) {
+    switch (c) {
+    case LineColour::Blue: return QColor(0, 0, 255);
+    case LineColour::Green: return QColor(0, 128, 0);
+    case LineColour::Red: return QColor(255, 0, 0);
+    case LineColour::Black: break;
+    }
+    return QColor(0, 0, 0);
+}
+
+// Qt must never see an exception: a command that throws shows it and changes nothing more.
+template <class F>
+void Guarded(F&& command) {
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ShowMessageBox(e.what(), "Error", MsgButtons::Ok, MsgIcon::Error);
+    }
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QApplication::applicationName());
+    resize(409, 249);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    RichEdit1 = new QTextEdit(central);
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QFont font("Courier New");
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
+    RichEdit1->setFont(font);
+    RichEdit1->setPlainText(QString());
+    ScrollBar1 = new QScrollBar(Qt::Vertical, central);
+    ScrollBar1->setRange(0, 100);
+    ScrollBar1->setPageStep(0);
+    ScrollBar1->setSingleStep(1);
+    layout->addWidget(RichEdit1, 1);
+    layout->addWidget(ScrollBar1);
+    setCentralWidget(central);
+
+    QMenu* fileMenu = menuBar()->addMenu("&File");
+    FileOpenItem = fileMenu->addAction("&Open...");
+    FileOpenItem->setStatusTip("Open an existing file");
+    FileSaveAsItem = fileMenu->addAction("Save &As...");
+    FileSaveAsItem->setStatusTip("Save current file under a new name");
+    FileSaveAsItem->setEnabled(false);
+    fileMenu->addSeparator();
+    FileExitItem = fileMenu->addAction("E&xit");
+    FileExitItem->setStatusTip("Exit this application");
+
+    connect(FileOpenItem, &QAction::triggered, this, [this] { Guarded([this] { FileOpen(); }); });
+    connect(FileSaveAsItem, &QAction::triggered, this, [this] { Guarded([this] { FileSaveAs(); }); });
+    connect(FileExitItem, &QAction::triggered, this, [this] { Guarded([this] { FileExit(); }); });
+    connect(ScrollBar1, &QAbstractSlider::actionTriggered, this, [this](int a) { Guarded([&] { OnScrollAction(a); }); });
+    connect(ScrollBar1, &QAbstractSlider::sliderReleased, this, [this] { Guarded([this] { OnThumbReleased(); }); });
+
+    chooseOpenFile = [this] {
+        return QFileDialog::getOpenFileName(this, "Open", QString(), "GDS-II files (*.gds *.GDS)");
+    };
+    chooseSaveFile = [this] {
+        return QFileDialog::getSaveFileName(this, "Save As", QString(), "Text files (*.txt)");
+    };
+}
+
+void TMainForm::FileOpen() {
+    const QString name = chooseOpenFile();
+    if (name.isEmpty()) return;
+    const QString path = QFileInfo(name).absoluteFilePath();
+    setWindowTitle(path);
+    ListGdsRecords(path.toStdString());
+    ScrollBar1->setValue(0);
+    ShowListingPage();
+    FileSaveAsItem->setEnabled(true);
+}
+
+void TMainForm::FileSaveAs() {
+    const QString name = chooseSaveFile();
+    if (name.isEmpty()) return;
+    SaveListing(name.toStdString());
+}
+
+void TMainForm::FileExit() {
+    ClearListing();
+    close();
+}
+
+void TMainForm::ScrollBar1Scroll(ScrollCode code, int& position) {
+    ListingBuffer& listing = Listing();
+    const ScrollResult r = ApplyScroll(code, listing.topLine, listing.EntryCount(), position);
+    position = r.position;
+    listing.topLine = r.top;
+    if (r.changed) ShowListingPage();
+}
+
+void TMainForm::OnScrollAction(int action) {
+    ScrollCode code;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: code = ScrollCode::LineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = ScrollCode::LineDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = ScrollCode::PageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = ScrollCode::PageDown; break;
+    case QAbstractSlider::SliderToMinimum: code = ScrollCode::Top; break;
+    case QAbstractSlider::SliderToMaximum: code = ScrollCode::Bottom; break;
+    default: return;  // tracking the thumb moves nothing until it is released
+    }
+    int position = ScrollBar1->value();
+    ScrollBar1Scroll(code, position);
+    if (code != ScrollCode::Top && code != ScrollCode::Bottom) ScrollBar1->setSliderPosition(position);
+    else ScrollBar1->setSliderPosition(ScrollBar1->value());
+}
+
+void TMainForm::OnThumbReleased() {
+    int position = ScrollBar1->sliderPosition();
+    ScrollBar1Scroll(ScrollCode::ThumbPosition, position);
+}
+
+void TMainForm::ShowListingPage() {
+    const ListingBuffer& listing = Listing();
+    if (!listing.HasBlock()) return;
+    RichEdit1->clear();
+    QTextCursor cursor(RichEdit1->document());
+    QTextCharFormat format;
+    bool first = true;
+    for (const PageLine& line : ListingPage(listing, listing.topLine)) {
+        if (!first) cursor.insertBlock();
+        first = false;
+        format.setForeground(ColourFor(line.colour));
+        cursor.insertText(QString::fromUtf8(line.text.data(), qsizetype(line.text.size())), format);
+    }
+    RichEdit1->moveCursor(QTextCursor::Start);
+}
+
+bool TMainForm::SaveListing(const std::string& path) {
+    SafeFileWriter file(path, true);
+    if (!file.Open()) {
+        ShowMessageBox("Unable to create the file!", "", MsgButtons::Ok, MsgIcon::None);
+        return false;
+    }
+    const ListingBuffer& listing = Listing();
+    if (listing.HasBlock()) file.Write(listing.Text());
+    if (!file.Commit()) {
+        ShowMessageBox("Unable to write the file!", "", MsgButtons::Ok, MsgIcon::None);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,404 @@
+#include "GdsListing.h"
+#include "GdsStream.h"
+#include "ListingBuffer.h"
+#include "RecordingMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const ListingBuffer& listing) {
+    std::vector<std::string> lines;
+    const std::string_view text = listing.Text();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t lf = text.find('\n', at);
+        lines.emplace_back(text.substr(at, lf - at));
+        at = lf + 1;
+    }
+    return lines;
+}
+
+class ListingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = (fs::temp_directory_path() / ("listing_" + std::to_string(::getpid()) + ".gds")).string();
+    }
+    void TearDown() override { fs::remove(path_); }
+
+    bool List(const GdsStream& stream) {
+        stream.Write(path_);
+        return ListGdsRecords(path_);
+    }
+    std::vector<std::string> Lines() const { return ::Lines(Listing()); }
+    // The lines after the File line, its empty line and the eight header lines.
+    std::vector<std::string> Body() const {
+        const auto all = Lines();
+        return all.size() > 10 ? std::vector<std::string>(all.begin() + 10, all.end()) : std::vector<std::string>{};
+    }
+
+    std::string path_;
+    RecordingMessageBoxes boxes_;
+};
+
+TEST_F(ListingTest, OneStructureWithOneBoundary) {
+    GdsStream s;
+    s.Start()
+        .Int16(0x05, {2026, 1, 2, 3, 4, 5, 2026, 1, 2, 3, 4, 5})
+        .String(0x06, "TOP")
+        .Empty(0x08)
+        .Int16(0x0D, {1})
+        .Int16(0x0E, {0})
+        .Int32(0x10, {0, 0, 10, 0, 10, 10, 0, 10, 0, 0})
+        .Empty(0x11)
+        .Empty(0x07)
+        .Empty(0x04)
+        .Raw(std::vector<std::uint8_t>(20, 0));  // padding after ENDLIB is never read
+    EXPECT_TRUE(List(s));
+    const std::vector<std::string> expected = {
+        "File: " + path_,
+        "",
+        "0002 HEADER, GDS-II version: 600",
+        "0102 BGNLIB",
+        "     Last mod. date/time:   2026-12-26 09:05:07",
+        "     Last access date/time: 2026-12-27 10:00:00",
+        "0206 LIBNAME, Library name: LIB",
+        "0305 UNITS",
+        "     Database unit in user units: 1.000000e-03",
+        "     Database unit in meters:     1.000000e-09",
+        "=====BEGIN OF NEW STRUCTURE DEFINITION====================",
+        "0502 BGNSTR",
+        "0606 STRNAME, structure name: TOP",
+        "-----BEGIN OF NEW ELEMENT: BOUNDARY-----------------------",
+        "0800 BOUNDARY",
+        "0D02 LAYER, index: 1",
+        "0E02 DATATYPE, 0",
+        "1003 XY, 5 points",
+        "1100 ENDEL",
+        "0700 ENDSTR",
+        "=====END OF LIBRARY=======================================",
+        "0400 ENDLIB",
+    };
+    EXPECT_EQ(Lines(), expected);
+    EXPECT_EQ(Listing().EntryCount(), 21u);
+    EXPECT_EQ(Listing().TextLineCount(), 22u);
+    EXPECT_TRUE(boxes_.shown().empty());
+}
+
+struct HeaderCase {
+    const char* name;
+    std::function<void(GdsStream&)> build;
+    std::string lastLine;  // "%p" stands for the path
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
+class HeaderChecks : public ListingTest, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderChecks, FailWithTheirMessage) {
+    GdsStream s;
+    GetParam().build(s);
+    EXPECT_FALSE(List(s));
+    std::string expected = GetParam().lastLine;
+    if (const auto p = expected.find("%p"); p != std::string::npos) expected.replace(p, 2, path_);
+    ASSERT_FALSE(Lines().empty());
+    EXPECT_EQ(Lines().back(), expected);
+    ASSERT_EQ(boxes_.shown().size(), 1u);
+    EXPECT_EQ(boxes_.shown()[0].text, expected);
+    EXPECT_EQ(boxes_.shown()[0].caption, "Error");
+}
+
+GdsStream::Bytes Bgnlib() {
+    GdsStream s;
+    s.Int16(0x01, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+    return s.data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, HeaderChecks,
+    ::testing::Values(
+        HeaderCase{"EmptyFile", [](GdsStream&) {}, "The file %p is not a valid GDS-II file."},
+        HeaderCase{"NotAStream", [](GdsStream& s) { s.Raw({'h', 'e', 'l', 'l', 'o', '!'}); },
+                   "The file %p is not a valid GDS-II file."},
+        HeaderCase{"BgnlibOfAnotherSize", [](GdsStream& s) { s.Int16(0x00, {600}).Int16(0x01, {1, 2, 3, 4, 5, 6, 7, 8}); },
+                   "Illegal size of BGNLIB record: 20"},
+        HeaderCase{"BgnlibCutShort",
+                   [](GdsStream& s) {
+                       s.Int16(0x00, {600});
+                       const auto b = Bgnlib();
+                       s.Raw(GdsStream::Bytes(b.begin(), b.begin() + 12));
+                   },
+                   "Missing BGNLIB record."},
+        HeaderCase{"StreamEndsAfterHeader", [](GdsStream& s) { s.Int16(0x00, {600}); }, "Missing BGNLIB record."},
+        HeaderCase{"BgnlibOfAnotherType",
+                   [](GdsStream& s) { s.Int16(0x00, {600}).Int16(0x05, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); },
+                   "Missing BGNLIB record."},
+        HeaderCase{"NoLibname", [](GdsStream& s) { s.Int16(0x00, {600}).Raw(Bgnlib()).Real(0x03, {0.001, 1e-9}); },
+                   "Missing LIBNAME record."},
+        HeaderCase{"LibnameLengthBelowFour", [](GdsStream& s) { s.Int16(0x00, {600}).Raw(Bgnlib()).Raw({0, 2, 2, 6}); },
+                   "Missing LIBNAME record."},
+        HeaderCase{"NoUnits", [](GdsStream& s) { s.Int16(0x00, {600}).Raw(Bgnlib()).String(0x02, "L").Empty(0x05); },
+                   "Missing UNITS record."},
+        HeaderCase{"UnitsTooShort",
+                   [](GdsStream& s) { s.Int16(0x00, {600}).Raw(Bgnlib()).String(0x02, "L").Real(0x03, {0.001}); },
+                   "Missing UNITS record."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListingTest, MissingFileCannotBeOpened) {
+    EXPECT_FALSE(ListGdsRecords(path_ + ".none"));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"File: " + path_ + ".none", "", "Cannot open file!"}));
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Cannot open file!"});
+}
+
+TEST_F(ListingTest, RecordsBeforeUnitsAreIgnored) {
+    GdsStream s;
+    s.Int16(0x00, {600}).Raw(Bgnlib()).String(0x02, "L").String(0x1F, "REFLIB").Int16(0x22, {3});
+    s.Real(0x03, {0.001, 1e-9}).Empty(0x04);
+    EXPECT_TRUE(List(s));
+    const auto lines = Lines();
+    ASSERT_GE(lines.size(), 9u);
+    EXPECT_EQ(lines[7], "1F 6 (Ignored by Vexlay)");
+    EXPECT_EQ(lines[8], "22 2 (Ignored by Vexlay)");
+    EXPECT_EQ(lines[9], "0305 UNITS");
+}
+
+TEST_F(ListingTest, ShortUnitsIsFlagged) {
+    GdsStream s;
+    s.Int16(0x00, {600}).Raw(Bgnlib()).String(0x02, "L").Real(0x03, {0.001});
+    EXPECT_FALSE(List(s));
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[7], "0305>UNITS");
+    EXPECT_EQ(lines[8], "     Record too short: 8 of 16 data bytes, value not shown");
+}
+
+struct RecordCase {
+    const char* name;
+    std::function<void(GdsStream&)> build;
+    std::vector<std::string> body;
+    std::vector<std::string> boxes = {};
+    double meters = 1e-9;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordLines : public ListingTest, public ::testing::WithParamInterface<RecordCase> {};
+
+TEST_P(RecordLines, ListAsTheReadersTreatThem) {
+    GdsStream s;
+    s.Start(0.001, GetParam().meters);
+    GetParam().build(s);
+    EXPECT_TRUE(List(s));
+    EXPECT_EQ(Body(), GetParam().body);
+    EXPECT_EQ(boxes_.texts(), GetParam().boxes);
+}
+
+const char* const kBoundary = "-----BEGIN OF NEW ELEMENT: BOUNDARY-----------------------";
+const char* const kStructure = "=====BEGIN OF NEW STRUCTURE DEFINITION====================";
+
+GdsStream& Bgnstr(GdsStream& s) { return s.Int16(0x05, {1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Loop, RecordLines,
+    ::testing::Values(
+        RecordCase{"LayerZeroIsRenumbered", [](GdsStream& s) { s.Int16(0x0D, {0}); },
+                   {"0D02>LAYER, index: 0 (will be renumbered in Vexlay 2.x)"}},
+        RecordCase{"LayerAbove255", [](GdsStream& s) { s.Int16(0x0D, {300}); },
+                   {"0D02>LAYER, index: 300 (interpreted as 255 by Vexlay 2.x)"}},
+        RecordCase{"LayerSeven", [](GdsStream& s) { s.Int16(0x0D, {7}); }, {"0D02 LAYER, index: 7"}},
+        RecordCase{"DuplicateLayerStops",
+                   [](GdsStream& s) { s.Empty(0x08).Int16(0x0D, {1}).Int16(0x0D, {5}).Empty(0x11); },
+                   {kBoundary, "0800 BOUNDARY", "0D02 LAYER, index: 1", "0D02 LAYER, (duplicate) index: 5"},
+                   {"Duplicate LAYER record."}},
+        RecordCase{"NewElementForgetsTheLayer",
+                   [](GdsStream& s) { s.Empty(0x08).Int16(0x0D, {1}).Empty(0x11).Empty(0x08).Int16(0x0D, {2}); },
+                   {kBoundary, "0800 BOUNDARY", "0D02 LAYER, index: 1", "1100 ENDEL", kBoundary, "0800 BOUNDARY",
+                    "0D02 LAYER, index: 2"}},
+        RecordCase{"DuplicateDatatypeStops",
+                   [](GdsStream& s) { s.Empty(0x08).Int16(0x0E, {1}).Int16(0x0E, {2}); },
+                   {kBoundary, "0800 BOUNDARY", "0E02 DATATYPE, 1", "0E02 DATATYPE, (duplicate) 2"},
+                   {"Duplicate DATATYPE record."}},
+        RecordCase{"TexttypeSharesTheTypeSlot",
+                   [](GdsStream& s) { s.Empty(0x0C).Int16(0x0E, {1}).Int16(0x16, {4}); },
+                   {"-----BEGIN OF NEW ELEMENT: TEXT---------------------------", "0C00>TEXT", "0E02 DATATYPE, 1",
+                    "1602 TEXTTYPE 4"},
+                   {"Duplicate TEXTTYPE record."}},
+        RecordCase{"GroupStructureName", [](GdsStream& s) { Bgnstr(s).String(0x06, "Vex Group~12"); },
+                   {kStructure, "0502 BGNSTR", "0606 STRNAME, structure name: Vex Group 12",
+                    "     Vexlay group with index: 12"}},
+        RecordCase{"MainStructureName", [](GdsStream& s) { Bgnstr(s).String(0x06, "Vexlay~Main").Empty(0x07); },
+                   {kStructure, "0502 BGNSTR", "0606 STRNAME, structure name: Vexlay Main",
+                    "     Vexlay will recognize this as the top symbol", "0700 ENDSTR"}},
+        RecordCase{"StrnameWithoutData", [](GdsStream& s) { Bgnstr(s).Empty(0x06).Empty(0x07); },
+                   {kStructure, "0502 BGNSTR", "0600 STRNAME record without data."},
+                   {"STRNAME record without data."}},
+        RecordCase{"EndstrWithoutBgnstr", [](GdsStream& s) { s.Empty(0x07).Empty(0x04); },
+                   {"0700 ENDSTR", "ENDSTR record without BGNSTR."}, {"ENDSTR record without BGNSTR."}},
+        RecordCase{"BgnstrInsideAStructure", [](GdsStream& s) { Bgnstr(Bgnstr(s)); },
+                   {kStructure, "0502 BGNSTR", kStructure, "0502 BGNSTR", "     Missing ENDSTR record!"},
+                   {"Missing ENDSTR record."}},
+        RecordCase{"UnexpectedHeader", [](GdsStream& s) { s.Int16(0x00, {600}).Empty(0x04); },
+                   {"0002>HEADER"}, {"Unexpected HEADER record."}},
+        RecordCase{"UnexpectedUnits", [](GdsStream& s) { s.Real(0x03, {1, 1}); }, {"0305>UNITS"},
+                   {"Unexpected UNITS record."}},
+        RecordCase{"ScaledValuesOfAMicrometreUnit",
+                   [](GdsStream& s) {
+                       s.Empty(0x0A).String(0x12, "CELL").Int32(0x10, {-12, 5}).Empty(0x11);
+                       s.Empty(0x09).Int32(0x0F, {-3}).Int32(0x10, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4});
+                   },
+                   {"-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------", "0A00 SREF", "1206 SNAME, name: CELL",
+                    "1003 XY, position: (-12.00,5.00)", "1100 ENDEL",
+                    "-----BEGIN OF NEW ELEMENT: PATH---------------------------", "0900 PATH", "0F03 WIDTH, value: -300",
+                    "1003 XY, 5 points"},
+                   {},
+                   1e-6},
+        RecordCase{"OnePointTextsByElement",
+                   [](GdsStream& s) {
+                       s.Int32(0x10, {1000, 0});
+                       s.Empty(0x08).Int32(0x10, {1000, 2000});
+                       s.Empty(0x0B).Int32(0x10, {0, 0});
+                       s.Empty(0x0C).Int32(0x10, {0, 0});
+                       s.Empty(0x15).Int32(0x10, {0, 0});
+                       s.Empty(0x2D).Int32(0x10, {0, 0}).Empty(0x11).Int32(0x10, {0, 0});
+                   },
+                   {"1003>XY, unknown element, ignored by Vexlay", kBoundary, "0800 BOUNDARY",
+                    "1003>XY, only 1 node: (1.00,2.00)", "-----BEGIN OF NEW ELEMENT: ARRAY--------------------------",
+                    "0B00 AREF", "1003>XY, array, only 1 node: (0.00,0.00)",
+                    "-----BEGIN OF NEW ELEMENT: TEXT---------------------------", "0C00>TEXT",
+                    "1003 XY, position: (0.00,0.00), ignored by Vexlay",
+                    "-----BEGIN OF NEW ELEMENT: NODE---------------------------", "1500>NODE",
+                    "1003>XY, position: (0.00,0.00), ignored by Vexlay",
+                    "-----BEGIN OF NEW ELEMENT: BOX----------------------------", "2D00 BOX",
+                    "1003>XY, only 1 node: (0.00,0.00)", "1100 ENDEL", "1003>XY, unknown element, ignored by Vexlay"}},
+        RecordCase{"HalfMicrometreRoundsAwayFromZero", [](GdsStream& s) { s.Empty(0x0A).Int32(0x10, {-1500, 2500}); },
+                   {"-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------", "0A00 SREF",
+                    "1003 XY, position: (-2.00,3.00)"}},
+        RecordCase{"TextnodeKeepsTheElement", [](GdsStream& s) { s.Empty(0x0A).Empty(0x14).Int32(0x10, {0, 0}); },
+                   {"-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------", "0A00 SREF",
+                    "-----BEGIN OF NEW ELEMENT: TEXTNODE-----------------------", "1400 TEXTNODE (not used in GDS-II)",
+                    "1003 XY, position: (0.00,0.00)"}},
+        RecordCase{"TransformRecords",
+                   [](GdsStream& s) {
+                       s.Record(0x1A, 0x01, {0x80, 0x00}).Record(0x1A, 0x01, {0x80, 0x06}).Record(0x1A, 0x01, {0, 2});
+                       s.Real(0x1B, {2.5}).Real(0x1C, {90}).Int16(0x13, {3, 4}).Int16(0x21, {2});
+                   },
+                   {"1A01 STRANS, reflected", "1A01>STRANS, reflected, absolute magnification, absolute angle",
+                    "1A01>STRANS, absolute angle", "1B05 MAG, magnification factor: 2.5",
+                    "1C05 ANGLE, rotation angle: 90 degrees", "1302 COLROW, columns: 3, rows: 4", "2102 PATHTYPE 2"}},
+        RecordCase{"GroupReference", [](GdsStream& s) { s.String(0x12, "Vex Group~3"); },
+                   {"1206 SNAME, name: Vex Group 3 (Vexlay group with index: 3)"}},
+        RecordCase{"SnameWithoutData", [](GdsStream& s) { s.Empty(0x12).Empty(0x04); }, {"1200 SNAME record without data."},
+                   {"SNAME record without data."}},
+        RecordCase{"IgnoredRecordsAndTheirFlags",
+                   [](GdsStream& s) {
+                       s.Empty(0x17).Empty(0x1D).Empty(0x1F).Empty(0x23).Empty(0x2C).Empty(0x3B).Int16(0x2E, {1});
+                   },
+                   {"1700 PRESENTATION (ignored)", "1D00 UINTEGER (ignored by Vexlay)", "1F00>REFLIBS (ignored by Vexlay)",
+                    "2300>ATTRTABLE (name of attribute definition file, ignored by Vexlay)",
+                    "2C00>PROPVALUE (ignored by Vexlay)", "3B00>LIBSECUR (ignored by Vexlay)", "2E02 BOXTYPE 1"}},
+        RecordCase{"UnknownTypeGoesOn", [](GdsStream& s) { s.Empty(0x3C).Empty(0x11); },
+                   {"3C00>Unrecognized record!", "1100 ENDEL"}},
+        RecordCase{"EndlibStops", [](GdsStream& s) { s.Empty(0x04).Empty(0x11); },
+                   {"=====END OF LIBRARY=======================================", "0400 ENDLIB"}},
+        RecordCase{"LengthBelowFourEndsTheLoop", [](GdsStream& s) { s.Empty(0x11).Raw({0, 2, 0x11, 0}).Empty(0x11); },
+                   {"1100 ENDEL"}},
+        RecordCase{"RecordCutByTheEndOfFile", [](GdsStream& s) { s.Empty(0x11).Raw({0, 8, 0x10, 0x03, 0}); },
+                   {"1100 ENDEL"}},
+        RecordCase{"NoClosingLineWithoutEndlib", [](GdsStream& s) { Bgnstr(s); }, {kStructure, "0502 BGNSTR"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Records shorter than their fields used to decode whatever the buffer held before.
+INSTANTIATE_TEST_SUITE_P(
+    ShortRecords, RecordLines,
+    ::testing::Values(
+        RecordCase{"LayerWithoutValue", [](GdsStream& s) { s.Empty(0x0D).Int16(0x0D, {3}); },
+                   {"0D00>LAYER", "     Record too short: 0 of 2 data bytes, value not shown", "0D02 LAYER, index: 3"}},
+        RecordCase{"WidthOfTwoBytes", [](GdsStream& s) { s.Int16(0x0F, {3}); },
+                   {"0F02>WIDTH", "     Record too short: 2 of 4 data bytes, value not shown"}},
+        RecordCase{"MagOfFourBytes", [](GdsStream& s) { s.Int32(0x1B, {1}); },
+                   {"1B03>MAG", "     Record too short: 4 of 8 data bytes, value not shown"}},
+        RecordCase{"XYOfHalfAPoint", [](GdsStream& s) { s.Empty(0x0A).Int32(0x10, {5}); },
+                   {"-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------", "0A00 SREF", "1003>XY, no points",
+                    "     Record size is not a whole number of points: 4 data bytes"}},
+        RecordCase{"XYWithATrailingHalfPoint", [](GdsStream& s) { s.Empty(0x08).Int32(0x10, {0, 0, 1, 1, 2}); },
+                   {kBoundary, "0800 BOUNDARY", "1003>XY, 2 points",
+                    "     Record size is not a whole number of points: 20 data bytes"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ListingTest, NamesWithControlBytesStayOnOneLine) {
+    GdsStream s;
+    s.Start();
+    s.Record(0x06, 0x06, {'A', '\n', 'B', '\r', 'C', 0, 'D', 0});
+    s.Record(0x12, 0x06, {'X', '\t', 'Y', 0});
+    EXPECT_TRUE(List(s));
+    EXPECT_EQ(Body(), (std::vector<std::string>{"0606 STRNAME, structure name: A?B?C", "1206 SNAME, name: X?Y"}));
+    EXPECT_EQ(Listing().TextLineCount(), Listing().EntryCount() + 1);
+}
+
+TEST_F(ListingTest, LinesAreCutAt399Characters) {
+    GdsStream s;
+    s.Start().String(0x06, std::string(600, 'n'));
+    EXPECT_TRUE(List(s));
+    ASSERT_EQ(Body().size(), 1u);
+    EXPECT_EQ(Body()[0].size(), 399u);
+    EXPECT_EQ(Body()[0].substr(0, 30), "0606 STRNAME, structure name: ");
+}
+
+TEST_F(ListingTest, ScaledValuesSaturate) {
+    // a unit of 1e70 m makes every width overflow a 64-bit integer
+    GdsStream s;
+    s.Start(1, 1e70).Int32(0x0F, {2147483647}).Int32(0x0F, {-2147483647});
+    EXPECT_TRUE(List(s));
+    EXPECT_EQ(Body(), (std::vector<std::string>{"0F03 WIDTH, value: 9223372036854775807",
+                                                "0F03 WIDTH, value: -9223372036854775808"}));
+}
+
+TEST_F(ListingTest, ANewListingReplacesTheOld) {
+    GdsStream s;
+    s.Start().Empty(0x04);
+    EXPECT_TRUE(List(s));
+    Listing().topLine = 7;
+    const std::size_t entries = Listing().EntryCount();
+    EXPECT_TRUE(List(s));
+    EXPECT_EQ(Listing().EntryCount(), entries);
+    EXPECT_EQ(Listing().topLine, 0u);
+}
+
+TEST(ListingBufferTest, ClearedListingHasNoBlock) {
+    ListingBuffer b;
+    EXPECT_FALSE(b.HasBlock());
+    b.Append("File: x\n");
+    b.Append("0002 HEADER");
+    EXPECT_TRUE(b.HasBlock());
+    EXPECT_EQ(b.Text(), "File: x\n\n0002 HEADER\n");
+    EXPECT_EQ(b.EntryCount(), 2u);
+    EXPECT_EQ(b.TextLineCount(), 3u);
+    b.Clear();
+    EXPECT_FALSE(b.HasBlock());
+    EXPECT_EQ(b.EntryCount(), 0u);
+    EXPECT_EQ(b.Text(), "");
+}
+
+TEST(ListingBufferTest, LineOffsetsFarDownTheListing) {
+    ListingBuffer b;
+    b.Append("first\n");
+    for (int i = 0; i < 2000; ++i) b.Append(std::to_string(i));
+    EXPECT_EQ(b.LineOffset(0), 0u);
+    EXPECT_EQ(b.Text().substr(b.LineOffset(1), 1), "\n");
+    for (std::size_t line : {2u, 255u, 256u, 257u, 511u, 1999u, 2001u}) {
+        const std::size_t at = b.LineOffset(line);
+        const std::string_view text = b.Text().substr(at, b.Text().find('\n', at) - at);
+        EXPECT_EQ(text, std::to_string(line - 2)) << line;
+    }
+    EXPECT_EQ(b.LineOffset(2002), b.Text().size());
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include "GdsStream.h"
+#include "ListingBuffer.h"
+#include "Mainform.h"
+#include "RecordingMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+// Colours show as names in failure messages.
+inline void PrintTo(const QColor& c, std::ostream* os) { *os << c.name().toStdString(); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("mainform_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        ClearListing();
+        form_.chooseOpenFile = [this] { return openAnswer_; };
+        form_.chooseSaveFile = [this] { return saveAnswer_; };
+        form_.show();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, ec);
+        fs::remove_all(dir_, ec);
+    }
+    QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
+    static std::string Contents(const QString& path) {
+        std::ifstream in(path.toStdString(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    QString Open(const GdsStream& s, const char* name = "a.gds") {
+        s.Write(Path(name).toStdString());
+        openAnswer_ = Path(name);
+        form_.FileOpenItem->trigger();
+        return openAnswer_;
+    }
+    QStringList ShownLines() const {
+        QStringList lines;
+        for (QTextBlock b = form_.RichEdit1->document()->begin(); b.isValid(); b = b.next()) lines << b.text();
+        return lines;
+    }
+    QColor ColourOfShownLine(int k) const {
+        QTextBlock b = form_.RichEdit1->document()->findBlockByNumber(k);
+        return b.begin().fragment().charFormat().foreground().color();
+    }
+    // A stream whose listing is long: n SREF elements of 5 lines each.
+    static GdsStream Long(int elements) {
+        GdsStream s;
+        s.Start();
+        for (int i = 0; i < elements; ++i) s.Empty(0x0A).String(0x12, "C").Int32(0x10, {0, 0}).Empty(0x11);
+        s.Empty(0x04);
+        return s;
+    }
+
+    fs::path dir_;
+    RecordingMessageBoxes boxes_;
+    TMainForm form_;
+    QString openAnswer_;
+    QString saveAnswer_;
+};
+
+TEST_F(MainFormTest, StartsEmptyWithSaveDisabled) {
+    EXPECT_FALSE(form_.FileSaveAsItem->isEnabled());
+    EXPECT_EQ(form_.ScrollBar1->value(), 0);
+    EXPECT_EQ(form_.ScrollBar1->minimum(), 0);
+    EXPECT_EQ(form_.ScrollBar1->maximum(), 100);
+    EXPECT_EQ(ShownLines(), QStringList{""});
+    EXPECT_TRUE(form_.RichEdit1->isReadOnly());
+}
+
+TEST_F(MainFormTest, OpenListsTheFileAndShowsTheFirstPage) {
+    const QString path = Open(Long(30));
+    EXPECT_EQ(form_.windowTitle(), path);
+    EXPECT_TRUE(form_.FileSaveAsItem->isEnabled());
+    const QStringList lines = ShownLines();
+    ASSERT_EQ(lines.size(), 60);
+    EXPECT_EQ(lines[0], "File: " + path);
+    EXPECT_EQ(lines[2], "0002 HEADER, GDS-II version: 600");
+    EXPECT_TRUE(boxes_.shown().empty());
+}
+
+TEST_F(MainFormTest, LinesAreColouredByTheirFlag) {
+    GdsStream s;
+    s.Start();
+    for (int i = 0; i < 3; ++i) s.Empty(0x0A).Empty(0x0C).Empty(0x11);
+    Open(s);
+    const QStringList lines = ShownLines();
+    for (int k = 0; k < lines.size(); ++k) {
+        const std::string text = lines[k].toStdString();
+        QColor expected(0, 0, 0);
+        if (text.size() >= 5 && text[4] == '-') expected = QColor(0, 128, 0);
+        if (text.size() >= 5 && text[4] == '>') expected = QColor(255, 0, 0);
+        if (text.size() >= 5 && text[4] == '=') expected = QColor(0, 0, 255);
+        if (!text.empty()) {
+            EXPECT_EQ(ColourOfShownLine(k), expected) << k << " " << text;
+        }
+    }
+    EXPECT_EQ(ShownLines()[13], "0C00>TEXT");
+    EXPECT_EQ(ColourOfShownLine(13), QColor(255, 0, 0));
+}
+
+TEST_F(MainFormTest, FailedListingStillShowsAndEnablesSave) {
+    GdsStream s;
+    s.Raw({'n', 'o', 't', 'g', 'd', 's'});
+    const QString path = Open(s, "bad.gds");
+    EXPECT_TRUE(form_.FileSaveAsItem->isEnabled());
+    EXPECT_EQ(ShownLines().last(), "The file " + path + " is not a valid GDS-II file.");
+    EXPECT_EQ(boxes_.shown().size(), 1u);
+}
+
+TEST_F(MainFormTest, CancelledOpenChangesNothing) {
+    const QString path = Open(Long(3));
+    const QStringList before = ShownLines();
+    openAnswer_.clear();
+    form_.FileOpenItem->trigger();
+    EXPECT_EQ(form_.windowTitle(), path);
+    EXPECT_EQ(ShownLines(), before);
+}
+
+TEST_F(MainFormTest, ScrollBarMovesByLinesAndPages) {
+    Open(Long(60));  // 9 + 300 + 2 entries
+    const std::size_t n = Listing().EntryCount();
+    ASSERT_EQ(n, 311u);
+    form_.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(Listing().topLine, 31u);
+    EXPECT_EQ(form_.ScrollBar1->value(), int(31 * 100 / (n - 1)));
+    EXPECT_EQ(ShownLines()[0].toStdString(), std::string(Listing().Text().substr(Listing().LineOffset(31), 4)) +
+                                                  ShownLines()[0].toStdString().substr(4));
+    form_.ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(Listing().topLine, 30u);
+    form_.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(Listing().topLine, 0u);
+    EXPECT_EQ(form_.ScrollBar1->value(), 0);
+}
+
+TEST_F(MainFormTest, ReleasedThumbShowsItsPart) {
+    Open(Long(60));
+    const std::size_t n = Listing().EntryCount();
+    form_.ScrollBar1->setSliderDown(true);
+    form_.ScrollBar1->setSliderPosition(50);
+    EXPECT_EQ(Listing().topLine, 0u);  // dragging moves nothing yet
+    form_.ScrollBar1->setSliderDown(false);
+    EXPECT_EQ(Listing().topLine, 50 * n / 100);
+    EXPECT_EQ(form_.ScrollBar1->value(), 50);
+    const std::size_t at = Listing().LineOffset(Listing().topLine);
+    const std::string_view first = Listing().Text().substr(at, Listing().Text().find('\n', at) - at);
+    EXPECT_EQ(ShownLines()[0].toStdString(), std::string(first));
+}
+
+TEST_F(MainFormTest, SaveWritesTheListingWithCrLf) {
+    Open(Long(1));
+    saveAnswer_ = Path("out.txt");
+    form_.FileSaveAsItem->trigger();
+    std::string expected;
+    for (char c : Listing().Text()) {
+        if (c == '\n') expected += '\r';
+        expected += c;
+    }
+    EXPECT_EQ(Contents(saveAnswer_), expected);
+    EXPECT_TRUE(boxes_.shown().empty());
+}
+
+TEST_F(MainFormTest, SaveBeforeAnyOpenWritesAnEmptyFile) {
+    EXPECT_TRUE(form_.SaveListing(Path("empty.txt").toStdString()));
+    EXPECT_TRUE(fs::exists(Path("empty.txt").toStdString()));
+    EXPECT_EQ(Contents(Path("empty.txt")), "");
+}
+
+TEST_F(MainFormTest, SaveThatCannotCreateItsFileSaysSo) {
+    Open(Long(1));
+    const std::size_t entries = Listing().EntryCount();
+    EXPECT_FALSE(form_.SaveListing((dir_ / "missing" / "out.txt").string()));
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Unable to create the file!"});
+    EXPECT_EQ(Listing().EntryCount(), entries);
+}
+
+TEST_F(MainFormTest, ExitClearsTheListingAndCloses) {
+    Open(Long(1));
+    form_.FileExitItem->trigger();
+    EXPECT_FALSE(Listing().HasBlock());
+    EXPECT_FALSE(form_.isVisible());
+}
+
+TEST_F(MainFormTest, MenuTextsAndHints) {
+    EXPECT_EQ(form_.FileOpenItem->text(), "&Open...");
+    EXPECT_EQ(form_.FileOpenItem->statusTip(), "Open an existing file");
+    EXPECT_EQ(form_.FileSaveAsItem->text(), "Save &As...");
+    EXPECT_EQ(form_.FileSaveAsItem->statusTip(), "Save current file under a new name");
+    EXPECT_EQ(form_.FileExitItem->text(), "E&xit");
+    EXPECT_EQ(form_.FileExitItem->statusTip(), "Exit this application");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Streamlens");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
