@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 // Colours show as names in failure messages.
@@ -188,6 +190,26 @@ TEST_F(MainFormTest, SaveThatCannotCreateItsFileSaysSo) {
     EXPECT_FALSE(form_.SaveListing((dir_ / "missing" / "out.txt").string()));
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Unable to create the file!"});
     EXPECT_EQ(Listing().EntryCount(), entries);
+}
+
+// A save used to leave a silently truncated file when the disk filled up.
+TEST_F(MainFormTest, SaveThatCannotWriteItAllSaysSoAndKeepsTheOldFile) {
+    Open(Long(400));
+    ASSERT_GT(Listing().Text().size(), 16384u);
+    const QString target = Path("kept.txt");
+    std::ofstream(target.toStdString(), std::ios::binary) << "previous listing";
+    struct rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved_ok = form_.SaveListing(target.toStdString());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Unable to write the file!"});
+    EXPECT_EQ(Contents(target), "previous listing");
 }
 
 TEST_F(MainFormTest, ExitClearsTheListingAndCloses) {
