@@ -1,0 +1,455 @@
+// Creation of elements: top-level records and members of group and symbol bodies.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "NumberText.h"
+#include "Rounding.h"
+#include "StoreInternals.h"
+
+namespace {
+
+struct PointBox {
+    std::int64_t xmin = INT64_MAX, ymin = INT64_MAX, xmax = INT64_MIN, ymax = INT64_MIN;
+};
+
+PointBox BoxOfPoints(const std::int32_t* points, int count) {
+    PointBox b;
+    for (int k = 0; k < count; ++k) {
+        b.xmin = std::min<std::int64_t>(b.xmin, points[2 * k]);
+        b.xmax = std::max<std::int64_t>(b.xmax, points[2 * k]);
+        b.ymin = std::min<std::int64_t>(b.ymin, points[2 * k + 1]);
+        b.ymax = std::max<std::int64_t>(b.ymax, points[2 * k + 1]);
+    }
+    return b;
+}
+
+bool Compact(const PointBox& b) { return b.xmax - b.xmin <= kMaxOffset && b.ymax - b.ymin <= kMaxOffset; }
+
+// Polygon (type 3/4) or wire (type 5/6) words; the wire carries its half width after the box.
+std::vector<std::uint32_t> PathWords(const std::int32_t* points, int count, bool wire,
+                                     std::int32_t halfWidth, int layer, const PointBox& b) {
+    const bool compact = Compact(b);
+    const std::uint32_t head = wire ? 6 : 5;
+    const std::uint32_t length = head + std::uint32_t(count) * (compact ? 1 : 2);
+    const std::uint32_t type = wire ? (compact ? ShortWire : Wire) : (compact ? ShortPolygon : Polygon);
+    std::vector<std::uint32_t> w;
+    w.reserve(length);
+    w.push_back(MakeHeader(length, std::uint32_t(layer), type));
+    w.push_back(Word(b.xmin));
+    w.push_back(Word(b.ymin));
+    w.push_back(Word(b.xmax));
+    w.push_back(Word(b.ymax));
+    if (wire) w.push_back(Word(halfWidth));
+    for (int k = 0; k < count; ++k) {
+        if (compact) {
+            w.push_back(PackOffset(points[2 * k] - b.xmin, points[2 * k + 1] - b.ymin));
+        } else {
+            w.push_back(Word(points[2 * k]));
+            w.push_back(Word(points[2 * k + 1]));
+        }
+    }
+    return w;
+}
+
+std::vector<std::uint32_t> RectangleWords(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                          std::int32_t y2, int layer, bool sortFull) {
+    const std::int64_t w = std::abs(std::int64_t(x2) - x1), h = std::abs(std::int64_t(y2) - y1);
+    if (w <= kMaxCompactSize && h <= kMaxCompactSize)
+        return {MakeHeader(4, std::uint32_t(layer), Rectangle), Word(std::min(x1, x2)),
+                Word(std::min(y1, y2)), std::uint32_t(h) << 16 | std::uint32_t(w)};
+    if (sortFull)
+        return {MakeHeader(5, std::uint32_t(layer), Rectangle), Word(std::min(x1, x2)),
+                Word(std::min(y1, y2)), Word(std::max(x1, x2)), Word(std::max(y1, y2))};
+    return {MakeHeader(5, std::uint32_t(layer), Rectangle), Word(x1), Word(y1), Word(x2), Word(y2)};
+}
+
+std::vector<std::uint32_t> BoxWords(std::int32_t cx, std::int32_t cy, std::uint32_t length,
+                                    std::uint32_t width, std::uint32_t direction, int layer) {
+    if (length <= kMaxCompactSize && width <= kMaxCompactSize)
+        return {MakeHeader(5, std::uint32_t(layer), Box), Word(cx), Word(cy), length << 16 | width,
+                direction};
+    return {MakeHeader(6, std::uint32_t(layer), Box), Word(cx), Word(cy), width, length, direction};
+}
+
+// The rotated box's bounds, or false when they do not fit the coordinate range.
+bool BoxBounds(std::int32_t cx, std::int32_t cy, double length, double width,
+               std::uint32_t direction, std::int32_t b[4]) {
+    double hx, hy;
+    BoxHalfExtents(width, length, direction, hx, hy);
+    return RoundCoord(cx - hx, b[0]) && RoundCoord(cy - hy, b[1]) && RoundCoord(cx + hx, b[2]) &&
+           RoundCoord(cy + hy, b[3]);
+}
+
+bool AroundCentre(std::int64_t cx, std::int64_t cy, std::int64_t r, std::int32_t b[4]) {
+    if (!FitsInt32(cx - r) || !FitsInt32(cx + r) || !FitsInt32(cy - r) || !FitsInt32(cy + r))
+        return false;
+    b[0] = std::int32_t(std::min(cx - r, cx + r));
+    b[1] = std::int32_t(std::min(cy - r, cy + r));
+    b[2] = std::int32_t(std::max(cx - r, cx + r));
+    b[3] = std::int32_t(std::max(cy - r, cy + r));
+    return true;
+}
+
+std::vector<std::uint32_t> SymbolRefWords(std::int32_t id, const std::int32_t box[4],
+                                          const TransformMatrix& m) {
+    std::vector<std::uint32_t> w(18, 0u);
+    w[0] = MakeHeader(18, 0, SymbolRef);
+    for (int k = 0; k < 4; ++k) w[1 + k] = Word(box[k]);
+    w[5] = Word(id);
+    WriteMatrix(w.data(), m);
+    return w;
+}
+
+}  // namespace
+
+ElementRecord* VEXLayout::AppendElement(const std::uint32_t* words, std::size_t n) {
+    ElementRecord* at = ReserveElementSpace(n);
+    if (!at) return nullptr;
+    std::copy(words, words + n, at);
+    SetElementEnd(elementEnd_ + n);
+    return at;
+}
+
+ElementRecord* VEXLayout::AddRectangle(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                                       std::int32_t y2, int layer) {
+    const auto w = RectangleWords(x1, y1, x2, y2, layer, false);
+    return AppendElement(w.data(), w.size());
+}
+
+ElementRecord* VEXLayout::AddBox(std::int32_t cx, std::int32_t cy, std::uint32_t length,
+                                 std::uint32_t width, std::uint32_t direction, int layer) {
+    std::int32_t b[4];
+    if (!ListsAvailable()) return nullptr;
+    if (!BoxBounds(cx, cy, double(length), double(width), direction, b)) return Refuse("AddBox()"), nullptr;
+    const auto w = BoxWords(cx, cy, length, width, direction, layer);
+    return AppendElement(w.data(), w.size());
+}
+
+ElementRecord* VEXLayout::AddPolygon(const std::int32_t* points, int count, int layer) {
+    if (!ListsAvailable() || !points || count <= 0) return nullptr;
+    count = std::min(count, kMaxPolygonPoints);
+    const PointBox b = BoxOfPoints(points, count);
+    const auto w = PathWords(points, count, false, 0, layer, b);
+    return AppendElement(w.data(), w.size());
+}
+
+ElementRecord* VEXLayout::AddWire(const std::int32_t* points, int count, std::int32_t halfWidth,
+                                  int layer) {
+    if (!ListsAvailable() || !points || count <= 0) return nullptr;
+    count = std::min(count, kMaxWirePoints);
+    const PointBox b = BoxOfPoints(points, count);
+    const std::int64_t hw = std::abs(std::int64_t(halfWidth));
+    if (!FitsInt32(b.xmin - hw) || !FitsInt32(b.ymin - hw) || !FitsInt32(b.xmax + hw) ||
+        !FitsInt32(b.ymax + hw))
+        return Refuse("AddWire()"), nullptr;
+    const auto w = PathWords(points, count, true, halfWidth, layer, b);
+    return AppendElement(w.data(), w.size());
+}
+
+ElementRecord* VEXLayout::AddCircle(std::int32_t cx, std::int32_t cy, std::int32_t radius, int layer) {
+    std::int32_t b[4];
+    if (!ListsAvailable()) return nullptr;
+    if (!AroundCentre(cx, cy, radius, b)) return Refuse("AddCircle()"), nullptr;
+    const std::uint32_t w[4] = {MakeHeader(4, std::uint32_t(layer), Circle), Word(cx), Word(cy),
+                                Word(radius)};
+    return AppendElement(w, 4);
+}
+
+ElementRecord* VEXLayout::AddRing(std::int32_t cx, std::int32_t cy, std::int32_t radius,
+                                  std::int32_t halfWidth, int layer) {
+    std::int32_t b[4];
+    if (!ListsAvailable()) return nullptr;
+    if (!AroundCentre(cx, cy, std::int64_t(radius) + halfWidth, b)) return Refuse("AddRing()"), nullptr;
+    const std::uint32_t w[5] = {MakeHeader(5, std::uint32_t(layer), Ring), Word(cx), Word(cy),
+                                Word(radius), Word(halfWidth)};
+    return AppendElement(w, 5);
+}
+
+ElementRecord* VEXLayout::AddGroupRef(std::int32_t groupId) {
+    if (!ListsAvailable()) return nullptr;
+    if (groupId <= 0) {
+        ++failures_;
+        Message(CFormat("AddGroupRef(): Invalid group id# %ld!", groupId), "Error", true);
+        return nullptr;
+    }
+    if (!ReserveElementSpace(6)) return nullptr;
+    std::uint32_t w[6] = {MakeHeader(6, 0, GroupRef), 0, 0, 0, 0, Word(groupId)};
+    if (const GroupHeader* g = GetGroup(groupId)) {
+        w[1] = g[GhXmin], w[2] = g[GhYmin], w[3] = g[GhXmax], w[4] = g[GhYmax];
+    } else if (!InitializeNewGroup(groupId)) {
+        return nullptr;
+    }
+    return AppendElement(w, 6);
+}
+
+bool VEXLayout::PlaceSymbol(std::int32_t id, double tx, double ty, std::int32_t box[4]) {
+    const std::int64_t pos = FindSymbolPos(id);
+    if (pos >= 0) {
+        const std::uint32_t* h = SymbolAt(std::size_t(pos));
+        auto shifted = [](std::uint32_t v, double t) {
+            const double s = std::trunc(double(Int(v)) + t);
+            return static_cast<std::int32_t>(std::clamp(s, -2147483648.0, 2147483647.0));
+        };
+        box[0] = shifted(h[ShXmin], tx);
+        box[1] = shifted(h[ShYmin], ty);
+        box[2] = shifted(h[ShXmax], tx);
+        box[3] = shifted(h[ShYmax], ty);
+        AddSymbolUse(id);
+        return true;
+    }
+    SymbolHeader* h = InitializeNewSymbol(id, nullptr);
+    if (!h) return false;
+    h[ShRefCount] = 1;
+    std::fill(box, box + 4, 0);
+    return true;
+}
+
+ElementRecord* VEXLayout::AddSymbolRef(std::int32_t symbolId, double a, double b, double c,
+                                       double d, double tx, double ty) {
+    if (!ListsAvailable()) return nullptr;
+    if (symbolId <= 0) {
+        ++failures_;
+        Message(CFormat("AddSymbolRef(): Invalid symbol id# %ld!", symbolId), "Error", true);
+        return nullptr;
+    }
+    if (!ReserveElementSpace(18)) return nullptr;
+    std::int32_t box[4];
+    if (!PlaceSymbol(symbolId, tx, ty, box)) return nullptr;
+    const auto w = SymbolRefWords(symbolId, box, {a, b, c, d, tx, ty});
+    return AppendElement(w.data(), w.size());
+}
+
+// ---- Bodies ---------------------------------------------------------------------------------
+
+std::uint32_t* VEXLayout::InsertIntoDefinition(Words& list, std::size_t& listEnd,
+                                               std::size_t defPos, std::size_t n,
+                                               std::int32_t xmin, std::int32_t ymin,
+                                               std::int32_t xmax, std::int32_t ymax,
+                                               std::map<std::int32_t, std::size_t>& index,
+                                               const char* failure) {
+    if (!Grow(list, listEnd + n + 1)) {
+        Message(failure, "Error", true);
+        return nullptr;
+    }
+    std::uint32_t* h = list.data() + defPos;
+    const std::size_t at = defPos + h[1];
+    h[1] += std::uint32_t(n);
+    h[2] += 1;
+    h[3] = Word(std::min(Int(h[3]), xmin));
+    h[4] = Word(std::max(Int(h[4]), xmax));
+    h[5] = Word(std::min(Int(h[5]), ymin));
+    h[6] = Word(std::max(Int(h[6]), ymax));
+    const bool last = at == listEnd;
+    std::copy_backward(list.begin() + std::ptrdiff_t(at), list.begin() + std::ptrdiff_t(listEnd + 1),
+                       list.begin() + std::ptrdiff_t(listEnd + 1 + n));
+    std::fill(list.begin() + std::ptrdiff_t(at), list.begin() + std::ptrdiff_t(at + n), 0u);
+    listEnd += n;
+    if (!last) ShiftIndex(index, defPos, std::int64_t(n));
+    return list.data() + at;
+}
+
+std::uint32_t* VEXLayout::NewGroupItem(std::int32_t groupId, std::size_t n, std::int32_t xmin,
+                                       std::int32_t ymin, std::int32_t xmax, std::int32_t ymax) {
+    if (!ListsAvailable()) return nullptr;
+    std::int64_t pos = FindGroupPos(groupId);
+    if (pos < 0) {
+        if (!InitializeNewGroup(groupId)) return nullptr;
+        pos = FindGroupPos(groupId);
+    }
+    return InsertIntoDefinition(groups_, groupEnd_, std::size_t(pos), n, xmin, ymin, xmax, ymax,
+                                groupIndex_, "NewGroupItem(): Unable to allocate more memory!");
+}
+
+std::uint32_t* VEXLayout::NewSymbolItem(std::int32_t symbolId, std::size_t n, std::int32_t xmin,
+                                        std::int32_t ymin, std::int32_t xmax, std::int32_t ymax) {
+    if (!ListsAvailable()) return nullptr;
+    std::int64_t pos = FindSymbolPos(symbolId);
+    if (pos < 0) {
+        if (!InitializeNewSymbol(symbolId, CFormat("Symbol %ld", symbolId).c_str())) return nullptr;
+        pos = FindSymbolPos(symbolId);
+    }
+    return InsertIntoDefinition(symbols_, symbolEnd_, std::size_t(pos), n, xmin, ymin, xmax, ymax,
+                                symbolIndex_, "NewSymbolItem(): Unable to allocate more memory!");
+}
+
+std::uint32_t* VEXLayout::AddItem(std::int32_t target, bool inGroup, const std::uint32_t* words,
+                                  std::size_t n, std::int32_t xmin, std::int32_t ymin,
+                                  std::int32_t xmax, std::int32_t ymax) {
+    std::uint32_t* at = inGroup ? NewGroupItem(target, n, xmin, ymin, xmax, ymax)
+                                : NewSymbolItem(target, n, xmin, ymin, xmax, ymax);
+    if (!at) return nullptr;
+    std::copy(words, words + n, at);
+    at[0] = (at[0] & ~kFlagBits) | kSelectedBit;
+    return at + n;
+}
+
+namespace {
+bool ValidTarget(std::int32_t target) { return target > 0; }
+}  // namespace
+
+#define CHECK_TARGET(op)                                                                    \
+    if (!ListsAvailable()) return nullptr;                                                  \
+    if (!ValidTarget(target)) {                                                             \
+        ++failures_;                                                                        \
+        Message(CFormat(op ": Invalid %s id# %ld!", inGroup ? "group" : "symbol", target),  \
+                "Error", true);                                                             \
+        return nullptr;                                                                     \
+    }
+
+std::uint32_t* VEXLayout::AddRectangleItem(std::int32_t target, std::int32_t x1, std::int32_t y1,
+                                           std::int32_t x2, std::int32_t y2, int layer,
+                                           bool inGroup) {
+    CHECK_TARGET("AddRectangleItem()")
+    const auto w = RectangleWords(x1, y1, x2, y2, layer, true);
+    return AddItem(target, inGroup, w.data(), w.size(), std::min(x1, x2), std::min(y1, y2),
+                   std::max(x1, x2), std::max(y1, y2));
+}
+
+std::uint32_t* VEXLayout::AddBoxItem(std::int32_t target, std::int32_t cx, std::int32_t cy,
+                                     std::uint32_t length, std::uint32_t width,
+                                     std::uint32_t direction, int layer, bool inGroup) {
+    CHECK_TARGET("AddBoxItem()")
+    std::int32_t b[4];
+    if (!BoxBounds(cx, cy, double(length), double(width), direction, b))
+        return Refuse("AddBoxItem()"), nullptr;
+    const auto w = BoxWords(cx, cy, length, width, direction, layer);
+    return AddItem(target, inGroup, w.data(), w.size(), b[0], b[1], b[2], b[3]);
+}
+
+std::uint32_t* VEXLayout::AddPolygonItem(std::int32_t target, const std::int32_t* points,
+                                         int count, int layer, bool inGroup) {
+    CHECK_TARGET("AddPolygonItem()")
+    if (!points || count <= 0) return nullptr;
+    count = std::min(count, kMaxPolygonPoints);
+    const PointBox b = BoxOfPoints(points, count);
+    const auto w = PathWords(points, count, false, 0, layer, b);
+    return AddItem(target, inGroup, w.data(), w.size(), std::int32_t(b.xmin), std::int32_t(b.ymin),
+                   std::int32_t(b.xmax), std::int32_t(b.ymax));
+}
+
+std::uint32_t* VEXLayout::AddWireItem(std::int32_t target, const std::int32_t* points, int count,
+                                      std::int32_t halfWidth, int layer, bool inGroup) {
+    CHECK_TARGET("AddWireItem()")
+    if (!points || count <= 0) return nullptr;
+    count = std::min(count, kMaxWirePoints);
+    const PointBox b = BoxOfPoints(points, count);
+    const std::int64_t hw = halfWidth;
+    if (!FitsInt32(b.xmin - hw) || !FitsInt32(b.ymin - hw) || !FitsInt32(b.xmax + hw) ||
+        !FitsInt32(b.ymax + hw))
+        return Refuse("AddWireItem()"), nullptr;
+    const auto w = PathWords(points, count, true, halfWidth, layer, b);
+    return AddItem(target, inGroup, w.data(), w.size(), std::int32_t(b.xmin - hw),
+                   std::int32_t(b.ymin - hw), std::int32_t(b.xmax + hw), std::int32_t(b.ymax + hw));
+}
+
+std::uint32_t* VEXLayout::AddCircleItem(std::int32_t target, std::int32_t cx, std::int32_t cy,
+                                        std::int32_t radius, int layer, bool inGroup) {
+    CHECK_TARGET("AddCircleItem()")
+    std::int32_t b[4];
+    if (!AroundCentre(cx, cy, radius, b)) return Refuse("AddCircleItem()"), nullptr;
+    const std::uint32_t w[4] = {MakeHeader(4, std::uint32_t(layer), Circle), Word(cx), Word(cy),
+                                Word(radius)};
+    return AddItem(target, inGroup, w, 4, b[0], b[1], b[2], b[3]);
+}
+
+std::uint32_t* VEXLayout::AddRingItem(std::int32_t target, std::int32_t cx, std::int32_t cy,
+                                      std::int32_t radius, std::int32_t halfWidth, int layer,
+                                      bool inGroup) {
+    CHECK_TARGET("AddRingItem()")
+    std::int32_t b[4];
+    if (!AroundCentre(cx, cy, std::int64_t(radius) + halfWidth, b))
+        return Refuse("AddRingItem()"), nullptr;
+    const std::uint32_t w[5] = {MakeHeader(5, std::uint32_t(layer), Ring), Word(cx), Word(cy),
+                                Word(radius), Word(halfWidth)};
+    return AddItem(target, inGroup, w, 5, b[0], b[1], b[2], b[3]);
+}
+
+std::uint32_t* VEXLayout::AddGroupRefItem(std::int32_t target, std::int32_t groupId, bool inGroup) {
+    CHECK_TARGET("AddGroupRefItem()")
+    if (groupId <= 0) {
+        ++failures_;
+        Message(CFormat("AddGroupRefItem(): Invalid group id# %ld!", groupId), "Error", true);
+        return nullptr;
+    }
+    std::uint32_t w[6] = {MakeHeader(6, 0, GroupRef), 0, 0, 0, 0, Word(groupId)};
+    if (const GroupHeader* g = GetGroup(groupId)) {
+        w[1] = g[GhXmin], w[2] = g[GhYmin], w[3] = g[GhXmax], w[4] = g[GhYmax];
+    } else if (!InitializeNewGroup(groupId)) {
+        return nullptr;
+    }
+    return AddItem(target, inGroup, w, 6, Int(w[1]), Int(w[2]), Int(w[3]), Int(w[4]));
+}
+
+std::uint32_t* VEXLayout::AddSymbolRefItem(std::int32_t target, std::int32_t symbolId, double a,
+                                           double b, double c, double d, double tx, double ty,
+                                           bool inGroup) {
+    CHECK_TARGET("AddSymbolRefItem()")
+    if (symbolId <= 0) {
+        ++failures_;
+        Message(CFormat("AddSymbolRefItem(): Invalid symbol id# %ld!", symbolId), "Error", true);
+        return nullptr;
+    }
+    std::int32_t box[4];
+    if (!PlaceSymbol(symbolId, tx, ty, box)) return nullptr;
+    // A new reference in a checked body may close a cycle: check again at the next use.
+    if (!inGroup) {
+        const auto v = verified_.find(target);
+        if (v != verified_.end() && v->second == verifyGeneration_) ++verifyGeneration_;
+    }
+    const auto w = SymbolRefWords(symbolId, box, {a, b, c, d, tx, ty});
+    std::uint32_t* end = AddItem(target, inGroup, w.data(), w.size(), box[0], box[1], box[2], box[3]);
+    if (!end) ReleaseSymbolRef(symbolId);
+    return end;
+}
+
+#undef CHECK_TARGET
+
+std::uint32_t* VEXLayout::ResizeGroupItem(std::int32_t groupId, std::uint32_t* member,
+                                          std::uint32_t newLength) {
+    if (!ListsAvailable()) return nullptr;
+    const std::int64_t found = FindGroupPos(groupId);
+    if (found < 0) return nullptr;
+    const std::size_t pos = std::size_t(found);
+    const std::size_t size = groups_[pos + GhSize];
+    const auto base = reinterpret_cast<std::uintptr_t>(groups_.data());
+    const auto addr = reinterpret_cast<std::uintptr_t>(member);
+    const std::int64_t off = addr >= base ? std::int64_t((addr - base) / 4) : -1;
+    if (off < std::int64_t(pos + GroupHeaderWords) || off >= std::int64_t(pos + size)) {
+        Message(CFormat("ResizeGroupItem: Invalid item pointer!\nGroupOffset: %ld, ItemOffset: "
+                        "%ld, GroupSize: %ld",
+                        std::int64_t(pos), off - std::int64_t(pos), std::int64_t(size)),
+                "Error");
+        return nullptr;
+    }
+    const std::size_t at = std::size_t(off);
+    const bool last = pos + size == groupEnd_;
+    const std::uint32_t oldLength = RecordLength(groups_[at]);
+    const std::size_t needed = groupEnd_ + newLength - oldLength;
+    if (newLength > 0xFFFFu || !Grow(groups_, needed + 1)) {
+        Message(CFormat("ResizeGroupItem: Unable to allocate more memory!\nRequired space: %ld, "
+                        "current space: %ld\nNew object size: %ld, old size: %ld",
+                        std::int64_t(needed), std::int64_t(groupEnd_), std::int64_t(newLength),
+                        std::int64_t(oldLength)),
+                "Error", true);
+        return nullptr;
+    }
+    groups_[at] = (groups_[at] & ~0xFFFFu) | newLength;
+    const std::size_t from = at + oldLength, to = at + newLength;
+    if (to > from) {
+        std::copy_backward(groups_.begin() + std::ptrdiff_t(from),
+                           groups_.begin() + std::ptrdiff_t(groupEnd_ + 1),
+                           groups_.begin() + std::ptrdiff_t(groupEnd_ + 1 + (to - from)));
+    } else if (to < from) {
+        std::copy(groups_.begin() + std::ptrdiff_t(from), groups_.begin() + std::ptrdiff_t(groupEnd_ + 1),
+                  groups_.begin() + std::ptrdiff_t(to));
+        std::fill(groups_.begin() + std::ptrdiff_t(groupEnd_ + 1 - (from - to)),
+                  groups_.begin() + std::ptrdiff_t(groupEnd_ + 1), 0u);
+    }
+    const std::int64_t delta = std::int64_t(newLength) - std::int64_t(oldLength);
+    groupEnd_ = std::size_t(std::int64_t(groupEnd_) + delta);
+    groups_[pos + GhSize] = std::uint32_t(std::int64_t(size) + delta);
+    if (delta != 0 && !last) ShiftIndex(groupIndex_, pos, delta);
+    return groups_.data() + at;
+}

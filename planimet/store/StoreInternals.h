@@ -1,0 +1,39 @@
+#pragma once
+// What the store's units share and nobody else needs.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "VEXLayout.h"
+
+// A group cut while the flatten loop runs keeps its place under this id until the loop ends.
+constexpr std::int32_t kDeadGroupId = INT32_MIN;
+// No list grows beyond 2 GB.
+constexpr std::size_t kMaxListWords = std::size_t(1) << 29;
+
+struct VEXLayout::BoxMemo {
+    struct Entry {
+        bool done = false;
+        std::array<std::int32_t, 4> box{};
+    };
+    std::unordered_map<std::int32_t, Entry> symbols, groups;
+};
+
+// Definition boxes are computed once per top-level bounds call; the outermost guard owns them.
+class VEXLayout::BoundsMemo {
+public:
+    explicit BoundsMemo(VEXLayout& l) : layout_(l), owner_(l.boxMemo_ == nullptr) {
+        if (owner_) layout_.boxMemo_ = &memo_;
+    }
+    ~BoundsMemo() {
+        if (owner_) layout_.boxMemo_ = nullptr;
+    }
+    BoundsMemo(const BoundsMemo&) = delete;
+    BoundsMemo& operator=(const BoundsMemo&) = delete;
+
+private:
+    VEXLayout& layout_;
+    bool owner_;
+    BoxMemo memo_;
+};

@@ -1,0 +1,679 @@
+#include "VEXLayout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "MessageBox.h"
+#include "NumberText.h"
+#include "Rounding.h"
+#include "StoreInternals.h"
+
+namespace {
+
+constexpr std::size_t kInitialSymbolWords = 10000 / 4;
+constexpr std::size_t kInitialGroupWords = 10000 / 4;
+constexpr std::size_t kInitialElementWords = 100000 / 4;
+
+void PutName(std::uint32_t* header, std::string_view name) {
+    std::uint32_t* w = header + ShName;
+    std::fill(w, w + 16, 0u);
+    const std::size_t n = std::min<std::size_t>(name.size(), kMaxSymbolName);
+    for (std::size_t k = 0; k < n; ++k)
+        w[k / 4] |= std::uint32_t(static_cast<unsigned char>(name[k])) << (8 * (k % 4));
+}
+
+}  // namespace
+
+std::string SymbolName(const SymbolHeader* sym) {
+    std::string name;
+    if (!sym) return name;
+    for (int k = 0; k < kMaxSymbolName; ++k) {
+        const char c = static_cast<char>(sym[ShName + k / 4] >> (8 * (k % 4)));
+        if (c == '\0') break;
+        name.push_back(c);
+    }
+    return name;
+}
+
+VEXLayout::VEXLayout(StoreSettings settings)
+    : settings_(settings),
+      symbols_(kInitialSymbolWords, 0u),
+      groups_(kInitialGroupWords, 0u),
+      elements_(kInitialElementWords, 0u) {
+    snapshot_.symbols = symbols_;
+    snapshot_.groups = groups_;
+    snapshot_.elements = elements_;
+}
+
+VEXLayout::~VEXLayout() = default;
+
+void VEXLayout::Message(std::string_view text, std::string_view caption, bool warning) {
+    ShowMessageBox(text, caption, MsgButtons::Ok, warning ? MsgIcon::Warning : MsgIcon::None);
+}
+
+void VEXLayout::Refuse(std::string_view operation) {
+    ++failures_;
+    Message(CFormat("%s: Coordinates out of range!", operation), "Error", true);
+}
+
+bool VEXLayout::Grow(Words& list, std::size_t neededWords) {
+    if (neededWords <= list.size()) return true;
+    if (neededWords > kMaxListWords) {
+        ++failures_;
+        return false;
+    }
+    try {
+        list.resize(std::min(kMaxListWords, std::max(neededWords, list.size() + list.size() / 2)), 0u);
+    } catch (const std::bad_alloc&) {
+        ++failures_;
+        return false;
+    } catch (const std::length_error&) {
+        ++failures_;
+        return false;
+    }
+    return true;
+}
+
+// ---- Life and locking ------------------------------------------------------------------
+
+void VEXLayout::LockLayout() {
+    if (lockCount_ != 0) LayoutError(101);
+    ++lockCount_;
+}
+
+void VEXLayout::UnlockLayout() {
+    if (lockCount_ == 0) {
+        LayoutError(100);
+        return;
+    }
+    --lockCount_;
+}
+
+void VEXLayout::LayoutError(int code) {
+    switch (code) {
+    case 100: Message("UnlockLayout(): LockCount==0", "Error"); break;
+    case 101: Message(CFormat("LockLayout(): LockCount: %ld", lockCount_), "Error"); break;
+    default: Message("LayoutError(): Unknown error code.", "Error"); break;
+    }
+}
+
+// ---- Definition lists --------------------------------------------------------------------
+
+void VEXLayout::RebuildGroupIndex() {
+    groupIndex_.clear();
+    std::size_t p = 0;
+    while (p < groups_.size() && groups_[p] != 0) {
+        const std::uint32_t size = groups_[p + GhSize];
+        if (size < GroupHeaderWords || p + size > groupEnd_) break;
+        if (Int(groups_[p]) != kDeadGroupId) groupIndex_.try_emplace(Int(groups_[p]), p);
+        p += size;
+    }
+    groupIndexDirty_ = false;
+}
+
+void VEXLayout::RebuildSymbolIndex() {
+    symbolIndex_.clear();
+    nameIndex_.clear();
+    std::size_t p = 0;
+    while (p < symbols_.size() && symbols_[p] != 0) {
+        const std::uint32_t size = symbols_[p + ShSize];
+        if (size < SymbolHeaderWords || p + size > symbolEnd_) break;
+        if (symbolIndex_.try_emplace(Int(symbols_[p]), p).second) {
+            const std::string name = SymbolName(symbols_.data() + p);
+            if (!name.empty()) nameIndex_.try_emplace(name, Int(symbols_[p]));
+        }
+        p += size;
+    }
+}
+
+void VEXLayout::ShiftIndex(std::map<std::int32_t, std::size_t>& index, std::size_t after,
+                           std::int64_t by) {
+    for (auto& [id, pos] : index)
+        if (pos > after) pos = std::size_t(std::int64_t(pos) + by);
+}
+
+std::int64_t VEXLayout::FindGroupPos(std::int32_t id) {
+    if (groupIndexDirty_) RebuildGroupIndex();
+    const auto it = groupIndex_.find(id);
+    return it == groupIndex_.end() ? -1 : std::int64_t(it->second);
+}
+
+std::int64_t VEXLayout::FindSymbolPos(std::int32_t id) {
+    const auto it = symbolIndex_.find(id);
+    return it == symbolIndex_.end() ? -1 : std::int64_t(it->second);
+}
+
+GroupHeader* VEXLayout::GetGroup(std::int32_t id) {
+    if (!ListsAvailable()) {
+        Message("GetGroup: GroupList not available", "Error");
+        return nullptr;
+    }
+    const std::int64_t p = FindGroupPos(id);
+    return p < 0 ? nullptr : GroupAt(std::size_t(p));
+}
+
+SymbolHeader* VEXLayout::GetSymbol(std::int32_t id) {
+    if (!ListsAvailable()) {
+        Message("GetSymbol: SymbolList not available", "Error");
+        return nullptr;
+    }
+    const std::int64_t p = FindSymbolPos(id);
+    return p < 0 ? nullptr : SymbolAt(std::size_t(p));
+}
+
+GroupHeader* VEXLayout::FirstGroup() {
+    if (!ListsAvailable()) return nullptr;
+    std::size_t p = 0;
+    while (groups_[p] != 0 && Int(groups_[p]) == kDeadGroupId) p += groups_[p + GhSize];
+    return groups_[p] == 0 ? nullptr : GroupAt(p);
+}
+
+GroupHeader* VEXLayout::NextGroup(const GroupHeader* header) {
+    if (!ListsAvailable() || !header) return nullptr;
+    std::size_t p = std::size_t(header - groups_.data()) + header[GhSize];
+    while (p < groupEnd_ && Int(groups_[p]) == kDeadGroupId) p += groups_[p + GhSize];
+    return p >= groupEnd_ || groups_[p] == 0 ? nullptr : GroupAt(p);
+}
+
+SymbolHeader* VEXLayout::FirstSymbol() {
+    if (!ListsAvailable() || symbols_[0] == 0) return nullptr;
+    return SymbolAt(0);
+}
+
+SymbolHeader* VEXLayout::NextSymbol(const SymbolHeader* header) {
+    if (!ListsAvailable() || !header) return nullptr;
+    const std::size_t p = std::size_t(header - symbols_.data()) + header[ShSize];
+    return p >= symbolEnd_ || symbols_[p] == 0 ? nullptr : SymbolAt(p);
+}
+
+std::int32_t VEXLayout::FindSymbolByName(std::string_view name) {
+    if (!ListsAvailable()) return 0;
+    // Names are stored cut to their field; a longer name is looked up in that form.
+    const std::string stored(name.substr(0, std::min<std::size_t>(name.size(), kMaxSymbolName)));
+    if (stored.empty()) return 0;
+    const auto it = nameIndex_.find(stored);
+    return it == nameIndex_.end() ? 0 : it->second;
+}
+
+ElementRecord* VEXLayout::FirstElement() {
+    if (!ListsAvailable() || elements_[0] == 0) return nullptr;
+    return elements_.data();
+}
+
+ElementRecord* VEXLayout::NextElement(const ElementRecord* rec) {
+    if (!ListsAvailable() || !rec) return nullptr;
+    const std::uint32_t len = RecordLength(rec[0]);
+    if (len == 0) return nullptr;
+    const std::size_t p = IndexOf(rec) + len;
+    return p >= elementEnd_ || elements_[p] == 0 ? nullptr : elements_.data() + p;
+}
+
+// ---- List ends and room ------------------------------------------------------------------
+
+std::uint32_t* VEXLayout::EndOfGroupList(std::size_t n, std::int32_t* nextId) {
+    if (!ListsAvailable()) return nullptr;
+    if (!Grow(groups_, groupEnd_ + n + 1)) {
+        Message("EndOfGroupList: Unable to allocate more memory!", "Error", true);
+        return nullptr;
+    }
+    if (nextId) {
+        if (groupIndexDirty_) RebuildGroupIndex();
+        *nextId = groupIndex_.empty() ? 1 : groupIndex_.rbegin()->first + 1;
+    }
+    return GroupAt(groupEnd_);
+}
+
+std::uint32_t* VEXLayout::EndOfSymbolList(std::size_t n, std::int32_t* nextId) {
+    if (!ListsAvailable()) return nullptr;
+    if (!Grow(symbols_, symbolEnd_ + n + 1)) {
+        Message("EndOfSymbolList: Unable to allocate more memory!", "Error", true);
+        return nullptr;
+    }
+    if (nextId) *nextId = symbolIndex_.empty() ? 1 : symbolIndex_.rbegin()->first + 1;
+    return SymbolAt(symbolEnd_);
+}
+
+ElementRecord* VEXLayout::ReserveElementSpace(std::size_t n) {
+    if (!ListsAvailable()) return nullptr;
+    if (!Grow(elements_, elementEnd_ + n + 1)) {
+        Message("APRE2: Unable to allocate more memory!", "Error", true);
+        return nullptr;
+    }
+    return elements_.data() + elementEnd_;
+}
+
+void VEXLayout::SetElementEnd(std::size_t index) {
+    elementEnd_ = index;
+    elements_[index] = 0;
+}
+
+// ---- Empty definitions --------------------------------------------------------------------
+
+GroupHeader* VEXLayout::InitializeNewGroup(std::int32_t id) {
+    if (!ListsAvailable()) return nullptr;
+    if (id <= 0) {
+        // 0 ends the list and negative ids mark cut references: no definition may carry them.
+        ++failures_;
+        Message(CFormat("InitializeNewGroup(): Invalid group id# %ld!", id), "Error", true);
+        return nullptr;
+    }
+    if (FindGroupPos(id) >= 0) {
+        Message(CFormat("InitializeNewGroup(): Group with id# %ld already exists!", id), "Error",
+                true);
+        return nullptr;
+    }
+    if (!Grow(groups_, groupEnd_ + GroupHeaderWords + 1)) {
+        Message("InitializeNewGroup(): Unable to allocate more memory!", "Error", true);
+        return nullptr;
+    }
+    std::uint32_t* h = GroupAt(groupEnd_);
+    h[GhId] = Word(id);
+    h[GhSize] = GroupHeaderWords;
+    h[GhCount] = 0;
+    h[GhXmin] = Word(INT32_MAX);
+    h[GhXmax] = Word(INT32_MIN);
+    h[GhYmin] = Word(INT32_MAX);
+    h[GhYmax] = Word(INT32_MIN);
+    h[GhSpare] = 0;
+    h[GroupHeaderWords] = 0;
+    groupIndex_[id] = groupEnd_;
+    groupEnd_ += GroupHeaderWords;
+    return h;
+}
+
+SymbolHeader* VEXLayout::InitializeNewSymbol(std::int32_t id, const char* name) {
+    if (!ListsAvailable()) return nullptr;
+    if (id <= 0) {
+        ++failures_;
+        Message(CFormat("InitializeNewSymbol(): Invalid symbol id# %ld!", id), "Error", true);
+        return nullptr;
+    }
+    const std::int64_t existing = FindSymbolPos(id);
+    if (existing >= 0) {
+        std::uint32_t* h = SymbolAt(std::size_t(existing));
+        if ((h[ShName] & 0xFFu) != 0) return nullptr;
+        if (name && *name) {
+            PutName(h, name);
+            const std::string stored = SymbolName(h);
+            const auto it = nameIndex_.find(stored);
+            if (it == nameIndex_.end() || FindSymbolPos(it->second) > existing)
+                nameIndex_[stored] = id;
+        }
+        return h;
+    }
+    if (!Grow(symbols_, symbolEnd_ + SymbolHeaderWords + 1)) {
+        Message("InitializeNewSymbol(): Unable to allocate more memory!", "Error", true);
+        return nullptr;
+    }
+    std::uint32_t* h = SymbolAt(symbolEnd_);
+    std::fill(h, h + SymbolHeaderWords + 1, 0u);
+    h[ShId] = Word(id);
+    h[ShSize] = SymbolHeaderWords;
+    h[ShXmin] = Word(INT32_MAX);
+    h[ShXmax] = Word(INT32_MIN);
+    h[ShYmin] = Word(INT32_MAX);
+    h[ShYmax] = Word(INT32_MIN);
+    if (name) PutName(h, name);
+    symbolIndex_[id] = symbolEnd_;
+    const std::string stored = SymbolName(h);
+    if (!stored.empty()) nameIndex_.try_emplace(stored, id);
+    symbolEnd_ += SymbolHeaderWords;
+    // A symbol that an earlier check met as missing may now close a cycle.
+    if (missingSeen_.erase(id)) ++verifyGeneration_;
+    return h;
+}
+
+// ---- Reference counts ----------------------------------------------------------------------
+
+void VEXLayout::VerifySymbol(std::int32_t id, std::unordered_set<std::int32_t>& onPath) {
+    const auto v = verified_.find(id);
+    if (v != verified_.end() && v->second == verifyGeneration_) return;
+    const std::int64_t pos = FindSymbolPos(id);
+    if (pos < 0) {
+        missingSeen_.insert(id);
+        return;
+    }
+    onPath.insert(id);
+    const std::size_t start = std::size_t(pos) + SymbolHeaderWords;
+    const std::size_t end = std::size_t(pos) + symbols_[std::size_t(pos) + ShSize];
+    for (std::size_t m = start; m < end;) {
+        const std::uint32_t len = RecordLength(symbols_[m]);
+        if (len == 0) break;
+        if (RecordType(symbols_[m]) == SymbolRef && len >= 18) {
+            const std::int32_t child = Int(symbols_[m + 5]);
+            if (child == id || onPath.count(child)) {
+                // The reference would make the symbol contain itself: cut it.
+                symbols_[m + 5] = Word(-1);
+                Message(CFormat("Symbol with index %ld contains reference to itself!", id), "Error");
+            } else if (child > 0) {
+                VerifySymbol(child, onPath);
+            }
+        }
+        m += len;
+    }
+    onPath.erase(id);
+    verified_[id] = verifyGeneration_;
+}
+
+void VEXLayout::AddSymbolUse(std::int32_t id) {
+    const std::int64_t pos = FindSymbolPos(id);
+    if (pos < 0) return;
+    ++symbols_[std::size_t(pos) + ShRefCount];
+    std::unordered_set<std::int32_t> onPath;
+    VerifySymbol(id, onPath);
+}
+
+void VEXLayout::ReleaseSymbolRef(std::int32_t id) {
+    const std::int64_t pos = FindSymbolPos(id);
+    if (pos < 0) return;
+    std::uint32_t& count = symbols_[std::size_t(pos) + ShRefCount];
+    if (count > 0) --count;
+}
+
+// ---- Group definitions ----------------------------------------------------------------------
+
+void VEXLayout::CutGroupAt(std::size_t pos) {
+    const std::int32_t id = Int(groups_[pos]);
+    const std::uint32_t size = groups_[pos + GhSize];
+    groupIndex_.erase(id);
+    if (deferGroupCuts_) {
+        // Cut for real once the flatten loop ends, so that the loop does not move the list
+        // once per group.
+        groups_[pos] = Word(kDeadGroupId);
+        ++deadGroups_;
+        return;
+    }
+    std::copy(groups_.begin() + std::ptrdiff_t(pos + size),
+              groups_.begin() + std::ptrdiff_t(groupEnd_ + 1), groups_.begin() + std::ptrdiff_t(pos));
+    std::fill(groups_.begin() + std::ptrdiff_t(groupEnd_ + 1 - size),
+              groups_.begin() + std::ptrdiff_t(groupEnd_ + 1), 0u);
+    groupEnd_ -= size;
+    ShiftIndex(groupIndex_, pos, -std::int64_t(size));
+}
+
+void VEXLayout::CompactDeadGroups() {
+    if (deadGroups_ == 0) return;
+    std::size_t r = 0, w = 0;
+    while (r < groupEnd_ && groups_[r] != 0) {
+        const std::uint32_t size = groups_[r + GhSize];
+        if (Int(groups_[r]) != kDeadGroupId) {
+            if (w != r)
+                std::copy(groups_.begin() + std::ptrdiff_t(r), groups_.begin() + std::ptrdiff_t(r + size),
+                          groups_.begin() + std::ptrdiff_t(w));
+            w += size;
+        }
+        r += size;
+    }
+    std::fill(groups_.begin() + std::ptrdiff_t(w), groups_.begin() + std::ptrdiff_t(groupEnd_ + 1), 0u);
+    groupEnd_ = w;
+    deadGroups_ = 0;
+    RebuildGroupIndex();
+}
+
+void VEXLayout::RemoveGroup(std::int32_t id) {
+    const std::int64_t found = FindGroupPos(id);
+    if (found < 0) {
+        Message(CFormat("RemoveGroup: Group %ld not found.", id), "Error");
+        return;
+    }
+    std::size_t pos = std::size_t(found);
+    const std::size_t end = pos + groups_[pos + GhSize];
+    int groupRefs = 0;
+    for (std::size_t m = pos + GroupHeaderWords; m < end;) {
+        const std::uint32_t len = RecordLength(groups_[m]);
+        if (len == 0) break;
+        const std::uint32_t type = RecordType(groups_[m]);
+        if (type == SymbolRef && len >= 18) ReleaseSymbolRef(Int(groups_[m + 5]));
+        if (type == GroupRef && len >= 6) {
+            ++groupRefs;
+            if (FindGroupPos(Int(groups_[m + 5])) < 0)
+                Message(CFormat("RemoveGroup: (1) Did not find subgroup %ld.", Int(groups_[m + 5])),
+                        "Debug");
+        }
+        m += len;
+    }
+    std::vector<std::int32_t> subgroups;
+    if (groupRefs > 0) {
+        for (std::size_t m = pos + GroupHeaderWords; m < end;) {
+            const std::uint32_t len = RecordLength(groups_[m]);
+            if (len == 0) break;
+            if (RecordType(groups_[m]) == GroupRef && len >= 6) {
+                const std::int32_t sub = Int(groups_[m + 5]);
+                if (FindGroupPos(sub) < 0)
+                    Message(CFormat("RemoveGroup: (2) Did not find subgroup %ld.", sub), "Debug");
+                else if (sub != id)
+                    subgroups.push_back(sub);
+            }
+            m += len;
+        }
+    }
+    CutGroupAt(pos);
+    for (const std::int32_t sub : subgroups)
+        if (FindGroupPos(sub) >= 0) RemoveGroup(sub);
+}
+
+std::int32_t VEXLayout::DuplicateGroup(std::int32_t id) {
+    std::unordered_set<std::int32_t> onPath;
+    return DuplicateGroupOnPath(id, onPath);
+}
+
+std::int32_t VEXLayout::DuplicateGroupOnPath(std::int32_t id,
+                                             std::unordered_set<std::int32_t>& onPath) {
+    if (onPath.count(id)) return 0;   // a group inside itself cannot be copied
+    const std::int64_t found = FindGroupPos(id);
+    if (found < 0) return 0;
+    const std::size_t pos = std::size_t(found);
+    const std::size_t size = groups_[pos + GhSize];
+    if (!Grow(groups_, groupEnd_ + size + 1)) {
+        Message("DuplicateGroup(): Not enough memory available!", "Error", true);
+        return 0;
+    }
+    const std::int32_t highest = groupIndex_.empty() ? 0 : groupIndex_.rbegin()->first;
+    if (highest == INT32_MAX) {
+        ++failures_;
+        Message("DuplicateGroup(): Not enough memory available!", "Error", true);
+        return 0;
+    }
+    const std::int32_t newId = highest + 1;
+    const std::size_t newPos = groupEnd_;
+    std::copy(groups_.begin() + std::ptrdiff_t(pos), groups_.begin() + std::ptrdiff_t(pos + size),
+              groups_.begin() + std::ptrdiff_t(newPos));
+    groups_[newPos] = Word(newId);
+    groupEnd_ += size;
+    groups_[groupEnd_] = 0;
+    groupIndex_[newId] = newPos;
+    onPath.insert(id);
+    // Nested copies are appended behind this one and may move the list: walk by index.
+    for (std::size_t m = newPos + GroupHeaderWords; m < newPos + size;) {
+        const std::uint32_t len = RecordLength(groups_[m]);
+        if (len == 0) break;
+        const std::uint32_t type = RecordType(groups_[m]);
+        if (type == GroupRef && len >= 6) {
+            const std::int32_t copy = DuplicateGroupOnPath(Int(groups_[m + 5]), onPath);
+            groups_[m + 5] = Word(copy);
+        } else if (type == SymbolRef && len >= 18) {
+            AddSymbolUse(Int(groups_[m + 5]));
+        }
+        m += len;
+    }
+    onPath.erase(id);
+    return newId;
+}
+
+// ---- Bounds and extent ----------------------------------------------------------------------
+
+void VEXLayout::ComputeElementBounds(ElementRecord* rec, std::int32_t& xmin, std::int32_t& ymin,
+                                     std::int32_t& xmax, std::int32_t& ymax) {
+    if (!rec) return;
+    const std::uint32_t type = RecordType(rec[0]);
+    if (type != GroupRef && type != SymbolRef) {
+        ::ElementBounds(rec, xmin, ymin, xmax, ymax);
+        return;
+    }
+    BoundsMemo memo(*this);
+    RefBounds(rec, xmin, ymin, xmax, ymax);
+}
+
+void VEXLayout::UpdateExtent() {
+    if (!ListsAvailable() || elements_[0] == 0) return;
+    BoundsMemo memo(*this);
+    std::int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    BodyBox(elements_.data(), elements_.data() + elementEnd_, box);
+    if (box[0] > box[2]) return;
+    extent_ = {box[0], box[1], box[2], box[3]};
+}
+
+// Union of the bounds of the records in [first, end); false when there is no box.
+bool VEXLayout::BodyBox(const std::uint32_t* first, const std::uint32_t* end, std::int32_t box[4]) {
+    bool any = false;
+    for (const std::uint32_t* m = first; m < end && *m != 0;) {
+        const std::uint32_t len = RecordLength(*m);
+        if (len == 0) break;
+        std::int32_t b[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        const std::uint32_t type = RecordType(*m);
+        if (type == GroupRef || type == SymbolRef) {
+            RefBounds(const_cast<std::uint32_t*>(m), b[0], b[1], b[2], b[3]);
+        } else {
+            ::ElementBounds(m, b[0], b[1], b[2], b[3]);
+        }
+        if (b[0] <= b[2] && b[1] <= b[3]) {
+            box[0] = std::min(box[0], b[0]);
+            box[1] = std::min(box[1], b[1]);
+            box[2] = std::max(box[2], b[2]);
+            box[3] = std::max(box[3], b[3]);
+            any = true;
+        }
+        m += len;
+    }
+    return any;
+}
+
+// Box of a group or symbol definition from its members, written into its header;
+// (0, 0, 1, 1) for a definition without a box. False when the definition is missing or
+// is being computed (a cycle).
+bool VEXLayout::DefinitionBox(bool symbol, std::int32_t id, std::int32_t box[4]) {
+    auto& memo = symbol ? boxMemo_->symbols : boxMemo_->groups;
+    if (const auto it = memo.find(id); it != memo.end()) {
+        if (!it->second.done) return false;
+        std::copy(it->second.box.begin(), it->second.box.end(), box);
+        return true;
+    }
+    const std::int64_t pos = symbol ? FindSymbolPos(id) : FindGroupPos(id);
+    if (pos < 0) return false;
+    memo[id].done = false;
+    Words& list = symbol ? symbols_ : groups_;
+    const std::size_t headerWords = symbol ? std::size_t(SymbolHeaderWords) : std::size_t(GroupHeaderWords);
+    const std::size_t size = list[std::size_t(pos) + 1];
+    std::int32_t b[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    // Definition lists do not grow while boxes are computed, so the pointers stay valid.
+    if (!BodyBox(list.data() + pos + headerWords, list.data() + pos + size, b) || b[0] > b[2])
+        b[0] = 0, b[1] = 0, b[2] = 1, b[3] = 1;
+    std::uint32_t* h = list.data() + pos;
+    h[GhXmin] = Word(b[0]);
+    h[GhXmax] = Word(b[2]);
+    h[GhYmin] = Word(b[1]);
+    h[GhYmax] = Word(b[3]);
+    auto& entry = memo[id];
+    entry.done = true;
+    std::copy(b, b + 4, entry.box.begin());
+    std::copy(b, b + 4, box);
+    return true;
+}
+
+bool VEXLayout::RefBounds(std::uint32_t* rec, std::int32_t& xmin, std::int32_t& ymin,
+                          std::int32_t& xmax, std::int32_t& ymax) {
+    const std::uint32_t type = RecordType(rec[0]);
+    const std::uint32_t len = RecordLength(rec[0]);
+    auto stored = [&] {
+        xmin = Int(rec[1]);
+        ymin = Int(rec[2]);
+        xmax = Int(rec[3]);
+        ymax = Int(rec[4]);
+    };
+    std::int32_t b[4];
+    if (type == GroupRef && len >= 6) {
+        if (!DefinitionBox(false, Int(rec[5]), b)) return stored(), false;
+    } else if (type == SymbolRef && len >= 18) {
+        if (!DefinitionBox(true, Int(rec[5]), b)) return stored(), false;
+        const TransformMatrix m = ReadMatrix(rec);
+        const double xs[4] = {double(b[0]), double(b[2]), double(b[0]), double(b[2])};
+        const double ys[4] = {double(b[1]), double(b[1]), double(b[3]), double(b[3])};
+        std::int64_t r[4] = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t x = RoundHalfAwaySaturated(m.a * xs[k] + m.c * ys[k] + m.tx);
+            const std::int64_t y = RoundHalfAwaySaturated(m.b * xs[k] + m.d * ys[k] + m.ty);
+            r[0] = std::min(r[0], x);
+            r[1] = std::min(r[1], y);
+            r[2] = std::max(r[2], x);
+            r[3] = std::max(r[3], y);
+        }
+        for (int k = 0; k < 4; ++k)
+            b[k] = static_cast<std::int32_t>(std::clamp<std::int64_t>(r[k], INT32_MIN, INT32_MAX));
+    } else {
+        stored();
+        return true;
+    }
+    rec[1] = Word(b[0]);
+    rec[2] = Word(b[1]);
+    rec[3] = Word(b[2]);
+    rec[4] = Word(b[3]);
+    xmin = b[0], ymin = b[1], xmax = b[2], ymax = b[3];
+    return true;
+}
+
+// ---- Layers -----------------------------------------------------------------------------------
+
+void VEXLayout::RenumberLayerInElements(int oldLayer, int newLayer) {
+    auto renumber = [&](std::uint32_t* first, const std::uint32_t* end) {
+        for (std::uint32_t* m = first; m < end && *m != 0;) {
+            const std::uint32_t len = RecordLength(*m);
+            if (len == 0) break;
+            const std::uint32_t type = RecordType(*m);
+            // References stay on layer 0.
+            if (type != GroupRef && type != SymbolRef && type != EmbeddedGroup &&
+                int(RecordLayer(*m)) == (oldLayer & 0xFF))
+                *m = (*m & ~0x00FF0000u) | (std::uint32_t(newLayer) & 0xFFu) << 16;
+            m += len;
+        }
+    };
+    if (!ListsAvailable()) return;
+    for (std::size_t p = 0; p < symbolEnd_ && symbols_[p] != 0; p += symbols_[p + ShSize]) {
+        if (symbols_[p + ShSize] < SymbolHeaderWords) break;
+        renumber(symbols_.data() + p + SymbolHeaderWords, symbols_.data() + p + symbols_[p + ShSize]);
+    }
+    for (std::size_t p = 0; p < groupEnd_ && groups_[p] != 0; p += groups_[p + GhSize]) {
+        if (groups_[p + GhSize] < GroupHeaderWords) break;
+        renumber(groups_.data() + p + GroupHeaderWords, groups_.data() + p + groups_[p + GhSize]);
+    }
+    renumber(elements_.data(), elements_.data() + elementEnd_);
+}
+
+// ---- Selection ----------------------------------------------------------------------------------
+
+void VEXLayout::SelectElement(ElementRecord* rec) {
+    if (rec) rec[0] |= kSelectedBit | kDrawnBit;
+}
+
+void VEXLayout::DeselectElement(ElementRecord* rec) {
+    if (rec) rec[0] &= ~kSelectedBit;
+}
+
+void VEXLayout::DeselectAll() {
+    if (!ListsAvailable()) return;
+    for (ElementRecord* r = FirstElement(); r; r = NextElement(r)) r[0] &= ~kSelectedBit;
+}
+
+ElementRecord* VEXLayout::FirstSelected() {
+    for (ElementRecord* r = FirstElement(); r; r = NextElement(r))
+        if (r[0] & kSelectedBit) return r;
+    return nullptr;
+}
+
+ElementRecord* VEXLayout::NextSelected(const ElementRecord* rec) {
+    for (ElementRecord* r = NextElement(rec); r; r = NextElement(r))
+        if (r[0] & kSelectedBit) return r;
+    return nullptr;
+}

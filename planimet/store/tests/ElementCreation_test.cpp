@@ -1,0 +1,193 @@
+#include "StoreFixture.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using Creation = StoreTest;
+
+TEST_F(Creation, RectangleFormFollowsItsSize) {
+    layout.AddRectangle(10, 20, 0, 0, 3);
+    layout.AddRectangle(40000, 0, 0, 10, 3);
+    layout.AddRectangle(0, 0, 32766, 32766, 3);
+    layout.AddRectangle(0, 0, 32767, 1, 3);
+    const auto r = Records();
+    EXPECT_EQ(r[0], (std::vector<std::uint32_t>{MakeHeader(4, 3, Rectangle), 0, 0, 20u << 16 | 10}));
+    EXPECT_EQ(r[1], (std::vector<std::uint32_t>{MakeHeader(5, 3, Rectangle), 40000, 0, 0, 10}));
+    EXPECT_EQ(r[2].size(), 4u);
+    EXPECT_EQ(r[3].size(), 5u);
+    EXPECT_EQ(layout.ElementWords()[layout.ElementEndIndex()], 0u);
+}
+
+TEST_F(Creation, BodyRectangleStoresSortedCorners) {
+    layout.AddRectangleItem(1, 40000, 0, 0, 10, 3, true);
+    const GroupHeader* g = layout.GetGroup(1);
+    EXPECT_EQ(Members(g, GroupHeaderWords),
+              (std::vector<std::uint32_t>{MakeHeader(5, 3, Rectangle) | kSelectedBit, 0, 0, 40000, 10}));
+    EXPECT_EQ(Int(g[GhXmin]), 0);
+    EXPECT_EQ(Int(g[GhXmax]), 40000);
+    EXPECT_EQ(g[GhCount], 1u);
+    EXPECT_EQ(g[GhSize], 13u);
+}
+
+TEST_F(Creation, BoxFormFollowsItsSizes) {
+    layout.AddBox(5, 6, 200, 100, PackDirection(10000, 0), 2);
+    layout.AddBox(5, 6, 40000, 100, PackDirection(10000, 0), 2);
+    const auto r = Records();
+    EXPECT_EQ(r[0], (std::vector<std::uint32_t>{MakeHeader(5, 2, Box), 5, 6, 200u << 16 | 100,
+                                                PackDirection(10000, 0)}));
+    EXPECT_EQ(r[1], (std::vector<std::uint32_t>{MakeHeader(6, 2, Box), 5, 6, 100, 40000,
+                                                PackDirection(10000, 0)}));
+}
+
+TEST_F(Creation, PolygonSpanDecidesShortForm) {
+    const std::int32_t exact[] = {0, 0, 65535, 0, 65535, 10};
+    const std::int32_t wide[] = {0, 0, 65536, 0, 65536, 10};
+    ElementRecord* s = layout.AddPolygon(exact, 3, 1);
+    EXPECT_EQ(RecordType(s[0]), ShortPolygon);
+    const auto shortRec = Words(s);
+    for (int k = 0; k < 3; ++k) {
+        std::int32_t x, y;
+        RecordPoint(shortRec.data(), k, x, y);
+        EXPECT_EQ(x, exact[2 * k]);
+        EXPECT_EQ(y, exact[2 * k + 1]);
+    }
+    ElementRecord* l = layout.AddPolygon(wide, 3, 1);
+    EXPECT_EQ(RecordType(l[0]), Polygon);
+    EXPECT_EQ(RecordLength(l[0]), 11u);
+}
+
+TEST_F(Creation, LongPointListsAreCut) {
+    std::vector<std::int32_t> pts;
+    for (int k = 0; k < 40000; ++k) {
+        pts.push_back(k * 3);
+        pts.push_back(k % 2);
+    }
+    ElementRecord* p = layout.AddPolygon(pts.data(), 40000, 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(RecordPointCount(p), 32765);
+    ElementRecord* w = layout.AddWire(pts.data(), 40000, 5, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(RecordPointCount(w), 32764);
+}
+
+TEST_F(Creation, WireMemberWidensItsSymbolByTheHalfWidth) {
+    const std::int32_t pts[] = {0, 0, 100, 0};
+    layout.AddWireItem(1, pts, 2, 50, 1, false);
+    const SymbolHeader* s = layout.GetSymbol(1);
+    EXPECT_EQ(SymbolName(s), "Symbol 1");
+    EXPECT_EQ(Int(s[ShXmin]), -50);
+    EXPECT_EQ(Int(s[ShYmin]), -50);
+    EXPECT_EQ(Int(s[ShXmax]), 150);
+    EXPECT_EQ(Int(s[ShYmax]), 50);
+    const auto m = Members(s, SymbolHeaderWords);
+    EXPECT_EQ(RecordType(m[0]), ShortWire);
+    EXPECT_EQ(std::vector<std::uint32_t>(m.begin() + 1, m.begin() + 6),
+              (std::vector<std::uint32_t>{0, 0, 100, 0, 50}));
+}
+
+TEST_F(Creation, ForwardSymbolReferenceCreatesAnUnnamedCountedSymbol) {
+    layout.AddSymbolRefItem(1, 2, 1, 0, 0, 1, 0, 0, false);
+    const SymbolHeader* two = layout.GetSymbol(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(SymbolName(two), "");
+    EXPECT_EQ(two[ShRefCount], 1u);
+    EXPECT_EQ(SymbolName(layout.GetSymbol(1)), "Symbol 1");
+    layout.AddRectangleItem(3, 0, 0, 1, 1, 1, false);
+    EXPECT_EQ(SymbolName(layout.GetSymbol(3)), "Symbol 3");
+}
+
+TEST_F(Creation, SymbolReferenceBoxIsTheTranslatedDefinitionBox) {
+    layout.AddRectangleItem(4, 0, 0, 100, 50, 1, false);
+    ElementRecord* ref = layout.AddSymbolRef(4, 1, 0, 0, 1, 10.7, -20.7);
+    const auto w = Words(ref);
+    EXPECT_EQ(w[0], MakeHeader(18, 0, SymbolRef));
+    EXPECT_EQ(std::vector<std::uint32_t>(w.begin() + 1, w.begin() + 6),
+              (std::vector<std::uint32_t>{10, W(-20), 110, 29, 4}));
+    EXPECT_EQ(ReadMatrix(ref).tx, 10.7);
+    EXPECT_EQ(layout.GetSymbol(4)[ShRefCount], 1u);
+}
+
+TEST_F(Creation, GroupReferenceToANewGroupCreatesIt) {
+    ElementRecord* ref = layout.AddGroupRef(7);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(Words(ref), (std::vector<std::uint32_t>{MakeHeader(6, 0, GroupRef), 0, 0, 0, 0, 7}));
+    const GroupHeader* g = layout.GetGroup(7);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g[GhCount], 0u);
+    EXPECT_EQ(Int(g[GhXmin]), INT32_MAX);
+    EXPECT_EQ(Int(g[GhXmax]), INT32_MIN);
+}
+
+TEST_F(Creation, MemberOfTheFirstGroupMovesTheSecond) {
+    layout.AddRectangleItem(1, 0, 0, 1, 1, 1, true);
+    layout.AddRectangleItem(2, 0, 0, 2, 2, 1, true);
+    const auto second = Members(layout.GetGroup(2), GroupHeaderWords);
+    layout.AddCircleItem(1, 5, 5, 3, 2, true);
+    const GroupHeader* g1 = layout.GetGroup(1);
+    const GroupHeader* g2 = layout.GetGroup(2);
+    EXPECT_EQ(g2 - g1, 8 + 4 + 4);
+    EXPECT_EQ(Members(g2, GroupHeaderWords), second);
+    EXPECT_EQ(layout.NextGroup(g1), g2);
+    EXPECT_EQ(layout.NextGroup(g2), nullptr);
+    EXPECT_EQ(layout.GroupWords()[layout.GroupEndIndex()], 0u);
+    EXPECT_EQ(g1[GhCount], 2u);
+}
+
+TEST_F(Creation, ResizeGroupItemMovesTheRestOfTheList) {
+    std::uint32_t* end = layout.AddRectangleItem(1, 0, 0, 1, 1, 1, true);
+    layout.AddCircleItem(1, 5, 5, 3, 2, true);
+    layout.AddRectangleItem(2, 0, 0, 2, 2, 1, true);
+    std::uint32_t* rect = end - 4;
+    std::uint32_t* grown = layout.ResizeGroupItem(1, rect, 6);
+    ASSERT_NE(grown, nullptr);
+    const GroupHeader* g1 = layout.GetGroup(1);
+    EXPECT_EQ(g1[GhSize], 8u + 6 + 4);
+    EXPECT_EQ(RecordLength(g1[8]), 6u);
+    EXPECT_EQ(RecordType(g1[14]), Circle);
+    ASSERT_NE(layout.GetGroup(2), nullptr);
+    EXPECT_EQ(layout.GetGroup(2) - g1, 18);
+    std::uint32_t* outside = layout.GetGroup(2) + 8;
+    EXPECT_EQ(layout.ResizeGroupItem(1, outside, 4), nullptr);
+    EXPECT_EQ(boxes.texts().back(),
+              "ResizeGroupItem: Invalid item pointer!\nGroupOffset: 0, ItemOffset: 26, GroupSize: 18");
+}
+
+struct RangeCase {
+    const char* name;
+    std::function<bool(VEXLayout&)> create;
+    const char* message;
+};
+
+// Sizes, sums and grown boxes are computed in 64 bits: what does not fit the coordinates is
+// refused with a message instead of wrapping around.
+TEST_F(Creation, CoordinatesBeyondTheRangeAreRefused) {
+    const std::int32_t far[] = {INT32_MAX - 10, 0, INT32_MAX, 5};
+    const RangeCase cases[] = {
+        {"circle", [](VEXLayout& l) { return l.AddCircle(INT32_MAX - 5, 0, 10, 1) != nullptr; },
+         "AddCircle(): Coordinates out of range!"},
+        {"ring", [](VEXLayout& l) { return l.AddRing(0, INT32_MIN + 5, 10, 10, 1) != nullptr; },
+         "AddRing(): Coordinates out of range!"},
+        {"wire", [&](VEXLayout& l) { return l.AddWire(far, 2, 20, 1) != nullptr; },
+         "AddWire(): Coordinates out of range!"},
+        {"box", [](VEXLayout& l) { return l.AddBox(INT32_MAX, 0, 200, 100, PackDirection(10000, 0), 1) != nullptr; },
+         "AddBox(): Coordinates out of range!"},
+        {"ring member", [](VEXLayout& l) { return l.AddRingItem(1, INT32_MAX, 0, 1, 1, 1, true) != nullptr; },
+         "AddRingItem(): Coordinates out of range!"},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        EXPECT_FALSE(c.create(layout)) << c.name;
+        ASSERT_EQ(boxes.texts().size(), 1u) << c.name;
+        EXPECT_EQ(boxes.texts()[0], c.message);
+    }
+    EXPECT_EQ(layout.FirstElement(), nullptr);
+    EXPECT_GT(layout.Failures(), 0u);
+    // A rectangle spanning the whole range is fine: its size is taken in 64 bits.
+    ElementRecord* r = layout.AddRectangle(INT32_MIN, 0, INT32_MAX, 10, 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(RecordLength(r[0]), 5u);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "RecordingMessageBoxes.h"
+#include "VEXLayout.h"
+
+// A store locked for the whole test, with every message box recorded.
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() { layout.LockLayout(); }
+    ~StoreTest() override {
+        if (layout.LockCount() > 0) layout.UnlockLayout();
+    }
+
+    // Every top-level record, as its words.
+    std::vector<std::vector<std::uint32_t>> Records() {
+        std::vector<std::vector<std::uint32_t>> out;
+        for (ElementRecord* r = layout.FirstElement(); r; r = layout.NextElement(r))
+            out.emplace_back(r, r + RecordLength(r[0]));
+        return out;
+    }
+    std::vector<std::uint32_t> Words(const std::uint32_t* r) {
+        return std::vector<std::uint32_t>(r, r + RecordLength(r[0]));
+    }
+    std::vector<std::uint32_t> Members(const std::uint32_t* def, int headerWords) {
+        return std::vector<std::uint32_t>(def + headerWords, def + def[1]);
+    }
+
+    RecordingMessageBoxes boxes;
+    VEXLayout layout;
+};
+
+inline std::uint32_t W(std::int64_t v) { return static_cast<std::uint32_t>(v); }
