@@ -15,6 +15,8 @@
 
 #include "ElementRecord.h"
 
+class TLayers;
+
 using GroupHeader = std::uint32_t;    // a definition is addressed by its id word
 using SymbolHeader = std::uint32_t;
 
@@ -57,6 +59,9 @@ public:
     VEXLayout& operator=(const VEXLayout&) = delete;
 
     StoreSettings& Settings() { return settings_; }
+    // The owner window's layer table, which the readers fill.
+    void SetLayers(TLayers* layers) { layers_ = layers; }
+    TLayers* Layers() const { return layers_; }
 
     // Life and locking.
     void LockLayout();
@@ -207,6 +212,9 @@ public:
 private:
     struct BoxMemo;
     class BoundsMemo;
+    struct CheckState {
+        std::unordered_set<std::int32_t> done, missing;
+    };
     using Words = std::vector<std::uint32_t>;
 
     void Message(std::string_view text, std::string_view caption, bool warning = false);
@@ -298,6 +306,8 @@ private:
     std::uint64_t verifyGeneration_ = 1;
     // Definition boxes already computed in the current bounds call.
     BoxMemo* boxMemo_ = nullptr;
+    CheckState* check_ = nullptr;
+    TLayers* layers_ = nullptr;
     // While flattening, cut groups stay in place with a dead id until the loop ends.
     bool deferGroupCuts_ = false;
     std::size_t deadGroups_ = 0;
