@@ -1,0 +1,115 @@
+#pragma once
+// The editor's document: the symbol list headed by the main symbol (id -1), the 256 layer
+// slots, the view mapping, file name and format, the symbol being edited, a modified flag;
+// file dispatch by format; the layer-map file.
+#include "Unitfileformats.h"
+#include "Unitlayers.h"
+#include "Unitsymbol.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// What a layout needs of the document window that shows it; the layout window implements it.
+class LayoutOwnerWindow {
+public:
+    virtual ~LayoutOwnerWindow() = default;
+    // Closes the window once the current event has been handled (never from inside it).
+    virtual void PostClose() = 0;
+    virtual std::vector<std::int32_t> RulerGuideLines(bool horizontal) const = 0;
+    virtual void SetRulerGuideLines(bool horizontal, const std::vector<std::int32_t>& lines) = 0;
+};
+
+inline constexpr const char* MainSymbolName = "MainSymbol";
+
+class Layout {
+public:
+    // Without a file name: an empty layout. With one: LoadFile (its result is not passed
+    // on). Either way every symbol records undo afterwards and the layout is unmodified.
+    explicit Layout(const std::string& fileName = {}, LayoutOwnerWindow* ownerWindow = nullptr);
+    ~Layout();
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+
+    // Destroys every symbol and layer slot; a new main symbol "MainSymbol" becomes current.
+    void Clear();
+
+    // ---- view mapping (set by the view) ----
+    std::int32_t viewX0 = 0, viewY0 = 0, viewX1 = 0, viewY1 = 0;
+    std::uint32_t viewWidth = 0, viewHeight = 0;
+    double scaleX = 1, scaleY = 1;
+    std::int32_t twoPixelSize = 2, onePixelSize = 1;
+    bool drawing = false;
+    void WorldToDevice(std::int32_t& x, std::int32_t& y) const;
+    void WorldToDeviceArray(std::int32_t* points, int n) const;
+    void WorldToDevicePoints(Point32* out, const std::int32_t* points, int n) const;
+
+    bool modified = false;
+    LayoutOwnerWindow* ownerWindow = nullptr;
+    std::string fileName;
+    int format = FormatUnknown;   // LayoutFileFormat of the last file read or written
+    std::int32_t currentSymbolId = -1;
+
+    // ---- symbols ----
+    // Appended at the end of the list; none when the id or the name (case-sensitive) is used.
+    SymbolDescription* NewSymbol(std::int32_t id, const std::string& name);
+    // Calls of it in other symbols are not touched.
+    bool DeleteSymbol(std::int32_t id);
+    SymbolDescription* SymbolById(std::int32_t id) const;
+    SymbolDescription* SymbolByName(std::string_view name) const;
+    SymbolDescription* SymbolByNameString(const std::string& name) const { return SymbolByName(name); }
+    SymbolDescription* CurrentSymbol() const { return SymbolById(currentSymbolId); }
+    SymbolDescription* MainSymbol() const { return symbols_.empty() ? nullptr : symbols_.front().get(); }
+    // In list order, the main symbol first.
+    const std::vector<std::unique_ptr<SymbolDescription>>& Symbols() const { return symbols_; }
+    // The largest id plus 1 (at least 1); an unused positive id when that would overflow.
+    std::int32_t NextFreeSymbolId() const;
+    void UpdateMainSymbolExtent();
+
+    bool IsModified() const;
+    bool CanUndo() const;
+    void Undo();
+
+    // ---- files ----
+    static int FormatFromExtension(std::string_view fileName);
+    void ChooseMainSymbol();
+    bool LoadFile(const std::string& name);
+    // Without a name: the layout's own name and format when it can be saved so, else the
+    // save-as dialog.
+    bool SaveFile(const std::string& name, int format);
+    bool ExportFile(int layer, const std::string& name, int exportFormat);
+
+    // ---- layers ----
+    LayerDescription* Layer(int number) const;
+    // Creates (or replaces) the slot; none for a number outside 0..255.
+    LayerDescription* NewLayer(int number, std::optional<std::string_view> name,
+                               std::int32_t colour, int hatch, int penStyle);
+    void DeleteLayer(int number);
+    void DeleteAllLayers();
+    int FindLayerByCifName(std::string_view name) const;
+    int CountLayers() const;
+    void ShowAllLayers();
+    void HideAllLayers();
+    void ShowLayer(int number);
+    void HideLayer(int number);
+    void LockLayer(int number);
+    void UnlockLayer(int number);
+    void CopyLayersFrom(const Layout& source);
+
+    // ---- layer-map file ----
+    void ReadLayerMap(const std::string& fileName);
+    // False (after a message) when the file cannot be written.
+    bool WriteLayerMap(const std::string& fileName) const;
+
+private:
+    bool PromoteToMain(SymbolDescription& candidate);
+
+    std::vector<std::unique_ptr<SymbolDescription>> symbols_;
+    std::unordered_map<std::int32_t, SymbolDescription*> byId_;
+    std::array<std::unique_ptr<LayerDescription>, LayerCount> layers_;
+};

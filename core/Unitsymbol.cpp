@@ -1,0 +1,661 @@
+#include "Unitsymbol.h"
+
+#include "MessageBox.h"
+#include "Unitlayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+std::int32_t Saturate(std::int64_t v) {
+    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
+}
+
+std::int32_t RoundSaturated(double v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::round(v);
+    if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return std::int32_t(r);
+}
+
+// Sets a flag for the lifetime of a walk.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+Extent PointsExtent(const std::int32_t* points, int n) {
+    Extent e{points[0], points[1], points[0], points[1]};
+    for (int i = 1; i < n; ++i) {
+        e.x0 = std::min(e.x0, points[2 * i]);
+        e.x1 = std::max(e.x1, points[2 * i]);
+        e.y0 = std::min(e.y0, points[2 * i + 1]);
+        e.y1 = std::max(e.y1, points[2 * i + 1]);
+    }
+    return e;
+}
+
+}  // namespace
+
+SymbolDescription::SymbolDescription(Layout& owner) : owner_(owner), undo_(*this) {
+    ClearContents();
+}
+
+void SymbolDescription::ClearContents() {
+    std::vector<std::int32_t>().swap(buffer_);
+    wordsInUse_ = 0;
+    recordCount_ = 0;
+    xmin_ = xmax_ = ymin_ = ymax_ = 0;
+    extentGrown_ = false;
+    callCount_ = 0;
+    std::vector<std::int32_t>().swap(childIds_);
+    while (zoom_) zoom_ = zoom_->TakeNext();
+    selection.selectedCount = 0;
+    selection.selX0 = selection.selX1 = selection.selY0 = selection.selY1 = 0;
+    selection.currentObject = NoRecord;
+    selection.selectionValid = false;
+    selection.nodeHandles.clear();
+    selection.nodeFlags.clear();
+    selection.measureVisible = false;
+    undo_.Clear();
+}
+
+void SymbolDescription::SetName(const std::string& name) {
+    name_ = name;
+    owner_.modified = true;
+}
+
+// ---- element buffer ----
+
+bool SymbolDescription::EnsureCapacity(std::size_t words) {
+    try {
+        if (buffer_.capacity() < words) {
+            // Geometric growth, so that appending stays linear however large the symbol gets.
+            std::size_t cap = std::max<std::size_t>(words + 500, buffer_.capacity() * 2);
+            buffer_.reserve(cap);
+        }
+        buffer_.resize(words);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+}
+
+RecordIndex SymbolDescription::AllocRecord(int n) {
+    if (n < 1 || n > MaxRecordWords) return NoRecord;
+    const std::size_t u = std::size_t(wordsInUse_);
+    if (u + std::size_t(n) + 1 > std::size_t(std::numeric_limits<std::int32_t>::max())) return NoRecord;
+    if (!EnsureCapacity(u + std::size_t(n) + 1)) {
+        if (buffer_.size() > u + 1) buffer_.resize(wordsInUse_ ? u + 1 : 0);
+        selection.currentObject = NoRecord;
+        return NoRecord;
+    }
+    std::fill(buffer_.begin() + std::ptrdiff_t(u), buffer_.end(), 0);
+    buffer_[u] = MakeHeader(0, 0, n);   // walkers never meet a zero length
+    wordsInUse_ += n;
+    ++recordCount_;
+    return RecordIndex(u);
+}
+
+RecordIndex SymbolDescription::ResizeRecord(RecordIndex r, int n) {
+    if (n < 1 || n > MaxRecordWords || wordsInUse_ == 0 || !IsValidRecord(r)) return NoRecord;
+    const int c = HeaderLength(buffer_[std::size_t(r)]);
+    if (c < 1 || r + c > wordsInUse_) return NoRecord;
+    const std::int64_t newUsed = std::int64_t(wordsInUse_) + n - c;
+    if (newUsed + 1 > std::numeric_limits<std::int32_t>::max()) return NoRecord;
+    if (n > c) {
+        if (!EnsureCapacity(std::size_t(newUsed) + 1)) {
+            buffer_.resize(std::size_t(wordsInUse_) + 1);
+            return NoRecord;
+        }
+        std::int32_t* w = buffer_.data();
+        std::memmove(w + r + n, w + r + c, std::size_t(wordsInUse_ - r - c) * sizeof(std::int32_t));
+        std::fill(w + r + c, w + r + n, 0);
+    } else if (n < c) {
+        std::int32_t* w = buffer_.data();
+        std::memmove(w + r + n, w + r + c, std::size_t(wordsInUse_ - r - c) * sizeof(std::int32_t));
+        buffer_.resize(std::size_t(newUsed) + 1);   // capacity stays
+    }
+    wordsInUse_ = std::int32_t(newUsed);
+    buffer_[std::size_t(wordsInUse_)] = 0;
+    buffer_[std::size_t(r)] = WithLength(buffer_[std::size_t(r)], n);
+    return r;
+}
+
+RecordIndex SymbolDescription::NextRecord(RecordIndex r) const {
+    if (!IsValidRecord(r)) return NoRecord;
+    const int len = HeaderLength(buffer_[std::size_t(r)]);
+    const RecordIndex next = r + len;
+    if (len == 0 || next >= wordsInUse_ || buffer_[std::size_t(next)] == 0) return NoRecord;
+    return next;
+}
+
+RecordIndex SymbolDescription::FirstSelected() const {
+    for (RecordIndex r = FirstRecord(); r != NoRecord; r = NextRecord(r))
+        if (HeaderHas(Header(r), DPSELECTED)) return r;
+    return NoRecord;
+}
+
+RecordIndex SymbolDescription::NextSelected(RecordIndex r) const {
+    for (r = NextRecord(r); r != NoRecord; r = NextRecord(r))
+        if (HeaderHas(Header(r), DPSELECTED)) return r;
+    return NoRecord;
+}
+
+void SymbolDescription::GrowExtent(std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                                   std::int32_t y1) {
+    if (recordCount_ == 1 || !extentGrown_) {
+        xmin_ = x0, ymin_ = y0, xmax_ = x1, ymax_ = y1;
+    } else {
+        xmin_ = std::min(xmin_, x0);
+        ymin_ = std::min(ymin_, y0);
+        xmax_ = std::max(xmax_, x1);
+        ymax_ = std::max(ymax_, y1);
+    }
+    extentGrown_ = true;
+}
+
+void SymbolDescription::SetExtentFromRecord(const Extent& e) { GrowExtent(e.x0, e.y0, e.x1, e.y1); }
+
+// ---- constructors ----
+
+RecordIndex SymbolDescription::AddRectangle(std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                                            std::int32_t y1, int layer) {
+    const RecordIndex r = AllocRecord(5);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    w[0] = MakeHeader(DPRECT, layer, 5);
+    w[1] = std::min(x0, x1);
+    w[2] = std::min(y0, y1);
+    w[3] = std::max(x0, x1);
+    w[4] = std::max(y0, y1);
+    GrowExtent(w[1], w[2], w[3], w[4]);
+    undo_.PushInserted(r);
+    return r;
+}
+
+RecordIndex SymbolDescription::AddBox(std::int32_t cx, std::int32_t cy, std::int32_t length,
+                                      std::int32_t width, double angleDegrees, int layer) {
+    const RecordIndex r = AllocRecord(6);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    w[0] = MakeHeader(DPBOX, layer, 6);
+    w[1] = cx;
+    w[2] = cy;
+    w[3] = length;
+    w[4] = width;
+    w[5] = RoundSaturated(angleDegrees * 1000.0);
+    Extent e;
+    RecordExtent(r, e);
+    SetExtentFromRecord(e);
+    undo_.PushInserted(r);
+    return r;
+}
+
+RecordIndex SymbolDescription::AddPolygon(const std::int32_t* points, int n, int layer) {
+    if (!points || n < 1 || n > MaxPolygonPoints) return NoRecord;
+    const int len = 2 * n + 5;
+    const RecordIndex r = AllocRecord(len);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    const Extent e = PointsExtent(points, n);
+    w[0] = MakeHeader(DPPOLY, layer, len);
+    w[1] = e.x0, w[2] = e.y0, w[3] = e.x1, w[4] = e.y1;
+    std::copy(points, points + 2 * n, w + 5);
+    SetExtentFromRecord(e);
+    undo_.PushInserted(r);
+    return r;
+}
+
+RecordIndex SymbolDescription::AddWire(const std::int32_t* points, int n, std::int32_t width,
+                                       int endStyle, int layer) {
+    if (!points || n < 1 || n > MaxWirePoints) return NoRecord;
+    const int len = 2 * n + 6;
+    const RecordIndex r = AllocRecord(len);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    const Extent e = PointsExtent(points, n);
+    w[0] = MakeHeader(DPWIRE, layer, len);
+    w[1] = e.x0, w[2] = e.y0, w[3] = e.x1, w[4] = e.y1;
+    w[5] = MakeWidthWord(width, endStyle);
+    std::copy(points, points + 2 * n, w + 6);
+    SetExtentFromRecord(e);   // the centre line, not widened
+    undo_.PushInserted(r);
+    return r;
+}
+
+RecordIndex SymbolDescription::AddCircle(std::int32_t cx, std::int32_t cy, std::int32_t radius,
+                                         int layer) {
+    const RecordIndex r = AllocRecord(4);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    w[0] = MakeHeader(DPCIRCLE, layer, 4);
+    w[1] = cx, w[2] = cy, w[3] = radius;
+    Extent e;
+    RecordExtent(r, e);
+    SetExtentFromRecord(e);
+    undo_.PushInserted(r);
+    return r;
+}
+
+RecordIndex SymbolDescription::AddRing(std::int32_t cx, std::int32_t cy, std::int32_t radius,
+                                       std::int32_t width, int layer) {
+    const RecordIndex r = AllocRecord(5);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    w[0] = MakeHeader(DPRING, layer, 5);
+    w[1] = cx, w[2] = cy, w[3] = radius, w[4] = width;
+    Extent e;
+    RecordExtent(r, e);
+    SetExtentFromRecord(e);
+    undo_.PushInserted(r);
+    return r;
+}
+
+RecordIndex SymbolDescription::AddArcWire(std::int32_t cx, std::int32_t cy, std::int32_t sx,
+                                          std::int32_t sy, std::int32_t ex, std::int32_t ey,
+                                          std::int32_t widthWord, int layer) {
+    if (sx == ex && sy == ey) {
+        const double dx = double(ex) - cx, dy = double(ey) - cy;
+        return AddRing(cx, cy, RoundSaturated(std::sqrt(dx * dx + dy * dy)), WidthOf(widthWord),
+                       layer);
+    }
+    const RecordIndex r = AllocRecord(8);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    w[0] = MakeHeader(DPARCWIRE, layer, 8);
+    w[1] = sx, w[2] = sy, w[3] = cx, w[4] = cy, w[5] = ex, w[6] = ey, w[7] = widthWord;
+    Extent e;
+    RecordExtent(r, e);
+    SetExtentFromRecord(e);
+    undo_.PushInserted(r);
+    return r;
+}
+
+RecordIndex SymbolDescription::AddTextRecord(std::int32_t x, std::int32_t y,
+                                             std::int32_t memberCount,
+                                             std::string_view characters, std::int32_t height,
+                                             const FontBytes& font, int layer) {
+    characters = characters.substr(0, characters.find('\0'));
+    if (characters.size() > std::size_t(MaxTextCharacters)) return NoRecord;
+    const int n = int(characters.size());
+    const int len = TextCharsWord + (n + 3) / 4;
+    const RecordIndex r = AllocRecord(len);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    w[0] = MakeHeader(DPTEXT, layer, len);
+    w[1] = x, w[2] = y, w[3] = memberCount, w[4] = height;
+    WriteMatrix(w + TextMatrixWord, TransformMatrix::Translation(x, y));
+    WriteFontBytes(w + TextFontWord, font);
+    w[TextCountWord] = n;
+    if (len > TextCharsWord) w[len - 1] = 0;
+    for (int i = 0; i < n; ++i)
+        w[TextCharsWord + i / 4] = std::int32_t(std::uint32_t(w[TextCharsWord + i / 4]) |
+                                                std::uint32_t(std::uint8_t(characters[std::size_t(i)]))
+                                                    << (8 * (i % 4)));
+    undo_.PushInserted(r);
+    return r;
+}
+
+RecordIndex SymbolDescription::AddGroupRecord(std::int32_t x, std::int32_t y,
+                                              std::int32_t memberRecords, std::int32_t objectCount) {
+    const RecordIndex r = AllocRecord(5);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    w[0] = MakeHeader(DPGROUP, 0, 5);
+    w[1] = x, w[2] = y, w[3] = memberRecords, w[4] = objectCount;
+    undo_.PushInserted(r);
+    return r;
+}
+
+namespace {
+constexpr const char* ParentIntoChildMessage =
+    "Cannot insert a parent symbol into one of it's child symbols!";
+}
+
+RecordIndex SymbolDescription::AddCall(std::int32_t calledId, std::int32_t x, std::int32_t y) {
+    const SymbolDescription* called = owner_.SymbolById(calledId);
+    if (called && (called == this || called->CallsSymbol(id_))) {
+        ShowMessageBox(ParentIntoChildMessage, "Error", MsgButtons::Ok, MsgIcon::Error);
+        return NoRecord;
+    }
+    const RecordIndex r = AllocRecord(18);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    w[0] = MakeHeader(DPSYMBOL, 0, 18);
+    if (called) {
+        w[1] = Saturate(std::int64_t(called->xmin_) + x);
+        w[2] = Saturate(std::int64_t(called->ymin_) + y);
+        w[3] = Saturate(std::int64_t(called->xmax_) + x);
+        w[4] = Saturate(std::int64_t(called->ymax_) + y);
+    }
+    w[CallIdWord] = calledId;
+    WriteMatrix(w + CallMatrixWord, TransformMatrix::Translation(x, y));
+    if (called) GrowExtent(w[1], w[2], w[3], w[4]);
+    AddChildId(calledId);
+    ++callCount_;
+    undo_.PushInserted(r);
+    return r;
+}
+
+RecordIndex SymbolDescription::AddCallTransformed(std::int32_t calledId, const TransformMatrix& m) {
+    const SymbolDescription* called = owner_.SymbolById(calledId);
+    if (called && (called == this || called->CallsSymbol(id_))) {
+        ShowMessageBox(ParentIntoChildMessage, "Error", MsgButtons::Ok, MsgIcon::Error);
+        return NoRecord;
+    }
+    const RecordIndex r = AllocRecord(18);
+    if (r == NoRecord) return NoRecord;
+    std::int32_t* w = RecordWords(r);
+    w[0] = MakeHeader(DPSYMBOL, 0, 18);
+    w[CallIdWord] = calledId;
+    WriteMatrix(w + CallMatrixWord, m);
+    if (called) {
+        std::int32_t c[8] = {called->xmin_, called->ymin_, called->xmin_, called->ymax_,
+                             called->xmax_, called->ymax_, called->xmax_, called->ymin_};
+        TransformPoints(c, 4, m);
+        const Extent e = PointsExtent(c, 4);
+        w[1] = e.x0, w[2] = e.y0, w[3] = e.x1, w[4] = e.y1;
+        GrowExtent(e.x0, e.y0, e.x1, e.y1);
+    }
+    AddChildId(calledId);
+    ++callCount_;
+    undo_.PushInserted(r);
+    return r;
+}
+
+RecordIndex SymbolDescription::CopyRecord(const SymbolDescription& source, RecordIndex r) {
+    if (!source.IsValidRecord(r)) return NoRecord;
+    const std::int32_t header = source.Header(r);
+    const int kind = HeaderKind(header);
+    const bool ownsMembers = (kind == DPTEXT || kind == DPGROUP) && !HeaderHas(header, DPMEMBER);
+    const int len = HeaderLength(header);
+    if (r + len > source.wordsInUse_) return NoRecord;
+    const std::int32_t members = ownsMembers ? source.RecordWords(r)[3] : 0;
+    const RecordIndex copy = AllocRecord(len);
+    if (copy == NoRecord) return NoRecord;
+    // Re-read the source after the append: it may lie in this buffer, which may have moved.
+    std::copy_n(source.RecordWords(r), len, RecordWords(copy));
+    if (!ownsMembers) {
+        Extent e;
+        if (RecordExtent(copy, e)) SetExtentFromRecord(e);
+    }
+    undo_.PushInserted(copy);
+    if (ownsMembers) {
+        RecordIndex m = source.NextRecord(r);
+        for (std::int32_t i = 0; i < members && m != NoRecord; ++i) {
+            if (!HeaderHas(source.Header(m), DPMEMBER)) break;
+            if (CopyRecord(source, m) == NoRecord) break;
+            m = source.NextRecord(m);
+        }
+    }
+    return copy;
+}
+
+// ---- child calls ----
+
+void SymbolDescription::AddChildId(std::int32_t id) {
+    try {
+        if (std::find(childIds_.begin(), childIds_.end(), id) == childIds_.end())
+            childIds_.push_back(id);
+    } catch (const std::bad_alloc&) {
+        // the tests then answer from an incomplete list
+    }
+}
+
+void SymbolDescription::RebuildChildList() {
+    callCount_ = 0;
+    childIds_.clear();
+    for (RecordIndex r = FirstRecord(); r != NoRecord; r = NextRecord(r)) {
+        if (HeaderKind(Header(r)) != DPSYMBOL) continue;
+        ++callCount_;
+        AddChildId(RecordWords(r)[CallIdWord]);
+    }
+}
+
+bool SymbolDescription::CallsSymbol(std::int32_t id) const {
+    if (visiting_) return false;
+    FlagGuard guard(visiting_);
+    for (const std::int32_t child : childIds_) {
+        if (child == id) return true;
+        const SymbolDescription* s = owner_.SymbolById(child);
+        if (s && s->CallsSymbol(id)) return true;
+    }
+    return false;
+}
+
+bool SymbolDescription::SelectionCallsSymbol(std::int32_t id) const {
+    for (RecordIndex r = FirstSelected(); r != NoRecord; r = NextSelected(r)) {
+        if (HeaderKind(Header(r)) != DPSYMBOL) continue;
+        const std::int32_t called = RecordWords(r)[CallIdWord];
+        if (called == id) return true;
+        const SymbolDescription* s = owner_.SymbolById(called);
+        if (s && s->CallsSymbol(id)) return true;
+    }
+    return false;
+}
+
+bool SymbolDescription::IsTopLevel() const {
+    for (const auto& s : owner_.Symbols())
+        if (s.get() != this && s->CallsSymbol(id_)) return false;
+    return true;
+}
+
+int SymbolDescription::CountRecordsOfKind(int kind, bool throughCalls) const {
+    if (visiting_) return 0;
+    FlagGuard guard(visiting_);
+    int count = 0;
+    for (RecordIndex r = FirstRecord(); r != NoRecord; r = NextRecord(r)) {
+        const int k = HeaderKind(Header(r));
+        if (k == kind) ++count;
+        if (throughCalls && k == DPSYMBOL) {
+            if (const SymbolDescription* s = owner_.SymbolById(RecordWords(r)[CallIdWord]))
+                count += s->CountRecordsOfKind(kind, true);
+        }
+    }
+    return count;
+}
+
+// ---- symbol extent ----
+
+bool SymbolDescription::UnionOfRecords(Extent& u) {
+    bool any = false;
+    for (RecordIndex r = FirstRecord(); r != NoRecord; r = NextRecord(r)) {
+        Extent e;
+        if (!RefreshRecordExtent(r, e)) continue;
+        if (!any) {
+            u = e;
+            any = true;
+        } else {
+            u.x0 = std::min(u.x0, e.x0);
+            u.y0 = std::min(u.y0, e.y0);
+            u.x1 = std::max(u.x1, e.x1);
+            u.y1 = std::max(u.y1, e.y1);
+        }
+    }
+    return any;
+}
+
+void SymbolDescription::ComputeExtent() {
+    if (extentBusy_) return;
+    FlagGuard guard(extentBusy_);
+    if (recordCount_ == 0) {
+        xmin_ = 0, ymin_ = 0, xmax_ = 100, ymax_ = 100;
+        extentGrown_ = false;
+        return;
+    }
+    Extent u;
+    if (!UnionOfRecords(u)) return;
+    xmin_ = u.x0, ymin_ = u.y0, xmax_ = u.x1, ymax_ = u.y1;
+    extentGrown_ = true;
+}
+
+void SymbolDescription::UpdateExtent() {
+    if (extentBusy_) return;
+    Extent u;
+    {
+        FlagGuard guard(extentBusy_);
+        if (recordCount_ == 0) {
+            xmin_ = ymin_ = xmax_ = ymax_ = 0;
+            extentGrown_ = false;
+            return;
+        }
+        if (!UnionOfRecords(u)) return;
+        extentGrown_ = true;
+        if (u == GetExtent()) return;
+        xmin_ = u.x0, ymin_ = u.y0, xmax_ = u.x1, ymax_ = u.y1;
+    }
+    PropagateExtent();
+}
+
+void SymbolDescription::PropagateExtent() {
+    if (propagating_) return;
+    FlagGuard guard(propagating_);
+    for (const auto& s : owner_.Symbols())
+        if (s->CallsSymbol(id_)) s->UpdateExtent();
+}
+
+// ---- zoom stack and guide lines ----
+
+void SymbolDescription::PushZoom(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    zoom_ = std::make_unique<ZoomLevel>(x0, y0, x1, y1, std::move(zoom_));
+}
+
+void SymbolDescription::PopZoom() {
+    if (zoom_) zoom_ = zoom_->TakeNext();
+}
+
+void SymbolDescription::SaveGuideLines() {
+    horizontalGuideLines.clear();
+    verticalGuideLines.clear();
+    if (!owner_.ownerWindow) return;
+    horizontalGuideLines = owner_.ownerWindow->RulerGuideLines(true);
+    verticalGuideLines = owner_.ownerWindow->RulerGuideLines(false);
+}
+
+void SymbolDescription::RestoreGuideLines() {
+    if (!owner_.ownerWindow) return;
+    owner_.ownerWindow->SetRulerGuideLines(true, horizontalGuideLines);
+    owner_.ownerWindow->SetRulerGuideLines(false, verticalGuideLines);
+}
+
+// ---- undo reversal ----
+
+void SymbolDescription::UndoInsert(RecordIndex r) {
+    if (!IsValidRecord(r)) return;
+    const int len = HeaderLength(buffer_[std::size_t(r)]);
+    if (len < 1 || r + len > wordsInUse_) return;
+    std::int32_t* w = buffer_.data();
+    std::memmove(w + r, w + r + len, std::size_t(wordsInUse_ - r - len) * sizeof(std::int32_t));
+    wordsInUse_ -= len;
+    --recordCount_;
+    buffer_.resize(std::size_t(wordsInUse_) + 1);
+    buffer_[std::size_t(wordsInUse_)] = 0;
+    if (recordCount_ == 0) extentGrown_ = false;
+}
+
+void SymbolDescription::UndoDelete(RecordIndex r, std::span<const std::int32_t> copy) {
+    if (copy.empty() || r < 0 || r > wordsInUse_) return;
+    const int len = int(copy.size());
+    if (HeaderLength(copy[0]) != len) return;
+    const std::size_t oldUsed = std::size_t(wordsInUse_);
+    if (!EnsureCapacity(oldUsed + std::size_t(len) + 1)) {
+        if (oldUsed) buffer_.resize(oldUsed + 1);
+        return;
+    }
+    std::int32_t* w = buffer_.data();
+    std::memmove(w + r + len, w + r, (oldUsed - std::size_t(r)) * sizeof(std::int32_t));
+    std::copy(copy.begin(), copy.end(), w + r);
+    wordsInUse_ += len;
+    ++recordCount_;
+    buffer_[std::size_t(wordsInUse_)] = 0;
+
+    if (HeaderKind(copy[0]) == DPSYMBOL && len > CallIdWord) {
+        const std::int32_t called = copy[CallIdWord];
+        if (!owner_.SymbolById(called)) {
+            // The called symbol was deleted after the call: bring back an empty one.
+            std::string name = "Empty symbol " + std::to_string(called);
+            while (owner_.SymbolByName(name)) name += 'a';
+            if (SymbolDescription* s = owner_.NewSymbol(called, name)) {
+                s->UndoList().SetRecording(true);
+                s->RebuildChildList();
+            }
+        }
+    }
+}
+
+void SymbolDescription::UndoChange(RecordIndex r, std::span<const std::int32_t> copy) {
+    if (copy.empty() || !IsValidRecord(r)) return;
+    const int len = int(copy.size());
+    if (HeaderLength(copy[0]) != len) return;
+    if (HeaderLength(Header(r)) != len && ResizeRecord(r, len) == NoRecord) return;
+    std::copy(copy.begin(), copy.end(), RecordWords(r));
+}
+
+// ---- selection summary ----
+
+void SymbolDescription::DeselectAll() {
+    for (RecordIndex r = FirstSelected(); r != NoRecord; r = NextSelected(r))
+        buffer_[std::size_t(r)] = std::int32_t(std::uint32_t(buffer_[std::size_t(r)]) & ~DPSELECTED);
+    selection.selectedCount = 0;
+    selection.currentObject = NoRecord;
+    selection.selectionValid = false;
+}
+
+int SymbolDescription::MemberWords(RecordIndex r) const {
+    if (!IsValidRecord(r)) return 0;
+    const int kind = HeaderKind(Header(r));
+    if (kind != DPTEXT && kind != DPGROUP) return 0;
+    const std::int32_t members = RecordWords(r)[3];
+    int words = 0;
+    RecordIndex m = NextRecord(r);
+    for (std::int32_t i = 0; i < members && m != NoRecord; ++i, m = NextRecord(m)) {
+        if (!HeaderHas(Header(m), DPMEMBER)) break;
+        words += HeaderLength(Header(m));
+    }
+    return words;
+}
+
+void SymbolDescription::UpdateSelection() {
+    SelectionState& s = selection;
+    s.selectedCount = 0;
+    s.selectedWords = 0;
+    if (!IsSelected(s.currentObject)) s.currentObject = FirstSelected();
+    for (RecordIndex r = FirstSelected(); r != NoRecord; r = NextSelected(r)) {
+        Extent e;
+        if (RefreshRecordExtent(r, e)) {
+            if (s.selectedCount == 0) {
+                s.selX0 = e.x0, s.selY0 = e.y0, s.selX1 = e.x1, s.selY1 = e.y1;
+            } else {
+                s.selX0 = std::min(s.selX0, e.x0);
+                s.selY0 = std::min(s.selY0, e.y0);
+                s.selX1 = std::max(s.selX1, e.x1);
+                s.selY1 = std::max(s.selY1, e.y1);
+            }
+        }
+        s.selectedWords += HeaderLength(Header(r)) + MemberWords(r);
+        ++s.selectedCount;
+    }
+    if (s.selectedCount > 0) {
+        s.currentKind = HeaderKind(Header(s.currentObject));
+        s.currentLayer = HeaderLayer(Header(s.currentObject));
+        s.selectionValid = true;
+    } else {
+        s.currentObject = NoRecord;
+        s.selectionValid = false;
+    }
+}

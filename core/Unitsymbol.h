@@ -1,0 +1,234 @@
+#pragma once
+// One symbol (cell) of a Layout: its element buffer of ObjectRecords, extent, child calls,
+// undo list, zoom stack, guide lines and selection summary.
+//
+// Records are designated by their word index in the buffer (RecordIndex), never by address:
+// the buffer moves when it grows. Word pointers from Words()/RecordWords() stay valid only
+// until the next append or resize of this symbol.
+#include "Unitobjects.h"
+#include "Unitundolist.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class Layout;
+
+using RecordIndex = std::int32_t;
+inline constexpr RecordIndex NoRecord = -1;
+
+struct Point32 {
+    std::int32_t x = 0, y = 0;
+    bool operator==(const Point32&) const = default;
+};
+
+// x0 <= x1 and y0 <= y1 once normalised.
+struct Extent {
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const Extent&) const = default;
+};
+
+// One entry of a symbol's stack of earlier views, newest first.
+class ZoomLevel {
+public:
+    ZoomLevel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+              std::unique_ptr<ZoomLevel> next)
+        : x0_(x0), y0_(y0), x1_(x1), y1_(y1), next_(std::move(next)) {}
+    ZoomLevel* Next() const { return next_.get(); }
+    std::unique_ptr<ZoomLevel> TakeNext() { return std::move(next_); }
+    void GetView(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const {
+        x0 = x0_, y0 = y0_, x1 = x1_, y1 = y1_;
+    }
+    void SetView(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+        x0_ = x0, y0_ = y0, x1_ = x1, y1_ = y1;
+    }
+
+private:
+    std::int32_t x0_, y0_, x1_, y1_;
+    std::unique_ptr<ZoomLevel> next_;
+};
+
+// Summary of the records whose header has DPSELECTED set.
+struct SelectionState {
+    std::int32_t selectedCount = 0;
+    bool selectionValid = false;
+    std::int32_t selX0 = 0, selX1 = 0, selY0 = 0, selY1 = 0;
+    RecordIndex currentObject = NoRecord;
+    std::int32_t currentKind = 0;    // kept when the selection empties
+    std::int32_t currentLayer = 0;   // kept when the selection empties
+    std::int32_t selectedWords = 0;
+    std::string statusText;
+    std::vector<Point32> nodeHandles;
+    std::vector<std::int32_t> nodeFlags;
+    Point32 measureStart, measureEnd;
+    bool measureVisible = false;
+};
+
+class SymbolDescription {
+public:
+    explicit SymbolDescription(Layout& owner);
+    SymbolDescription(const SymbolDescription&) = delete;
+    SymbolDescription& operator=(const SymbolDescription&) = delete;
+
+    // Frees buffer, child list and zoom stack, empties the undo list and the selection
+    // summary. Name, id, owner, guide lines and the current kind and layer stay.
+    void ClearContents();
+
+    std::string GetName() const { return name_; }
+    const std::string& Name() const { return name_; }
+    // Marks the owning layout modified, also when the name does not change.
+    void SetName(const std::string& name);
+    std::int32_t Id() const { return id_; }
+    Layout& Owner() const { return owner_; }
+
+    // ---- element buffer ----
+    int RecordCount() const { return recordCount_; }
+    int WordsInUse() const { return wordsInUse_; }
+    // The records back to back, without the terminating 0.
+    std::span<const std::int32_t> Words() const {
+        return std::span<const std::int32_t>(buffer_.data(), std::size_t(wordsInUse_));
+    }
+    // The record's words (its header first); valid until the buffer next grows.
+    std::int32_t* RecordWords(RecordIndex r) { return buffer_.data() + r; }
+    const std::int32_t* RecordWords(RecordIndex r) const { return buffer_.data() + r; }
+    std::span<const std::int32_t> Record(RecordIndex r) const {
+        return {buffer_.data() + r, std::size_t(HeaderLength(buffer_[std::size_t(r)]))};
+    }
+    std::int32_t Header(RecordIndex r) const { return buffer_[std::size_t(r)]; }
+    bool IsValidRecord(RecordIndex r) const { return r >= 0 && r < wordsInUse_; }
+
+    // Room for an n-word record at the end (header length already written, body zero);
+    // NoRecord for n outside 1..65535 or when memory runs out (the buffer stays as it was).
+    RecordIndex AllocRecord(int n);
+    // New length n in place, moving the records behind; NoRecord for n outside 1..65535,
+    // an empty buffer or no memory. Bits 16-31 of the header stay.
+    RecordIndex ResizeRecord(RecordIndex r, int n);
+
+    RecordIndex FirstRecord() const { return recordCount_ > 0 && wordsInUse_ > 0 ? 0 : NoRecord; }
+    RecordIndex NextRecord(RecordIndex r) const;
+    RecordIndex FirstSelected() const;
+    RecordIndex NextSelected(RecordIndex r) const;
+
+    // Grows the extent by the rectangle; the first growth since the symbol was emptied (and
+    // any growth while it holds exactly one record) sets it.
+    void GrowExtent(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+
+    // ---- constructors: append, grow the extent, push UNDO_INSERTED; NoRecord on failure ----
+    RecordIndex AddRectangle(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                             int layer);
+    RecordIndex AddBox(std::int32_t cx, std::int32_t cy, std::int32_t length, std::int32_t width,
+                       double angleDegrees, int layer);
+    // n points (x, y); refused for n outside 1..MaxPolygonPoints.
+    RecordIndex AddPolygon(const std::int32_t* points, int n, int layer);
+    // n centre-line points; refused for n outside 1..MaxWirePoints.
+    RecordIndex AddWire(const std::int32_t* points, int n, std::int32_t width, int endStyle,
+                        int layer);
+    RecordIndex AddCircle(std::int32_t cx, std::int32_t cy, std::int32_t radius, int layer);
+    RecordIndex AddRing(std::int32_t cx, std::int32_t cy, std::int32_t radius, std::int32_t width,
+                        int layer);
+    // A DPRING about the centre when start equals stop.
+    RecordIndex AddArcWire(std::int32_t cx, std::int32_t cy, std::int32_t sx, std::int32_t sy,
+                           std::int32_t ex, std::int32_t ey, std::int32_t widthWord, int layer);
+    // The text header only; the caller appends its glyph records (DPMEMBER set) after it.
+    RecordIndex AddTextRecord(std::int32_t x, std::int32_t y, std::int32_t memberCount,
+                              std::string_view characters, std::int32_t height,
+                              const FontBytes& font, int layer);
+    // The group header only, on layer 0; the caller appends the members after it.
+    RecordIndex AddGroupRecord(std::int32_t x, std::int32_t y, std::int32_t memberRecords,
+                               std::int32_t objectCount);
+    // Refused with a message when the called symbol is this one or calls it.
+    RecordIndex AddCall(std::int32_t calledId, std::int32_t x, std::int32_t y);
+    RecordIndex AddCallTransformed(std::int32_t calledId, const TransformMatrix& m);
+    // A copy at the end, header bits included, with the members of a text or group; the
+    // source may lie in this symbol's buffer.
+    RecordIndex CopyRecord(const SymbolDescription& source, RecordIndex r);
+
+    // ---- child calls ----
+    int CallCount() const { return callCount_; }
+    const std::vector<std::int32_t>& ChildIds() const { return childIds_; }
+    void AddChildId(std::int32_t id);
+    void RebuildChildList();
+    // Direct or indirect call of `id`. Missing symbols are skipped; a cycle in file data
+    // ends the search instead of recursing without end.
+    bool CallsSymbol(std::int32_t id) const;
+    bool SelectionCallsSymbol(std::int32_t id) const;
+    bool IsTopLevel() const;
+    int CountRecordsOfKind(int kind, bool throughCalls) const;
+    bool treeMark = false;
+
+    // ---- extents (symbol) ----
+    std::int32_t XMin() const { return xmin_; }
+    std::int32_t XMax() const { return xmax_; }
+    std::int32_t YMin() const { return ymin_; }
+    std::int32_t YMax() const { return ymax_; }
+    Extent GetExtent() const { return {xmin_, ymin_, xmax_, ymax_}; }
+    // Union of the refreshed extents of all records; 0, 0, 100, 100 without records.
+    void ComputeExtent();
+    // As ComputeExtent (zeros without records); when it changed, the callers are updated.
+    void UpdateExtent();
+    void PropagateExtent();
+
+    // ---- extents (records) ----
+    // False (outputs untouched) for an invalid record or an unknown kind.
+    bool RecordExtent(RecordIndex r, Extent& e) const;
+    bool RefreshRecordExtent(RecordIndex r, Extent& e);
+    // This is the called symbol: stores its transformed extent in w1-w4 of `call`.
+    void SetCallExtent(std::int32_t* call) const;
+    static void UpdatePolygonExtent(std::int32_t* record);
+    static void UpdateWireExtent(std::int32_t* record);
+
+    // ---- undo ----
+    TUndoList& UndoList() { return undo_; }
+    const TUndoList& UndoList() const { return undo_; }
+    // Reversal operations used by TUndoList::UndoOne.
+    void UndoInsert(RecordIndex r);
+    void UndoDelete(RecordIndex r, std::span<const std::int32_t> copy);
+    void UndoChange(RecordIndex r, std::span<const std::int32_t> copy);
+
+    // ---- selection summary ----
+    SelectionState selection;
+    bool IsSelected(RecordIndex r) const {
+        return IsValidRecord(r) && HeaderHas(Header(r), DPSELECTED);
+    }
+    void DeselectAll();
+    // Total length of the member records of a text or group; 0 for other kinds.
+    int MemberWords(RecordIndex r) const;
+    // Recomputes count, extent, current object, kind, layer and words from the bits.
+    void UpdateSelection();
+
+    // ---- zoom stack and guide lines ----
+    ZoomLevel* ZoomStack() const { return zoom_.get(); }
+    void PushZoom(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+    void PopZoom();
+    std::vector<std::int32_t> verticalGuideLines;
+    std::vector<std::int32_t> horizontalGuideLines;
+    // From / to the rulers of the owning layout's window; nothing without a window.
+    void SaveGuideLines();
+    void RestoreGuideLines();
+
+private:
+    friend class Layout;   // sets ids, keeping its id index current
+
+    bool EnsureCapacity(std::size_t words);
+    void SetExtentFromRecord(const Extent& e);
+    bool UnionOfRecords(Extent& e);
+
+    std::string name_;
+    std::int32_t id_ = -1;
+    std::vector<std::int32_t> buffer_;   // empty, or words in use followed by a 0
+    std::int32_t wordsInUse_ = 0;
+    std::int32_t recordCount_ = 0;
+    std::int32_t xmin_ = 0, xmax_ = 0, ymin_ = 0, ymax_ = 0;
+    bool extentGrown_ = false;   // the extent holds records' extents since the last emptying
+    Layout& owner_;
+    std::unique_ptr<ZoomLevel> zoom_;
+    TUndoList undo_;
+    std::int32_t callCount_ = 0;
+    std::vector<std::int32_t> childIds_;
+    // Guards of the recursive walks: a cycle in file data ends a walk instead of recursing.
+    mutable bool visiting_ = false;
+    bool extentBusy_ = false;
+    bool propagating_ = false;
+};

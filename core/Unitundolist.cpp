@@ -1,0 +1,94 @@
+#include "Unitundolist.h"
+
+#include "MessageBox.h"
+#include "Unitsymbol.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+std::int32_t TUndoList::Reserve(int n) {
+    if (n < 1) return -1;
+    const std::size_t u = std::size_t(wordsInUse_);
+    const std::size_t need = u + std::size_t(n) + 1;
+    if (need > std::size_t(std::numeric_limits<std::int32_t>::max())) return -1;
+    try {
+        // Geometric growth: a long session's pushes stay linear.
+        if (words_.capacity() < need) words_.reserve(std::max(need + 500, words_.capacity() * 2));
+        words_.resize(need);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    } catch (const std::length_error&) {
+        return -1;
+    }
+    words_[u + std::size_t(n)] = 0;
+    wordsInUse_ += n;
+    ++recordCount_;
+    return std::int32_t(u);
+}
+
+bool TUndoList::Push(std::int32_t code, std::int32_t index, std::span<const std::int32_t> record) {
+    if (!recording_) return false;
+    const int L = 3 + int(record.size());
+    const std::int32_t at = Reserve(L);
+    if (at < 0) return false;
+    std::int32_t* w = words_.data() + at;
+    w[0] = code;
+    w[1] = index;
+    std::copy(record.begin(), record.end(), w + 2);
+    w[L - 1] = L;
+    hasEntries_ = true;
+    return true;
+}
+
+bool TUndoList::Pop(std::int32_t& code, std::int32_t& index, std::vector<std::int32_t>& copy) {
+    copy.clear();
+    if (recordCount_ < 1 || wordsInUse_ < 3) {
+        hasEntries_ = false;
+        return false;
+    }
+    const std::int32_t L = words_[std::size_t(wordsInUse_ - 1)];
+    if (L < 3 || L > wordsInUse_) {   // a broken list: drop it rather than read outside
+        Clear();
+        return false;
+    }
+    wordsInUse_ -= L;
+    const std::int32_t* w = words_.data() + wordsInUse_;
+    code = w[0];
+    index = w[1];
+    copy.assign(w + 2, w + L - 1);
+    words_[std::size_t(wordsInUse_)] = 0;
+    words_.resize(std::size_t(wordsInUse_) + 1);
+    if (--recordCount_ == 0) hasEntries_ = false;
+    return true;
+}
+
+std::int32_t TUndoList::UndoOne() {
+    std::int32_t code = 0, index = 0;
+    std::vector<std::int32_t> copy;
+    if (!Pop(code, index, copy)) return 0;
+    switch (code) {
+    case UNDO_INSERTED: owner_.UndoInsert(index); break;
+    case UNDO_DELETED: owner_.UndoDelete(index, copy); break;
+    case UNDO_CHANGED: owner_.UndoChange(index, copy); break;
+    case UNDO_STEP: break;
+    default: ShowMessageBox("Unknown undo action...", "UndoList", MsgButtons::Ok, MsgIcon::Error);
+    }
+    return code;
+}
+
+void TUndoList::UndoStep() {
+    owner_.DeselectAll();
+    for (;;) {
+        const std::int32_t code = UndoOne();
+        if (code == UNDO_STEP || code == 0) break;
+    }
+    owner_.UpdateSelection();
+}
+
+void TUndoList::Clear() {
+    std::vector<std::int32_t>().swap(words_);
+    hasEntries_ = false;
+    wordsInUse_ = 0;
+    recordCount_ = 0;
+}
