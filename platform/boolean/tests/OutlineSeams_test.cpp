@@ -1,0 +1,95 @@
+#include "OutlineSeams.h"
+#include "OutlineGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+
+namespace {
+
+Path Square(long x0, long y0, long x1, long y1, bool clockwise) {
+    Path p{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    if (clockwise) std::reverse(p.begin(), p.end());
+    return p;
+}
+
+double JoinedArea(const Path& joined) { return std::fabs(SignedArea(joined)); }
+
+// Every point of the joined outline is a point of some ring or lies on a ring's edge.
+bool OnSomeRing(const IntPoint& q, const std::vector<const Path*>& rings) {
+    for (const Path* r : rings)
+        for (std::size_t i = 0; i < r->size(); ++i) {
+            const IntPoint& a = (*r)[i];
+            const IntPoint& b = (*r)[(i + 1) % r->size()];
+            const __int128 cross = __int128(b.X - a.X) * (q.Y - a.Y) - __int128(b.Y - a.Y) * (q.X - a.X);
+            if (cross == 0 && std::min(a.X, b.X) <= q.X && q.X <= std::max(a.X, b.X) &&
+                std::min(a.Y, b.Y) <= q.Y && q.Y <= std::max(a.Y, b.Y))
+                return true;
+        }
+    return false;
+}
+
+TEST(JoinHoles, WithoutHolesTheOuterStaysAsItIs) {
+    const Path outer = Square(0, 0, 10, 10, false);
+    EXPECT_EQ(JoinHoles(outer, {}), outer);
+}
+
+// Holes side by side, one above another (joined through the lower one), and one whose seam
+// lands on the outer edge between its points.
+TEST(JoinHoles, SeamsRunDownToTheNearestBoundaryAndAddNoArea) {
+    const Path outer = Square(0, 0, 100, 100, false);
+    const Path low = Square(10, 10, 30, 30, true);
+    const Path high = Square(15, 50, 25, 60, true);  // straight above `low`
+    const Path side = Square(60, 20, 80, 40, true);
+    const std::vector<const Path*> holes{&high, &low, &side};
+    const Path joined = JoinHoles(outer, holes);
+
+    EXPECT_EQ(joined.size(), 4u + 3 * 4u + 3 * 3u);  // each hole: its points, the seam's three
+    EXPECT_DOUBLE_EQ(JoinedArea(joined), 10000.0 - 400 - 100 - 400);
+    for (auto [x, y, covered] : {std::tuple{20.5, 20.5, false}, {20.5, 55.5, false}, {70.5, 30.5, false},
+                                 {20.5, 40.5, true}, {5.5, 5.5, true}, {90.5, 90.5, true}})
+        EXPECT_EQ(InsideEvenOdd(joined, x, y), covered) << x << ", " << y;
+    std::vector<const Path*> rings{&outer, &low, &high, &side};
+    for (const IntPoint& q : joined) EXPECT_TRUE(OnSomeRing(q, rings)) << q.X << ", " << q.Y;
+    // The seam of `high` lands on `low`'s top edge, not on the outer boundary.
+    EXPECT_NE(std::find(joined.begin(), joined.end(), IntPoint(15, 30)), joined.end());
+}
+
+TEST(JoinHoles, AHoleOverASlantedEdgeJoinsAtAnEndOfThatEdge) {
+    const Path outer{{0, 0}, {100, 3}, {100, 100}, {0, 100}};
+    const Path hole = Square(41, 40, 50, 50, true);
+    const Path joined = JoinHoles(outer, {&hole});
+    EXPECT_DOUBLE_EQ(JoinedArea(joined), std::fabs(SignedArea(outer)) - 90);
+    const std::vector<const Path*> rings{&outer, &hole};
+    for (const IntPoint& q : joined) EXPECT_TRUE(OnSomeRing(q, rings));
+    EXPECT_FALSE(InsideEvenOdd(joined, 45.5, 45.5));
+    EXPECT_TRUE(InsideEvenOdd(joined, 45.5, 30.5));
+}
+
+// Many holes in rows and columns: the result visits every hole once.
+TEST(JoinHoles, AGridOfHolesBecomesOneOutline) {
+    const Path outer = Square(0, 0, 1000, 1000, false);
+    std::vector<Path> holes;
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 30; ++j) holes.push_back(Square(10 + 30 * i, 10 + 30 * j, 30 + 30 * i, 25 + 30 * j, true));
+    std::vector<const Path*> refs;
+    for (const Path& h : holes) refs.push_back(&h);
+    const Path joined = JoinHoles(outer, refs);
+    // A hole of the bottom row is joined inside the outer edge (its points, the seam's three);
+    // every other one at the corner of the hole below it (its points, the seam's two).
+    EXPECT_EQ(joined.size(), 4u + 30 * 7u + 870 * 6u);
+    std::vector<const Path*> rings{&outer};
+    rings.insert(rings.end(), refs.begin(), refs.end());
+    for (std::size_t i = 0; i < joined.size(); i += 97) EXPECT_TRUE(OnSomeRing(joined[i], rings));
+    EXPECT_DOUBLE_EQ(JoinedArea(joined), 1e6 - 900 * 20 * 15);
+    EXPECT_FALSE(InsideEvenOdd(joined, 20.5, 20.5));
+    EXPECT_TRUE(InsideEvenOdd(joined, 35.5, 20.5));
+}
+
+}  // namespace
