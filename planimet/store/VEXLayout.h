@@ -51,6 +51,14 @@ struct CalcBoundsRect {
 
 std::string SymbolName(const SymbolHeader* sym);
 
+// Turns a point about (cx, cy) by an angle in tenths of a degree, clockwise for positive
+// angles; false (and the point unchanged) when the result does not fit the coordinates.
+bool RotatePoint(std::int32_t& x, std::int32_t& y, std::int32_t cx, std::int32_t cy, int angle);
+
+// Splits a transform into scale, rotation (radians) and the rounded translation.
+void DecomposeTransform(const TransformMatrix& m, double& sx, double& sy, double& theta,
+                        std::int32_t& tx, std::int32_t& ty);
+
 class VEXLayout {
 public:
     explicit VEXLayout(StoreSettings settings = {});
@@ -273,9 +281,17 @@ private:
     bool MoveWords(std::uint32_t* rec, std::int32_t dx, std::int32_t dy);
 
     // Flattening steps on a given record.
-    bool UngroupAt(std::size_t index, std::size_t& appendedFrom);
-    bool ExpandAt(std::size_t index, std::size_t& appendedFrom);
-    std::int32_t ExtractEmbeddedGroup(const std::uint32_t* embedded, const std::uint32_t* end);
+    enum class Expansion { Expanded, Kept, Dropped };
+    Expansion UngroupAt(std::size_t index);
+    Expansion ExpandAt(std::size_t index);
+    Expansion ExpandWords(const std::uint32_t* ref, bool release);
+    std::int32_t ExtractEmbeddedGroup(std::size_t at, std::size_t limit, std::size_t& used);
+    void CutCycles(std::int32_t symbol, std::unordered_map<std::int32_t, int>& state);
+    void CutCyclesInGroup(std::int32_t group, std::unordered_map<std::int32_t, int>& state,
+                          std::unordered_set<std::int32_t>& groupPath);
+    void CutCyclesInRecords(std::vector<std::uint32_t>& list, std::size_t from, std::size_t to,
+                            std::unordered_map<std::int32_t, int>& state,
+                            std::unordered_set<std::int32_t>& groupPath);
     void RemoveRecords(bool removeGroups, std::uint32_t which);
     ElementRecord* SelectedTarget();
 
@@ -307,9 +323,10 @@ private:
     // Definition boxes already computed in the current bounds call.
     BoxMemo* boxMemo_ = nullptr;
     CheckState* check_ = nullptr;
+    std::unordered_set<std::int32_t> transformPath_;   // groups being transformed
     TLayers* layers_ = nullptr;
     // While flattening, cut groups stay in place with a dead id until the loop ends.
     bool deferGroupCuts_ = false;
     std::size_t deadGroups_ = 0;
-    std::unordered_set<std::int32_t>* reportedMissing_ = nullptr;
+    std::unordered_set<std::int64_t>* reportedMissing_ = nullptr;
 };

@@ -1,0 +1,533 @@
+// Flattening of group and symbol references, removal and moving of records, the snapshot.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numbers>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "NumberText.h"
+#include "Rounding.h"
+#include "StoreInternals.h"
+
+void DecomposeTransform(const TransformMatrix& m, double& sx, double& sy, double& theta,
+                        std::int32_t& tx, std::int32_t& ty) {
+    if (m.a != 0 && m.c != 0) {
+        theta = std::atan2(m.b, m.a);
+        const double s = std::sin(theta), c = std::cos(theta);
+        if (std::fabs(s) < std::fabs(c)) {
+            sx = m.a / c;
+            sy = m.d / c;
+        } else {
+            sx = m.b / s;
+            sy = -m.c / s;
+        }
+    } else if (m.a != 0) {
+        theta = 0;
+        sx = m.a;
+        sy = m.d;
+    } else if (m.c > 0) {
+        theta = -std::numbers::pi / 2;
+        sx = -m.b;
+        sy = m.c;
+    } else {
+        theta = std::numbers::pi / 2;
+        sx = m.b;
+        sy = -m.c;
+    }
+    tx = static_cast<std::int32_t>(std::clamp<std::int64_t>(RoundHalfAwaySaturated(m.tx), INT32_MIN, INT32_MAX));
+    ty = static_cast<std::int32_t>(std::clamp<std::int64_t>(RoundHalfAwaySaturated(m.ty), INT32_MIN, INT32_MAX));
+}
+
+// ---- Removal -------------------------------------------------------------------------------
+
+void VEXLayout::RemoveRecords(bool removeGroups, std::uint32_t which) {
+    std::size_t w = 0;
+    bool any = false;
+    for (std::size_t r = 0; r < elementEnd_;) {
+        const std::uint32_t h = elements_[r];
+        const std::uint32_t len = RecordLength(h);
+        if (len == 0) break;
+        if (h & which) {
+            any = true;
+            if (RecordType(h) == GroupRef && removeGroups) RemoveGroup(Int(elements_[r + 5]));
+            if (RecordType(h) == SymbolRef) ReleaseSymbolRef(Int(elements_[r + 5]));
+        } else {
+            if (w != r)
+                std::copy(elements_.begin() + std::ptrdiff_t(r), elements_.begin() + std::ptrdiff_t(r + len),
+                          elements_.begin() + std::ptrdiff_t(w));
+            w += len;
+        }
+        r += len;
+    }
+    if (!any) return;
+    SetElementEnd(w);
+    primary_ = -1;
+}
+
+void VEXLayout::RemoveSelectedObjects() {
+    if (!ListsAvailable()) return Message("RemoveSelectedObjects(): No valid ObjectList!", "Layout");
+    RemoveRecords(true, kSelectedBit);
+}
+
+void VEXLayout::RemoveSelectedObjects2() {
+    if (!ListsAvailable()) return Message("RemoveSelectedObjects2(): No valid ObjectList!", "Layout");
+    RemoveRecords(false, kSelectedBit);
+}
+
+void VEXLayout::MarkForRemoval(ElementRecord* rec) {
+    if (!rec) return;
+    rec[0] = (rec[0] | kRemovalMark) & ~kSelectedBit;
+    removalMarks_ = true;
+}
+
+// Marked records only occur from `from` on while references are expanded, so the purge
+// starts there.
+bool VEXLayout::PurgeRange(std::size_t from) {
+    if (!removalMarks_) return false;
+    std::size_t w = from;
+    for (std::size_t r = from; r < elementEnd_;) {
+        const std::uint32_t h = elements_[r];
+        const std::uint32_t len = RecordLength(h);
+        if (len == 0) break;
+        if (h & kRemovalMark) {
+            if (RecordType(h) == GroupRef) RemoveGroup(Int(elements_[r + 5]));
+            if (RecordType(h) == SymbolRef) ReleaseSymbolRef(Int(elements_[r + 5]));
+        } else {
+            if (w != r)
+                std::copy(elements_.begin() + std::ptrdiff_t(r), elements_.begin() + std::ptrdiff_t(r + len),
+                          elements_.begin() + std::ptrdiff_t(w));
+            w += len;
+        }
+        r += len;
+    }
+    SetElementEnd(w);
+    removalMarks_ = false;
+    primary_ = -1;
+    for (std::size_t r = from; r < elementEnd_ && RecordLength(elements_[r]) > 0; r += RecordLength(elements_[r]))
+        if (elements_[r] & kSelectedBit) {
+            primary_ = std::int64_t(r);
+            break;
+        }
+    return true;
+}
+
+bool VEXLayout::PurgeMarked() { return PurgeRange(0); }
+
+// ---- Moving -----------------------------------------------------------------------------------
+
+bool VEXLayout::MoveWords(std::uint32_t* rec, std::int32_t dx, std::int32_t dy) {
+    const std::uint32_t len = RecordLength(rec[0]);
+    std::vector<std::uint32_t> out(rec, rec + len);
+    bool ok = true;
+    auto shift = [&](std::size_t k, std::int32_t d) {
+        const std::int64_t v = std::int64_t(Int(out[k])) + d;
+        if (!FitsInt32(v)) ok = false;
+        out[k] = Word(v);
+    };
+    switch (RecordType(rec[0])) {
+    case Rectangle:
+        shift(1, dx), shift(2, dy);
+        if (len == 5) shift(3, dx), shift(4, dy);
+        break;
+    case Box:
+    case Circle:
+    case Ring: shift(1, dx), shift(2, dy); break;
+    case Polygon:
+    case Wire:
+        shift(1, dx), shift(2, dy), shift(3, dx), shift(4, dy);
+        for (std::size_t k = RecordType(rec[0]) == Wire ? 6 : 5; k + 1 < len; k += 2) shift(k, dx), shift(k + 1, dy);
+        break;
+    case ShortPolygon:
+    case ShortWire: shift(1, dx), shift(2, dy), shift(3, dx), shift(4, dy); break;
+    default: break;
+    }
+    if (!ok) return Refuse("MoveElement()"), false;
+    std::copy(out.begin(), out.end(), rec);
+    return true;
+}
+
+bool VEXLayout::MoveGroupMembers(std::int32_t groupId, std::int32_t dx, std::int32_t dy) {
+    if (!transformPath_.insert(groupId).second) return false;
+    const std::int64_t pos = FindGroupPos(groupId);
+    if (pos >= 0) {
+        std::uint32_t* g = GroupAt(std::size_t(pos));
+        if (Int(g[GhXmin]) <= Int(g[GhXmax])) {
+            g[GhXmin] = Word(std::clamp<std::int64_t>(std::int64_t(Int(g[GhXmin])) + dx, INT32_MIN, INT32_MAX));
+            g[GhXmax] = Word(std::clamp<std::int64_t>(std::int64_t(Int(g[GhXmax])) + dx, INT32_MIN, INT32_MAX));
+            g[GhYmin] = Word(std::clamp<std::int64_t>(std::int64_t(Int(g[GhYmin])) + dy, INT32_MIN, INT32_MAX));
+            g[GhYmax] = Word(std::clamp<std::int64_t>(std::int64_t(Int(g[GhYmax])) + dy, INT32_MIN, INT32_MAX));
+        }
+        const std::size_t end = std::size_t(pos) + g[GhSize];
+        for (std::size_t m = std::size_t(pos) + GroupHeaderWords; m < end;) {
+            const std::uint32_t len = RecordLength(groups_[m]);
+            if (len == 0) break;
+            MoveElement(GroupAt(m), dx, dy);
+            m += len;
+        }
+    }
+    transformPath_.erase(groupId);
+    return true;
+}
+
+bool VEXLayout::MoveElement(ElementRecord* rec, std::int32_t dx, std::int32_t dy) {
+    if (!rec) return false;
+    const std::uint32_t type = RecordType(rec[0]);
+    if (type < 1 || type > 12) return false;
+    auto moveBox = [&](std::uint32_t* r) {
+        const std::int64_t v[4] = {std::int64_t(Int(r[1])) + dx, std::int64_t(Int(r[2])) + dy,
+                                   std::int64_t(Int(r[3])) + dx, std::int64_t(Int(r[4])) + dy};
+        for (int k = 0; k < 4; ++k) r[1 + k] = Word(std::clamp<std::int64_t>(v[k], INT32_MIN, INT32_MAX));
+    };
+    if (type == GroupRef) {
+        moveBox(rec);
+        MoveGroupMembers(Int(rec[5]), dx, dy);
+        return true;
+    }
+    if (type == SymbolRef) {
+        if (RecordLength(rec[0]) < 18) return false;
+        moveBox(rec);
+        TransformMatrix m = ReadMatrix(rec);
+        m.tx += dx;
+        m.ty += dy;
+        WriteMatrix(rec, m);
+        return true;
+    }
+    MoveWords(rec, dx, dy);
+    return true;
+}
+
+void VEXLayout::MoveRange(std::size_t from, std::int32_t dx, std::int32_t dy) {
+    for (std::size_t r = from; r < elementEnd_;) {
+        const std::uint32_t len = RecordLength(elements_[r]);
+        if (len == 0) break;
+        if (elements_[r] & kSelectedBit) MoveElement(ElementAt(r), dx, dy);
+        r += len;
+    }
+}
+
+bool VEXLayout::MoveSelected(std::int32_t dx, std::int32_t dy) {
+    if (ListsAvailable()) MoveRange(0, dx, dy);
+    return true;
+}
+
+// ---- Flattening ------------------------------------------------------------------------------
+
+ElementRecord* VEXLayout::SelectedTarget() {
+    if (primary_ >= 0 && std::size_t(primary_) < elementEnd_) return ElementAt(std::size_t(primary_));
+    return FirstSelected();
+}
+
+// Replaces the group reference at `index` by the group's members, appended at the end.
+// Kept: the reference could not be expanded and stays where it is.
+VEXLayout::Expansion VEXLayout::UngroupAt(std::size_t index) {
+    const std::int32_t id = Int(elements_[index + 5]);
+    const std::int64_t found = FindGroupPos(id);
+    if (found < 0) {
+        if (!reportedMissing_ || reportedMissing_->insert(std::int64_t(id) + (std::int64_t(1) << 40)).second)
+            Message(CFormat("Group with index %ld does not exist!", id), "Error");
+        return Expansion::Kept;
+    }
+    const std::size_t pos = std::size_t(found);
+    const std::size_t members = groups_[pos + GhSize] - GroupHeaderWords;
+    ElementRecord* at = ReserveElementSpace(members + 1);
+    if (!at) return Expansion::Dropped;
+    std::copy(groups_.begin() + std::ptrdiff_t(pos + GroupHeaderWords),
+              groups_.begin() + std::ptrdiff_t(pos + GroupHeaderWords + members), at);
+    SetElementEnd(elementEnd_ + members);
+    CutGroupAt(pos);
+    return Expansion::Expanded;
+}
+
+// A type 13 record of a symbol body becomes a group definition; nested ones become nested
+// definitions. Gives the new id (0 on failure) and the words the embedded group took.
+std::int32_t VEXLayout::ExtractEmbeddedGroup(std::size_t at, std::size_t limit, std::size_t& used) {
+    const std::uint32_t count = symbols_[at + 6];
+    std::int32_t box[4] = {Int(symbols_[at + 1]), Int(symbols_[at + 2]), Int(symbols_[at + 3]),
+                           Int(symbols_[at + 4])};
+    std::vector<std::uint32_t> members;
+    std::size_t m = at + RecordLength(symbols_[at]);
+    for (std::uint32_t k = 0; k < count && m < limit;) {
+        const std::uint32_t len = RecordLength(symbols_[m]);
+        if (len == 0 || m + len > limit) break;
+        if (RecordType(symbols_[m]) == EmbeddedGroup && len >= 7) {
+            std::size_t inner = 0;
+            const std::uint32_t innerCount = symbols_[m + 6];
+            const std::int32_t id = ExtractEmbeddedGroup(m, limit, inner);
+            members.insert(members.end(), {MakeHeader(6, 0, GroupRef) | kSelectedBit | kDrawnBit,
+                                           symbols_[m + 1], symbols_[m + 2], symbols_[m + 3],
+                                           symbols_[m + 4], Word(id)});
+            m += inner;
+            k += 1 + innerCount;
+            continue;
+        }
+        if (RecordType(symbols_[m]) == SymbolRef && len >= 18) AddSymbolUse(Int(symbols_[m + 5]));
+        members.insert(members.end(), symbols_.begin() + std::ptrdiff_t(m),
+                       symbols_.begin() + std::ptrdiff_t(m + len));
+        m += len;
+        ++k;
+    }
+    used = m - at;
+    std::int32_t id = 0;
+    if (!EndOfGroupList(GroupHeaderWords + members.size(), &id) || id <= 0) return 0;
+    const std::size_t pos = groupEnd_;
+    const std::uint32_t header[GroupHeaderWords] = {Word(id), std::uint32_t(GroupHeaderWords + members.size()),
+                                                    count, Word(box[0]), Word(box[2]), Word(box[1]),
+                                                    Word(box[3]), 0};
+    std::copy(header, header + GroupHeaderWords, groups_.begin() + std::ptrdiff_t(pos));
+    std::copy(members.begin(), members.end(), groups_.begin() + std::ptrdiff_t(pos + GroupHeaderWords));
+    groupEnd_ = pos + GroupHeaderWords + members.size();
+    groups_[groupEnd_] = 0;
+    groupIndex_[id] = pos;
+    return id;
+}
+
+// Replaces the symbol reference at `index` by the symbol's members, placed by its transform
+// and appended at the end.
+VEXLayout::Expansion VEXLayout::ExpandAt(std::size_t index) {
+    std::uint32_t ref[18];
+    std::copy(elements_.begin() + std::ptrdiff_t(index), elements_.begin() + std::ptrdiff_t(index + 18), ref);
+    return ExpandWords(ref, true);
+}
+
+VEXLayout::Expansion VEXLayout::ExpandWords(const std::uint32_t* ref, bool release) {
+    double sx, sy, theta;
+    std::int32_t tx, ty;
+    const TransformMatrix matrix = ReadMatrix(ref);
+    DecomposeTransform(matrix, sx, sy, theta, tx, ty);
+    const std::int32_t id = Int(ref[5]);
+    std::int64_t found = FindSymbolPos(id);
+    if (found < 0) {
+        if (!reportedMissing_ || reportedMissing_->insert(id).second)
+            Message(CFormat("Symbol with index %ld does not exist!", id), "Error");
+        return Expansion::Kept;
+    }
+    if (release) ReleaseSymbolRef(id);
+    const std::size_t size = symbols_[std::size_t(found) + ShSize];
+    if (!ReserveElementSpace(size + 1)) return Expansion::Dropped;
+    const std::size_t batch = elementEnd_;
+    std::size_t out = batch;
+    const std::size_t bodyWords = size - SymbolHeaderWords;
+    std::size_t sum = 0;
+    for (std::size_t m = std::size_t(found) + SymbolHeaderWords; m < std::size_t(found) + size;) {
+        const std::uint32_t h = symbols_[m];
+        const std::uint32_t len = RecordLength(h);
+        if (len == 0) break;
+        sum += len;
+        if (sum > bodyWords) {
+            Message("Invalid symbol object: hd.Size < actual size", "Error");
+            break;
+        }
+        const std::uint32_t type = RecordType(h);
+        if (type == EmbeddedGroup && len >= 7) {
+            std::size_t used = 0;
+            const std::int32_t gid = ExtractEmbeddedGroup(m, std::size_t(found) + size, used);
+            found = FindSymbolPos(id);
+            const std::uint32_t repl[6] = {MakeHeader(6, 0, GroupRef) | kSelectedBit | kDrawnBit,
+                                           symbols_[m + 1], symbols_[m + 2], symbols_[m + 3],
+                                           symbols_[m + 4], Word(gid)};
+            std::copy(repl, repl + 6, elements_.begin() + std::ptrdiff_t(out));
+            out += 6;
+            sum += used - len;
+            m += used;
+            continue;
+        }
+        std::copy(symbols_.begin() + std::ptrdiff_t(m), symbols_.begin() + std::ptrdiff_t(m + len),
+                  elements_.begin() + std::ptrdiff_t(out));
+        elements_[out] |= kSelectedBit;
+        if (type == SymbolRef && len >= 18) {
+            AddSymbolUse(Int(elements_[out + 5]));
+        } else if (type == GroupRef && len >= 6) {
+            // Each expansion owns copies of the groups; the body keeps its own.
+            elements_[out + 5] = Word(DuplicateGroup(Int(elements_[out + 5])));
+        }
+        out += len;
+        m += len;
+    }
+    SetElementEnd(out);
+    if (sx != 1 || sy != 1) ScaleRange(batch, sx, sy, 0, 0);
+    if (theta != 0) RotateRange(batch, 0, 0, -int(RoundHalfAwaySaturated(theta * 1800 / std::numbers::pi)));
+    if (!FitsInt32(RoundHalfAwaySaturated(matrix.tx)) || !FitsInt32(RoundHalfAwaySaturated(matrix.ty)))
+        Refuse("ExpandSymbolRef()");
+    else
+        MoveRange(batch, tx, ty);
+    return Expansion::Expanded;
+}
+
+bool VEXLayout::UngroupSelected() {
+    if (!ListsAvailable()) return false;
+    ElementRecord* rec = SelectedTarget();
+    if (!rec) return false;
+    if (RecordType(rec[0]) != GroupRef) {
+        Message("Selected object is not a group!", "Error");
+        return false;
+    }
+    const std::int32_t id = Int(rec[5]);
+    if (FindGroupPos(id) < 0) {
+        Message(CFormat("Group with index %ld does not exist!", id), "Error");
+        return false;
+    }
+    RemoveSelectedObjects2();
+    const std::size_t pos = std::size_t(FindGroupPos(id));
+    const std::size_t members = groups_[pos + GhSize] - GroupHeaderWords;
+    ElementRecord* at = ReserveElementSpace(members + 1);
+    if (!at) return false;
+    std::copy(groups_.begin() + std::ptrdiff_t(pos + GroupHeaderWords),
+              groups_.begin() + std::ptrdiff_t(pos + GroupHeaderWords + members), at);
+    SetElementEnd(elementEnd_ + members);
+    CutGroupAt(pos);
+    return true;
+}
+
+bool VEXLayout::ExpandSymbolRef() {
+    if (!ListsAvailable()) return false;
+    ElementRecord* rec = SelectedTarget();
+    if (!rec || RecordType(rec[0]) != SymbolRef || RecordLength(rec[0]) < 18) return false;
+    const std::int32_t id = Int(rec[5]);
+    if (FindSymbolPos(id) < 0) {
+        Message(CFormat("Symbol with index %ld does not exist!", id), "Error");
+        return false;
+    }
+    std::uint32_t ref[18];
+    std::copy(rec, rec + 18, ref);
+    RemoveSelectedObjects();   // releases the reference's use
+    return ExpandWords(ref, false) == Expansion::Expanded;
+}
+
+// ---- The flatten loop --------------------------------------------------------------------------
+
+void VEXLayout::CutCyclesInRecords(std::vector<std::uint32_t>& list, std::size_t from, std::size_t to,
+                                   std::unordered_map<std::int32_t, int>& state,
+                                   std::unordered_set<std::int32_t>& groupPath) {
+    for (std::size_t m = from; m < to && m < list.size();) {
+        const std::uint32_t len = RecordLength(list[m]);
+        if (len == 0) break;
+        const std::uint32_t type = RecordType(list[m]);
+        if (type == SymbolRef && len >= 18) {
+            const std::int32_t child = Int(list[m + 5]);
+            const auto it = state.find(child);
+            if (it != state.end() && it->second == 1) {
+                // Expanding this reference would bring the symbol back inside itself.
+                list[m + 5] = Word(-1);
+                Message(CFormat("Symbol with index %ld contains reference to itself!", child), "Error");
+            } else if (it == state.end() && FindSymbolPos(child) >= 0) {
+                CutCycles(child, state);
+            }
+        } else if (type == GroupRef && len >= 6) {
+            CutCyclesInGroup(Int(list[m + 5]), state, groupPath);
+        }
+        m += len;
+    }
+}
+
+void VEXLayout::CutCyclesInGroup(std::int32_t group, std::unordered_map<std::int32_t, int>& state,
+                                 std::unordered_set<std::int32_t>& groupPath) {
+    const std::int64_t pos = FindGroupPos(group);
+    if (pos < 0 || !groupPath.insert(group).second) return;
+    CutCyclesInRecords(groups_, std::size_t(pos) + GroupHeaderWords,
+                       std::size_t(pos) + groups_[std::size_t(pos) + GhSize], state, groupPath);
+    groupPath.erase(group);
+}
+
+void VEXLayout::CutCycles(std::int32_t symbol, std::unordered_map<std::int32_t, int>& state) {
+    const std::int64_t pos = FindSymbolPos(symbol);
+    if (pos < 0) return;
+    state[symbol] = 1;
+    std::unordered_set<std::int32_t> groupPath;
+    CutCyclesInRecords(symbols_, std::size_t(pos) + SymbolHeaderWords,
+                       std::size_t(pos) + symbols_[std::size_t(pos) + ShSize], state, groupPath);
+    state[symbol] = 2;
+}
+
+// Symbols that reach themselves, directly or through other symbols and groups, would feed
+// the loop without end: the reference that closes each such cycle is cut.
+void VEXLayout::CutCyclesBeforeFlatten() {
+    std::unordered_map<std::int32_t, int> state;
+    std::unordered_set<std::int32_t> groupPath;
+    CutCyclesInRecords(elements_, 0, elementEnd_, state, groupPath);
+}
+
+// Each reference is replaced by its members appended at the end, and the records before it
+// stay in order: the list is read once from the front, like a queue, and closed up behind
+// the reading position. A reference that cannot be expanded is reported once and stays.
+void VEXLayout::FlattenAll() {
+    if (!ListsAvailable()) return;
+    CutCyclesBeforeFlatten();
+    DeselectAll();
+    primary_ = -1;
+    std::unordered_set<std::int64_t> missing;
+    reportedMissing_ = &missing;
+    deferGroupCuts_ = true;
+    std::size_t r = 0, w = 0;
+    while (r < elementEnd_) {
+        const std::uint32_t h = elements_[r];
+        const std::uint32_t len = RecordLength(h);
+        if (len == 0) break;
+        const std::uint32_t type = RecordType(h);
+        Expansion e = Expansion::Kept;
+        if (type == GroupRef && len >= 6) e = UngroupAt(r);
+        else if (type == SymbolRef && len >= 18) e = ExpandAt(r);
+        if (e == Expansion::Kept) {
+            if (w != r)
+                std::copy(elements_.begin() + std::ptrdiff_t(r), elements_.begin() + std::ptrdiff_t(r + len),
+                          elements_.begin() + std::ptrdiff_t(w));
+            w += len;
+        }
+        r += len;
+    }
+    SetElementEnd(w);
+    DeselectAll();
+    primary_ = -1;
+    deferGroupCuts_ = false;
+    CompactDeadGroups();
+    reportedMissing_ = nullptr;
+}
+
+// ---- The snapshot -------------------------------------------------------------------------------
+
+int VEXLayout::SaveSnapshot() {
+    try {
+        snapshot_.symbols.reserve(symbols_.size());
+        snapshot_.groups.reserve(groups_.size());
+        snapshot_.elements.reserve(elements_.size());
+    } catch (const std::bad_alloc&) {
+        ++failures_;
+        return 0;
+    } catch (const std::length_error&) {
+        ++failures_;
+        return 0;
+    }
+    snapshot_.symbols.assign(symbols_.begin(), symbols_.end());
+    snapshot_.groups.assign(groups_.begin(), groups_.end());
+    snapshot_.elements.assign(elements_.begin(), elements_.end());
+    snapshot_.symbolEnd = symbolEnd_;
+    snapshot_.groupEnd = groupEnd_;
+    snapshot_.elementEnd = elementEnd_;
+    snapshot_.extent = extent_;
+    snapshot_.primary = primary_;
+    return 1;
+}
+
+bool VEXLayout::RestoreSnapshot() {
+    // The live lists only grow, so they hold the snapshot without a new allocation.
+    try {
+        symbols_.assign(snapshot_.symbols.begin(), snapshot_.symbols.end());
+        groups_.assign(snapshot_.groups.begin(), snapshot_.groups.end());
+        elements_.assign(snapshot_.elements.begin(), snapshot_.elements.end());
+    } catch (const std::bad_alloc&) {
+        ++failures_;
+        return false;
+    }
+    symbolEnd_ = snapshot_.symbolEnd;
+    groupEnd_ = snapshot_.groupEnd;
+    elementEnd_ = snapshot_.elementEnd;
+    extent_ = snapshot_.extent;
+    primary_ = snapshot_.primary;
+    removalMarks_ = false;
+    deadGroups_ = 0;
+    RebuildGroupIndex();
+    RebuildSymbolIndex();
+    verified_.clear();
+    ++verifyGeneration_;
+    return true;
+}
