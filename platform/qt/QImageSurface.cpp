@@ -52,6 +52,8 @@ QRect ToQRect(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b) {
 
 QImageSurface::QImageSurface(int width, int height, COLORREF fill)
     : image_(std::max(1, width), std::max(1, height), QImage::Format_RGB32) {
+    // A size that cannot be allocated leaves a single pixel rather than no image at all.
+    if (image_.isNull()) image_ = QImage(1, 1, QImage::Format_RGB32);
     image_.fill(Opaque(fill));
     painter_.begin(&image_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
@@ -160,7 +162,7 @@ void QImageSurface::Stroke(const std::vector<DevicePoint>& points, bool closed,
 void QImageSurface::StrokeWide(const std::vector<DevicePoint>& points, bool closed) {
     // Wide pens are solid with round ends and joins; the path runs through pixel centres and
     // is cut to a little more than the clip so that Qt never sees far-off coordinates.
-    const int width = state_.pen.width;
+    const int width = std::min(state_.pen.width, 1 << 16);
     const double margin = width + 2;
     const double l = double(clipBox_.left) - margin, t = double(clipBox_.top) - margin;
     const double r = double(clipBox_.right) + 1 + margin, b = double(clipBox_.bottom) + 1 + margin;

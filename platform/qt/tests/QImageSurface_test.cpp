@@ -372,6 +372,28 @@ TEST(QImageSurface, ViewportOriginMovesDrawingAndClip) {
     EXPECT_EQ(Changed(s, kWhite), (Bounds{20, 20, 29, 29, 100}));
 }
 
+TEST(QImageSurface, HatchesLineUpWithTheDeviceOrigin) {
+    QImageSurface whole(16, 16, kWhite), halves(16, 16, kWhite), moved(16, 16, kWhite);
+    const Brush hatch = Brush::Hatched(HS_FDIAGONAL, kRed);
+    whole.FillRect({0, 0, 16, 16}, hatch);
+    halves.FillRect({0, 0, 5, 16}, hatch);
+    halves.FillRect({5, 0, 16, 16}, hatch);
+    moved.SetViewportOrg(3, 5);
+    moved.FillRect({-3, -5, 13, 11}, hatch);
+    EXPECT_EQ(halves.Image(), whole.Image());
+    EXPECT_EQ(moved.Image(), whole.Image());
+    EXPECT_EQ(whole.GetPixel(6, 6), kRed);
+    EXPECT_EQ(whole.GetPixel(6, 7), kWhite);
+}
+
+TEST(QImageSurface, AnEmptySizeStillGivesASurface) {
+    QImageSurface s(0, -5);
+    s.Rectangle(-3, -3, 3, 3);
+    s.TextOut(0, 0, "x");
+    EXPECT_EQ(s.Image().size(), QSize(1, 1));
+    EXPECT_EQ(s.GetPixel(0, 0), kWhite);  // inside the frame: the default white brush
+}
+
 TEST(QImageSurface, FarCoordinatesAreCutNotWrapped) {
     const int far = 2'000'000'000;
     QImageSurface s(40, 30, kWhite);
