@@ -47,7 +47,7 @@ private:
     std::string& s_;
 };
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, blank = false, zero = false, alt = false;
     int width = 0;
     int precision = -1;
@@ -57,16 +57,16 @@ struct Spec {
 // Writes sign/prefix, leading zeros of the precision, the body, and pads to the width as
 // printf does.
 template <class Out>
-void Emit(Out& out, const Spec& spec, std::string_view prefix, std::string_view body,
+void Emit(Out& out, const Conversion& cv, std::string_view prefix, std::string_view body,
           bool zeroPadAllowed, std::size_t zeros = 0) {
     const std::size_t len = prefix.size() + zeros + body.size();
-    const std::size_t pad = spec.width > 0 && std::size_t(spec.width) > len ? spec.width - len : 0;
-    if (spec.left) {
+    const std::size_t pad = cv.width > 0 && std::size_t(cv.width) > len ? cv.width - len : 0;
+    if (cv.left) {
         out.Put(prefix);
         out.Repeat('0', zeros);
         out.Put(body);
         out.Repeat(' ', pad);
-    } else if (spec.zero && zeroPadAllowed) {
+    } else if (cv.zero && zeroPadAllowed) {
         out.Put(prefix);
         out.Repeat('0', pad + zeros);
         out.Put(body);
@@ -79,35 +79,35 @@ void Emit(Out& out, const Spec& spec, std::string_view prefix, std::string_view 
 }
 
 template <class Out>
-void EmitInteger(Out& out, const Spec& spec, const FormatArg& arg) {
+void EmitInteger(Out& out, const Conversion& cv, const FormatArg& arg) {
     char digits[80];
     char* end = digits;
     char prefix[3] = {0, 0, 0};
     int prefixLen = 0;
-    const char c = spec.conv;
+    const char c = cv.conv;
     if (c == 'd' || c == 'i') {
         const long long v = arg.kind == FormatArg::Kind::Unsigned ? static_cast<long long>(arg.u) : arg.i;
         const unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v)
                                              : static_cast<unsigned long long>(v);
-        if (!(spec.precision == 0 && mag == 0)) end = std::to_chars(digits, digits + 80, mag).ptr;
+        if (!(cv.precision == 0 && mag == 0)) end = std::to_chars(digits, digits + 80, mag).ptr;
         if (v < 0) prefix[prefixLen++] = '-';
-        else if (spec.plus) prefix[prefixLen++] = '+';
-        else if (spec.blank) prefix[prefixLen++] = ' ';
+        else if (cv.plus) prefix[prefixLen++] = '+';
+        else if (cv.blank) prefix[prefixLen++] = ' ';
     } else {
         unsigned long long v = arg.kind == FormatArg::Kind::Signed ? static_cast<unsigned long long>(arg.i) : arg.u;
         // a negative value shows in the width of the caller's own type, as C converts it
         if (arg.bits < 64) v &= (1ULL << arg.bits) - 1;
         const int base = c == 'o' ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
-        if (!(spec.precision == 0 && v == 0)) end = std::to_chars(digits, digits + 79, v, base).ptr;
+        if (!(cv.precision == 0 && v == 0)) end = std::to_chars(digits, digits + 79, v, base).ptr;
         if (c == 'X')
             for (char* p = digits; p < end; ++p)
                 if (*p >= 'a' && *p <= 'f') *p = char(*p - 'a' + 'A');
-        if (spec.alt && v != 0 && base == 16) {
+        if (cv.alt && v != 0 && base == 16) {
             prefix[prefixLen++] = '0';
             prefix[prefixLen++] = c;
         }
-        if (spec.alt && base == 8 && (end == digits || digits[0] != '0') &&
-            std::size_t(std::max(spec.precision, 0)) <= std::size_t(end - digits)) {
+        if (cv.alt && base == 8 && (end == digits || digits[0] != '0') &&
+            std::size_t(std::max(cv.precision, 0)) <= std::size_t(end - digits)) {
             // '#' with octal makes the first digit a zero
             std::move_backward(digits, end, end + 1);
             digits[0] = '0';
@@ -116,14 +116,14 @@ void EmitInteger(Out& out, const Spec& spec, const FormatArg& arg) {
     }
     const std::size_t count = std::size_t(end - digits);
     const std::size_t zeros =
-        spec.precision >= 0 && count < std::size_t(spec.precision) ? spec.precision - count : 0;
-    Emit(out, spec, std::string_view(prefix, prefixLen), std::string_view(digits, count),
-         spec.precision < 0, zeros);
+        cv.precision >= 0 && count < std::size_t(cv.precision) ? cv.precision - count : 0;
+    Emit(out, cv, std::string_view(prefix, prefixLen), std::string_view(digits, count),
+         cv.precision < 0, zeros);
 }
 
 template <class Out>
-void EmitDouble(Out& out, const Spec& spec, double v) {
-    const char c = spec.conv;
+void EmitDouble(Out& out, const Conversion& cv, double v) {
+    const char c = cv.conv;
     const bool upper = c == 'E' || c == 'G' || c == 'F';
     const bool negative = std::signbit(v);
     const double mag = std::fabs(v);
@@ -133,7 +133,7 @@ void EmitDouble(Out& out, const Spec& spec, double v) {
         const char* t = std::isnan(mag) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
         end = std::copy_n(t, 3, buf);
     } else {
-        const int precision = std::min(spec.precision < 0 ? 6 : spec.precision, 800);
+        const int precision = std::min(cv.precision < 0 ? 6 : cv.precision, 800);
         std::chars_format fmt = std::chars_format::general;
         if (c == 'e' || c == 'E') fmt = std::chars_format::scientific;
         else if (c == 'f' || c == 'F') fmt = std::chars_format::fixed;
@@ -146,9 +146,9 @@ void EmitDouble(Out& out, const Spec& spec, double v) {
     char prefix[1] = {0};
     int prefixLen = 0;
     if (negative) prefix[prefixLen++] = '-';
-    else if (spec.plus) prefix[prefixLen++] = '+';
-    else if (spec.blank) prefix[prefixLen++] = ' ';
-    Emit(out, spec, std::string_view(prefix, prefixLen), std::string_view(buf, end - buf),
+    else if (cv.plus) prefix[prefixLen++] = '+';
+    else if (cv.blank) prefix[prefixLen++] = ' ';
+    Emit(out, cv, std::string_view(prefix, prefixLen), std::string_view(buf, end - buf),
          std::isfinite(mag));
 }
 
@@ -165,40 +165,40 @@ void Format(Out& out, std::string_view format, std::span<const FormatArg> args) 
         }
         out.Put(format.substr(k, pct - k));
         std::size_t p = pct + 1;
-        Spec spec;
+        Conversion cv;
         for (; p < format.size(); ++p) {
             const char f = format[p];
-            if (f == '-') spec.left = true;
-            else if (f == '+') spec.plus = true;
-            else if (f == ' ') spec.blank = true;
-            else if (f == '0') spec.zero = true;
-            else if (f == '#') spec.alt = true;
+            if (f == '-') cv.left = true;
+            else if (f == '+') cv.plus = true;
+            else if (f == ' ') cv.blank = true;
+            else if (f == '0') cv.zero = true;
+            else if (f == '#') cv.alt = true;
             else break;
         }
         if (p < format.size() && format[p] == '*') {
             const FormatArg* a = take();
             long long w = a ? (a->kind == FormatArg::Kind::Unsigned ? (long long)a->u : a->i) : 0;
             if (w < 0) {
-                spec.left = true;
+                cv.left = true;
                 w = -w;
             }
-            spec.width = int(std::min<long long>(w, 4096));
+            cv.width = int(std::min<long long>(w, 4096));
             ++p;
         } else {
             while (p < format.size() && format[p] >= '0' && format[p] <= '9')
-                spec.width = std::min(spec.width * 10 + (format[p++] - '0'), 4096);
+                cv.width = std::min(cv.width * 10 + (format[p++] - '0'), 4096);
         }
         if (p < format.size() && format[p] == '.') {
             ++p;
-            spec.precision = 0;
+            cv.precision = 0;
             if (p < format.size() && format[p] == '*') {
                 const FormatArg* a = take();
                 const long long w = a ? (a->kind == FormatArg::Kind::Unsigned ? (long long)a->u : a->i) : 0;
-                spec.precision = w < 0 ? -1 : int(std::min<long long>(w, 4096));
+                cv.precision = w < 0 ? -1 : int(std::min<long long>(w, 4096));
                 ++p;
             } else {
                 while (p < format.size() && format[p] >= '0' && format[p] <= '9')
-                    spec.precision = std::min(spec.precision * 10 + (format[p++] - '0'), 4096);
+                    cv.precision = std::min(cv.precision * 10 + (format[p++] - '0'), 4096);
             }
         }
         // Length modifiers say nothing here: every argument carries its own type.
@@ -207,30 +207,30 @@ void Format(Out& out, std::string_view format, std::span<const FormatArg> args) 
             out.Put(format.substr(pct));
             break;
         }
-        spec.conv = format[p];
+        cv.conv = format[p];
         k = p + 1;
-        switch (spec.conv) {
+        switch (cv.conv) {
         case '%':
             out.Put('%');
             break;
         case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': {
             const FormatArg* a = take();
             if (a && a->kind != FormatArg::Kind::Double && a->kind != FormatArg::Kind::Text)
-                EmitInteger(out, spec, *a);
+                EmitInteger(out, cv, *a);
             break;
         }
         case 'c': {
             const FormatArg* a = take();
             const char ch = a ? char(a->kind == FormatArg::Kind::Unsigned ? a->u : a->i) : '\0';
-            Emit(out, spec, {}, std::string_view(&ch, 1), false);
+            Emit(out, cv, {}, std::string_view(&ch, 1), false);
             break;
         }
         case 's': {
             const FormatArg* a = take();
             std::string_view s = a && a->kind == FormatArg::Kind::Text ? a->s : std::string_view();
             s = s.substr(0, std::min(s.find('\0'), s.size()));
-            if (spec.precision >= 0 && s.size() > std::size_t(spec.precision)) s = s.substr(0, spec.precision);
-            Emit(out, spec, {}, s, false);
+            if (cv.precision >= 0 && s.size() > std::size_t(cv.precision)) s = s.substr(0, cv.precision);
+            Emit(out, cv, {}, s, false);
             break;
         }
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': {
@@ -238,7 +238,7 @@ void Format(Out& out, std::string_view format, std::span<const FormatArg> args) 
             double v = 0;
             if (a) v = a->kind == FormatArg::Kind::Double ? a->d
                      : a->kind == FormatArg::Kind::Signed ? double(a->i) : double(a->u);
-            EmitDouble(out, spec, v);
+            EmitDouble(out, cv, v);
             break;
         }
         default:
