@@ -310,6 +310,51 @@ TEST(QImageSurface, OpaqueModeFillsHatchGapsWithTheBackgroundColour) {
     EXPECT_EQ(s.GetPixel(5, 4), kGreen);
 }
 
+// With the background colour set to the view's own, opaque gaps change nothing either.
+TEST(QImageSurface, OpaqueGapsInTheBackgroundColourOfABlackViewStayUnchanged) {
+    QImageSurface s(16, 16, kBlack);
+    s.SetPixel(5, 5, kRed);
+    s.SetROP2(R2_MERGEPEN);
+    s.SetBkMode(OPAQUE);
+    s.SetBkColor(kBlack);
+    s.SelectPen(Pen::Null());
+    s.SelectBrush(Brush::Hatched(HS_HORIZONTAL, kBlue));
+    s.Rectangle(0, 0, 17, 17);
+    EXPECT_EQ(s.GetPixel(5, 5), kRed);
+    EXPECT_EQ(s.GetPixel(5, 3), kBlue);
+    s.SetBkColor(kWhite);  // the device's default would whiten every gap
+    s.Rectangle(0, 0, 17, 17);
+    EXPECT_EQ(s.GetPixel(5, 5), kWhite);
+}
+
+TEST(QImageSurface, WidePensAreCentredOnTheFrameUnlessInsideFrame) {
+    QImageSurface centred(30, 30, kWhite), inside(30, 30, kWhite);
+    centred.SelectBrush(Brush::Solid(kBlue));
+    inside.SelectBrush(Brush::Solid(kBlue));
+    centred.SelectPen(Pen::Solid(kRed, 3));
+    centred.Rectangle(10, 10, 20, 20);
+    EXPECT_EQ(Changed(centred, kWhite), (Bounds{9, 9, 20, 20, 144}));
+    EXPECT_EQ(CountColor(centred, kRed), 144 - 6 * 6);
+    inside.SelectPen({PS_INSIDEFRAME, 3, kRed});
+    inside.Rectangle(10, 10, 20, 20);
+    EXPECT_EQ(Changed(inside, kWhite), (Bounds{10, 10, 19, 19, 100}));
+    EXPECT_EQ(CountColor(inside, kRed), 100 - 4 * 4);
+}
+
+TEST(QImageSurface, StyledEllipseOutlineHasGaps) {
+    QImageSurface solid(60, 60, kWhite), dashed(60, 60, kWhite);
+    solid.SelectBrush(Brush::Null());
+    dashed.SelectBrush(Brush::Null());
+    dashed.SetBkMode(TRANSPARENT);
+    dashed.SelectPen(Pen::Styled(PS_DASH, kBlack));
+    solid.Ellipse(2, 2, 58, 50);
+    dashed.Ellipse(2, 2, 58, 50);
+    const int all = CountColor(solid, kBlack), drawn = CountColor(dashed, kBlack);
+    EXPECT_LT(drawn, all * 0.85);
+    EXPECT_GT(drawn, all * 0.65);
+    EXPECT_EQ(Changed(dashed, kWhite).count, drawn);
+}
+
 TEST(QImageSurface, StyledPenGapsFollowTheBackgroundMode) {
     QImageSurface s(30, 4, kWhite);
     s.SelectPen(Pen::Styled(PS_DOT, kRed));
