@@ -4,6 +4,7 @@
 // file dispatch by format; the layer-map file.
 #include "Unitfileformats.h"
 #include "Unitlayers.h"
+#include "Unitlistviews.h"
 #include "Unitsymbol.h"
 
 #include <array>
@@ -23,6 +24,8 @@ public:
     virtual void PostClose() = 0;
     virtual std::vector<std::int32_t> RulerGuideLines(bool horizontal) const = 0;
     virtual void SetRulerGuideLines(bool horizontal, const std::vector<std::int32_t>& lines) = 0;
+    // Absolute index of the node last pressed in the window's hierarchy view; -1 for none.
+    virtual int LastPressedHierarchyNode() const { return -1; }
 };
 
 inline constexpr const char* MainSymbolName = "MainSymbol";
@@ -100,6 +103,19 @@ public:
     void LockLayer(int number);
     void UnlockLayer(int number);
     void CopyLayersFrom(const Layout& source);
+    // One item per existing slot (its name, or "Layer N"); selects the given layer's item,
+    // or the first. Returns the item count.
+    int FillLayerCombo(ComboItems& combo, int layer) const;
+    // The layer of the selected item of a combo filled by FillLayerCombo; -1 for none.
+    int GetComboLayer(const ComboItems& combo) const;
+    void FillLayerPanel(LayerPanelTarget& panel) const;
+
+    // ---- symbol lists ----
+    // Every symbol other than the edited one that does not call it, in name order.
+    void FillSymbolCombo(ComboItems& combo, const SymbolDescription* select,
+                         const SymbolDescription* edited) const;
+    void FillSymbolTree(TreeItems& tree, bool hierarchy, const SymbolDescription* select,
+                        int nodeIndexHint) const;
 
     // ---- layer-map file ----
     void ReadLayerMap(const std::string& fileName);

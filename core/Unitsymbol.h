@@ -15,6 +15,8 @@
 #include <vector>
 
 class Layout;
+class TreeItems;
+using TreeNode = int;
 
 using RecordIndex = std::int32_t;
 inline constexpr RecordIndex NoRecord = -1;
@@ -156,7 +158,14 @@ public:
     bool SelectionCallsSymbol(std::int32_t id) const;
     bool IsTopLevel() const;
     int CountRecordsOfKind(int kind, bool throughCalls) const;
-    bool treeMark = false;
+    mutable bool treeMark = false;   // set once put into the symbol tree being filled
+
+    // ---- symbol tree ----
+    // The called symbols as child nodes of `parent`, recursively, in child-list order.
+    void AddChildTreeNodes(TreeItems& tree, TreeNode parent) const;
+    // After this symbol's calls changed: its node in the hierarchy gets fresh children; in
+    // the flat list `added`, when given, gets a node unless one has its name.
+    void RefreshTree(TreeItems& tree, bool hierarchy, const SymbolDescription* added) const;
 
     // ---- extents (symbol) ----
     std::int32_t XMin() const { return xmin_; }
