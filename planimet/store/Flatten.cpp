@@ -129,6 +129,10 @@ bool VEXLayout::MoveWords(std::uint32_t* rec, std::int32_t dx, std::int32_t dy) 
     case Rectangle:
         shift(1, dx), shift(2, dy);
         if (len == 5) shift(3, dx), shift(4, dy);
+        // The far corner of the compact form must stay in range too.
+        if (len == 4 && (!FitsInt32(std::int64_t(Int(out[1])) + (out[3] & 0xFFFFu)) ||
+                         !FitsInt32(std::int64_t(Int(out[2])) + (out[3] >> 16))))
+            ok = false;
         break;
     case Box:
     case Circle:

@@ -1,0 +1,414 @@
+#include "PolygonConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "BoolEngine.h"
+#include "MessageBox.h"
+#include "Rounding.h"
+#include "VEXLayout.h"
+
+namespace {
+
+KitParameters gKit;          // as last written into the engine
+KitParameters gKitWritten;
+
+double R(double v) { return RoundHalfAway(v); }
+
+void Rectangle4(G_PolygonList& list, int group, double x1, double y1, double x2, double y2) {
+    list.push_back({{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}, group});
+}
+
+void BoxCorners(const ElementRecord* e, G_PolygonList& list, int group) {
+    double W, L;
+    std::uint32_t dir;
+    if (RecordLength(e[0]) == 5) {
+        W = e[3] & 0xFFFFu;
+        L = e[3] >> 16;
+        dir = e[4];
+    } else {
+        W = Int(e[3]);
+        L = Int(e[4]);
+        dir = e[5];
+    }
+    const int dx = DirectionDx(dir), dy = DirectionDy(dir);
+    const double theta = dy != 0 ? std::atan2(double(dy), double(dx)) : 0.0;
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double cx = Int(e[1]), cy = Int(e[2]);
+    list.push_back({{{R(cx - L * c / 2 - W * s / 2), R(cy - L * s / 2 + W * c / 2)},
+                     {R(cx - L * c / 2 + W * s / 2), R(cy - L * s / 2 - W * c / 2)},
+                     {R(cx + L * c / 2 + W * s / 2), R(cy + L * s / 2 - W * c / 2)},
+                     {R(cx + L * c / 2 - W * s / 2), R(cy + L * s / 2 + W * c / 2)}},
+                    group});
+}
+
+void WireCapsules(const ElementRecord* e, G_PolygonList& list, int group) {
+    const double w = Int(e[5]);
+    if (w <= 0) return;
+    const int n = RecordPointCount(e);
+    constexpr double step = 0.5235987755982988;
+    for (int k = 0; k + 1 < n; ++k) {
+        std::int32_t ax, ay, bx, by;
+        RecordPoint(e, k, ax, ay);
+        RecordPoint(e, k + 1, bx, by);
+        const double x1 = ax, y1 = ay, x2 = bx, y2 = by;
+        const double dx = x2 - x1, dy = y2 - y1;
+        if (dx == 0 && dy == 0) continue;
+        const double len = std::sqrt(dx * dx + dy * dy);
+        const double q = R(dy * w / len), r = R(dx * w / len);
+        G_Polygon p{{}, group};
+        p.points.reserve(14);
+        p.points.push_back({x1 - q, y1 + r});
+        const double t0 = std::atan2(r, -q);
+        for (int i = 1; i <= 5; ++i)
+            p.points.push_back({R(x1 + w * std::cos(t0 + i * step)), R(y1 + w * std::sin(t0 + i * step))});
+        p.points.push_back({x1 + q, y1 - r});
+        p.points.push_back({x2 + q, y2 - r});
+        const double t1 = std::atan2(-r, q);
+        for (int i = 1; i <= 5; ++i)
+            p.points.push_back({R(x2 + w * std::cos(t1 + i * step)), R(y2 + w * std::sin(t1 + i * step))});
+        p.points.push_back({x2 - q, y2 + r});
+        list.push_back(std::move(p));
+    }
+}
+
+// Fewer than three points would cover nothing; such counts come unchecked from the settings.
+int Segments(int setting) { return std::max(3, setting); }
+
+void CircleOutline(std::vector<G_Point>& pts, double cx, double cy, double r, int n, double dir) {
+    double a = -std::numbers::pi / 2;
+    const double step = dir * 2 * std::numbers::pi / n;
+    for (int i = 0; i < n; ++i, a += step) pts.push_back({R(cx + r * std::cos(a)), R(cy + r * std::sin(a))});
+}
+
+void GroupMembers(const ElementRecord* ref, G_PolygonList& list, int group, VEXLayout& layout,
+                  std::vector<std::int32_t>& path) {
+    const std::int32_t id = Int(ref[5]);
+    if (std::find(path.begin(), path.end(), id) != path.end()) return;   // a group inside itself
+    const GroupHeader* g = layout.GetGroup(id);
+    if (!g) return;
+    path.push_back(id);
+    // Conversion only reads: the group list does not move meanwhile.
+    const std::uint32_t* end = g + g[GhSize];
+    for (const std::uint32_t* m = g + GroupHeaderWords; m < end;) {
+        const std::uint32_t len = RecordLength(m[0]);
+        if (len == 0) break;
+        const std::uint32_t type = RecordType(m[0]);
+        if (type == GroupRef) GroupMembers(m, list, group, layout, path);
+        else if (type != SymbolRef) ElementToPolygons(m, list, group, layout);
+        m += len;
+    }
+    path.pop_back();
+}
+
+}  // namespace
+
+PolygonConversionSettings& ConversionSettings() {
+    static PolygonConversionSettings settings;
+    return settings;
+}
+
+void SetKitParameters() { gKitWritten = gKit; }
+
+void ApplyKitParameters(Bool_Engine& engine) {
+    engine.SetMarge(gKitWritten.marge);
+    // The grid is given to the engine as grid / dgrid: 0.1 layout units is 1 / 10.
+    const double steps = std::round(1.0 / gKitWritten.grid);
+    engine.SetGrid(1);
+    engine.SetDGrid(steps > 0 ? steps : 1.0);
+    engine.SetCorrectionFactor(gKitWritten.correctionFactor);
+    engine.SetCorrectionAber(gKitWritten.correctionAber);
+    engine.SetRoundfactor(gKitWritten.roundFactor);
+    engine.SetSmoothAber(gKitWritten.smoothAber);
+    engine.SetMaxlinemerge(gKitWritten.maxLineMerge);
+}
+
+void ElementToPolygons(const ElementRecord* e, G_PolygonList& list, int group, VEXLayout& layout) {
+    if (!e) return;
+    const std::uint32_t len = RecordLength(e[0]);
+    const PolygonConversionSettings& s = ConversionSettings();
+    switch (RecordType(e[0])) {
+    case Rectangle:
+        if (len == 4) {
+            const double x = Int(e[1]), y = Int(e[2]);
+            Rectangle4(list, group, x, y, x + (e[3] & 0xFFFFu), y + (e[3] >> 16));
+        } else if (len >= 5) {
+            Rectangle4(list, group, Int(e[1]), Int(e[2]), Int(e[3]), Int(e[4]));
+        }
+        break;
+    case Box:
+        if (len == 5 || len == 6) BoxCorners(e, list, group);
+        break;
+    case Polygon:
+    case ShortPolygon: {
+        G_Polygon p{{}, group};
+        const int n = RecordPointCount(e);
+        p.points.reserve(std::size_t(n));
+        for (int k = 0; k < n; ++k) {
+            std::int32_t x, y;
+            RecordPoint(e, k, x, y);
+            p.points.push_back({double(x), double(y)});
+        }
+        // An outline of one or two points covers nothing and does not reach the engine.
+        if (p.points.size() >= 3) list.push_back(std::move(p));
+        break;
+    }
+    case Wire:
+    case ShortWire: WireCapsules(e, list, group); break;
+    case Circle: {
+        G_Polygon p{{}, group};
+        CircleOutline(p.points, Int(e[1]), Int(e[2]), Int(e[3]), Segments(s.circleSegments), 1);
+        list.push_back(std::move(p));
+        break;
+    }
+    case Ring: {
+        const double ro = double(Int(e[3])) + Int(e[4]), ri = double(Int(e[3])) - Int(e[4]);
+        if (ri < 0 || ro == ri) break;
+        const int n = Segments(s.ringSegments);
+        G_Polygon p{{}, group};
+        p.points.reserve(std::size_t(2 * n + 2));
+        CircleOutline(p.points, Int(e[1]), Int(e[2]), ro, n, 1);
+        p.points.push_back(p.points.front());
+        const std::size_t inner = p.points.size();
+        CircleOutline(p.points, Int(e[1]), Int(e[2]), ri, n, -1);
+        p.points.push_back(p.points[inner]);
+        list.push_back(std::move(p));
+        break;
+    }
+    case GroupRef: {
+        if (len < 6) break;
+        std::vector<std::int32_t> path;
+        GroupMembers(e, list, group, layout, path);
+        break;
+    }
+    default: break;
+    }
+}
+
+void CalcToPolygons(G_PolygonList& list, VEXLayout& layout) {
+    list.clear();
+    layout.LockLayout();
+    for (ElementRecord* e = layout.FirstSelected(); e; e = layout.NextSelected(e))
+        ElementToPolygons(e, list, 0, layout);
+    const CalcBoundsRect b = layout.CalcBounds();
+    Rectangle4(list, 1, b.xmin, b.ymin, b.xmax, b.ymax);
+    layout.UnlockLayout();
+}
+
+void RunBooleanOp(G_PolygonList& list, int op) {
+    if (list.empty()) return;
+    BoolOperation operation;
+    switch (op) {
+    case BoolAnd: operation = BoolOperation::And; break;
+    case BoolOr: operation = BoolOperation::Or; break;
+    case BoolExor: operation = BoolOperation::Exor; break;
+    case BoolAMinusB: operation = BoolOperation::AMinusB; break;
+    case BoolBMinusA: operation = BoolOperation::BMinusA; break;
+    default: return;
+    }
+    Bool_Engine engine;
+    ApplyKitParameters(engine);
+    BoolOutline outline;
+    for (const G_Polygon& p : list) {
+        outline.clear();
+        for (const G_Point& q : p.points) outline.push_back({q.x, q.y});
+        engine.AddPolygon(p.group == 1 ? BoolGroup::B : BoolGroup::A, outline);
+    }
+    engine.Do(operation);
+    G_PolygonList result;
+    for (const BoolOutline& o : engine.Outlines()) {
+        G_Polygon p{{}, 0};
+        p.points.reserve(o.size());
+        for (const BoolPoint& q : o) p.points.push_back({q.x, q.y});
+        result.push_back(std::move(p));
+    }
+    list = std::move(result);
+}
+
+void WritePolygonList(const G_PolygonList& list, VEXLayout& layout, int layer) {
+    for (const G_Polygon& p : list) WritePolygonElement(p, layout, layer);
+}
+
+void WritePolygonElement(const G_Polygon& polygon, VEXLayout& layout, int layer) {
+    std::vector<std::int32_t> pts;
+    pts.reserve(polygon.points.size() * 2);
+    for (const G_Point& q : polygon.points) {
+        pts.push_back(static_cast<std::int32_t>(std::clamp(std::trunc(q.x), -2147483648.0, 2147483647.0)));
+        pts.push_back(static_cast<std::int32_t>(std::clamp(std::trunc(q.y), -2147483648.0, 2147483647.0)));
+    }
+    const std::size_t n = polygon.points.size();
+    if (n >= 200 && ConversionSettings().splitLarge) {
+        std::int64_t xmin = INT64_MAX, ymin = INT64_MAX, xmax = INT64_MIN, ymax = INT64_MIN;
+        for (std::size_t k = 0; k < n; ++k) {
+            xmin = std::min<std::int64_t>(xmin, pts[2 * k]), xmax = std::max<std::int64_t>(xmax, pts[2 * k]);
+            ymin = std::min<std::int64_t>(ymin, pts[2 * k + 1]), ymax = std::max<std::int64_t>(ymax, pts[2 * k + 1]);
+        }
+        double halves[2][4];
+        if (xmax - xmin > ymax - ymin) {
+            const double xm = double((xmin + xmax) / 2);
+            const double h[2][4] = {{double(xmin), double(ymin), xm, double(ymax)},
+                                    {xm, double(ymin), double(xmax), double(ymax)}};
+            std::copy(&h[0][0], &h[0][0] + 8, &halves[0][0]);
+        } else {
+            const double ym = double((ymin + ymax) / 2);
+            const double h[2][4] = {{double(xmin), ym, double(xmax), double(ymax)},
+                                    {double(xmin), double(ymin), double(xmax), ym}};
+            std::copy(&h[0][0], &h[0][0] + 8, &halves[0][0]);
+        }
+        for (const auto& h : halves) {
+            G_PolygonList piece;
+            G_Polygon whole{{}, 0};
+            for (std::size_t k = 0; k < n; ++k) whole.points.push_back({double(pts[2 * k]), double(pts[2 * k + 1])});
+            piece.push_back(std::move(whole));
+            piece.push_back({{{h[0], h[1]}, {h[2], h[1]}, {h[2], h[3]}, {h[0], h[3]}}, 1});
+            RunBooleanOp(piece, BoolAnd);
+            WritePolygonList(piece, layout, layer);
+        }
+        return;
+    }
+    layout.LockLayout();
+    if (ElementRecord* e = layout.AddPolygon(pts.data(), int(std::min<std::size_t>(n, 0x7FFFFFFF)), layer))
+        layout.SelectElement(e);
+    layout.UnlockLayout();
+}
+
+double PolygonArea(const ElementRecord* e) {
+    const std::uint32_t type = e ? RecordType(e[0]) : 0;
+    if (type != Polygon && type != ShortPolygon) {
+        ShowMessageBox("PolygonArea: Object is not a polygon", "Error", MsgButtons::Ok, MsgIcon::None);
+        return 0;
+    }
+    const int n = RecordPointCount(e);
+    auto point = [&](int k, double& x, double& y) {
+        if (type == Polygon) {
+            x = Int(e[5 + 2 * k]) * 0.01;
+            y = Int(e[6 + 2 * k]) * 0.01;
+        } else {
+            x = (e[5 + k] & 0xFFFFu) * 0.01;
+            y = (e[5 + k] >> 16) * 0.01;
+        }
+    };
+    double sum = 0;
+    for (int k = 0; k < n; ++k) {
+        double x0, y0, x1, y1;
+        point(k, x0, y0);
+        point((k + 1) % n, x1, y1);
+        sum += x0 * y1 - y0 * x1;
+    }
+    return std::fabs(sum / 2);
+}
+
+namespace {
+
+// Twice the area of one outline, in (0.1 layout unit)^2, as an absolute value. The engine's
+// results lie on that grid, so the sum is exact.
+template <class Points>
+__int128 TwiceArea(const Points& o) {
+    const std::size_t n = o.size();
+    __int128 twice = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const auto& a = o[k];
+        const auto& b = o[(k + 1) % n];
+        const std::int64_t ax = std::llround(a.x * 10), ay = std::llround(a.y * 10);
+        const std::int64_t bx = std::llround(b.x * 10), by = std::llround(b.y * 10);
+        twice += __int128(ax) * by - __int128(ay) * bx;
+    }
+    return twice < 0 ? -twice : twice;
+}
+
+// (0.1 unit)^2 is 1e-6 square micrometres.
+double SquareMicrometres(__int128 twice) { return double(twice) / 2e6; }
+
+bool AxisParallel(const G_Polygon& p) {
+    const std::size_t n = p.points.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const G_Point& a = p.points[k];
+        const G_Point& b = p.points[(k + 1) % n];
+        if (a.x != b.x && a.y != b.y) return false;
+    }
+    return true;
+}
+
+// Above this many polygons the AND goes tile by tile.
+constexpr std::size_t kTilePolygons = 1024;
+
+}  // namespace
+
+double OutlinesArea(const G_PolygonList& outlines) {
+    __int128 total = 0;
+    for (const G_Polygon& p : outlines) total += TwiceArea(p.points);
+    return SquareMicrometres(total);
+}
+
+// Axis-parallel outlines on integer coordinates meet tile borders only at grid points, so
+// cutting the rectangle into tiles and adding up the tiles' areas gives exactly the area of
+// one AND over everything, without one engine run over a million polygons.
+double AreaInsideBounds(G_PolygonList& list) {
+    if (list.empty()) return 0;
+    const std::size_t polygons = list.size() - 1;
+    const G_Polygon& bounds = list.back();
+    bool tiled = polygons > kTilePolygons && bounds.group == 1 && AxisParallel(bounds);
+    for (std::size_t i = 0; tiled && i < polygons; ++i) tiled = list[i].group == 0 && AxisParallel(list[i]);
+    if (!tiled) {
+        RunBooleanOp(list, BoolAnd);
+        return OutlinesArea(list);
+    }
+    double bx0 = bounds.points[0].x, bx1 = bx0, by0 = bounds.points[0].y, by1 = by0;
+    for (const G_Point& q : bounds.points) {
+        bx0 = std::min(bx0, q.x), bx1 = std::max(bx1, q.x);
+        by0 = std::min(by0, q.y), by1 = std::max(by1, q.y);
+    }
+    if (!(bx1 > bx0) || !(by1 > by0)) {
+        list.clear();
+        return 0;
+    }
+    const double w = bx1 - bx0, h = by1 - by0;
+    const double tiles = std::max(1.0, double(polygons) / kTilePolygons);
+    const int nx = int(std::clamp(std::round(std::sqrt(tiles * w / h)), 1.0, std::min(4096.0, w)));
+    const int ny = int(std::clamp(std::ceil(tiles / nx), 1.0, std::min(4096.0, h)));
+    // Tile borders on whole layout units.
+    std::vector<double> xs(std::size_t(nx) + 1), ys(std::size_t(ny) + 1);
+    for (int i = 0; i <= nx; ++i) xs[std::size_t(i)] = bx0 + std::floor(w * i / nx);
+    for (int j = 0; j <= ny; ++j) ys[std::size_t(j)] = by0 + std::floor(h * j / ny);
+    xs.back() = bx1;
+    ys.back() = by1;
+    std::vector<std::vector<std::uint32_t>> buckets(std::size_t(nx) * std::size_t(ny));
+    for (std::size_t i = 0; i < polygons; ++i) {
+        double x0 = list[i].points[0].x, x1 = x0, y0 = list[i].points[0].y, y1 = y0;
+        for (const G_Point& q : list[i].points) {
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+        }
+        if (x1 <= bx0 || x0 >= bx1 || y1 <= by0 || y0 >= by1) continue;
+        // Tiles whose inside the polygon's box reaches.
+        auto first = [](const std::vector<double>& borders, double v) {
+            const auto k = std::size_t(std::upper_bound(borders.begin(), borders.end(), v) - borders.begin());
+            return std::min(k == 0 ? 0 : k - 1, borders.size() - 2);
+        };
+        const std::size_t i0 = first(xs, x0), j0 = first(ys, y0);
+        for (std::size_t tx = i0; tx < std::size_t(nx) && xs[tx] < x1; ++tx)
+            for (std::size_t ty = j0; ty < std::size_t(ny) && ys[ty] < y1; ++ty)
+                buckets[ty * std::size_t(nx) + tx].push_back(std::uint32_t(i));
+    }
+    __int128 total = 0;
+    BoolOutline outline;
+    for (std::size_t ty = 0; ty < std::size_t(ny); ++ty)
+        for (std::size_t tx = 0; tx < std::size_t(nx); ++tx) {
+            const auto& bucket = buckets[ty * std::size_t(nx) + tx];
+            if (bucket.empty()) continue;
+            Bool_Engine engine;
+            ApplyKitParameters(engine);
+            for (const std::uint32_t i : bucket) {
+                outline.clear();
+                for (const G_Point& q : list[i].points) outline.push_back({q.x, q.y});
+                engine.AddPolygon(BoolGroup::A, outline);
+            }
+            engine.AddPolygon(BoolGroup::B, {{xs[tx], ys[ty]}, {xs[tx + 1], ys[ty]},
+                                             {xs[tx + 1], ys[ty + 1]}, {xs[tx], ys[ty + 1]}});
+            engine.Do(BoolOperation::And);
+            for (const BoolOutline& o : engine.Outlines()) total += TwiceArea(o);
+        }
+    list.clear();
+    return SquareMicrometres(total);
+}

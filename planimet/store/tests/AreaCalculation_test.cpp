@@ -1,0 +1,165 @@
+#include "StoreFixture.h"
+
+#include "AreaCalculation.h"
+#include "BoolEngine.h"
+
+namespace {
+
+// A window's store, unlocked as the dialog finds it.
+class AreaRun : public ::testing::Test {
+protected:
+    AreaRun() { layout.LockLayout(); }
+    CalculationResult Calculate(std::string_view edit) {
+        layout.UnlockLayout();
+        phases.clear();
+        CalculationResult r = CmCalculate(layout, data, edit, settings, summary,
+                                          [&](const std::string& a, const std::string& l) { phases.push_back(a + "|" + l); });
+        layout.LockLayout();
+        return r;
+    }
+    void Bounds(std::int32_t xmin, std::int32_t xmax, std::int32_t ymin, std::int32_t ymax) {
+        layout.CalcBounds() = {xmin, xmax, ymin, ymax};
+    }
+
+    RecordingMessageBoxes boxes;
+    VEXLayout layout;
+    CalculateData data;
+    AreaSettings settings;
+    SelectionSummary summary;
+    std::vector<std::string> phases;
+};
+
+TEST_F(AreaRun, DialogStartsWithLayerOne) {
+    const CalculateDialogTexts t = SetupCalculateDialog(CalculateData{});
+    EXPECT_EQ(t.edit, "1");
+    EXPECT_EQ(t.area, "Press Calculate to start calculation...");
+    EXPECT_EQ(t.loading, "");
+}
+
+TEST_F(AreaRun, OverlapCountsOnce) {
+    layout.AddRectangle(0, 0, 1000, 1000, 3);
+    layout.AddRectangle(500, 500, 1500, 1500, 3);
+    layout.AddRectangle(0, 0, 2000, 2000, 4);
+    Bounds(0, 2000, 0, 2000);
+    const CalculationResult r = Calculate("3");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.texts.area, "Total area: 175.00 square micrometer");
+    EXPECT_EQ(r.texts.loading, "Loading: 43.8 %");
+    EXPECT_EQ(phases, (std::vector<std::string>{"Flattening layout...|", "Eliminating overlapping area...|",
+                                                "Calculating total area...|",
+                                                "Total area: 175.00 square micrometer|Loading: 43.8 %"}));
+    EXPECT_EQ(data.layer, 3);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(AreaRun, OnlyThePartInsideTheBoundsCounts) {
+    layout.AddRectangle(-500, 0, 500, 1000, 1);
+    Bounds(0, 1000, 0, 1000);
+    EXPECT_EQ(Calculate("1").texts.area, "Total area: 50.00 square micrometer");
+}
+
+TEST_F(AreaRun, ScaledPlacementsOfASymbolCountAtTheirSize) {
+    layout.AddRectangleItem(1, 0, 0, 100, 100, 1, false);
+    layout.AddSymbolRef(1, 2, 0, 0, 2, 0, 0);
+    layout.AddSymbolRef(1, 2, 0, 0, 2, 1000, 0);
+    Bounds(-5000, 5000, -5000, 5000);
+    EXPECT_EQ(Calculate("1").texts.area, "Total area: 8.00 square micrometer");
+}
+
+TEST_F(AreaRun, RunningTwiceGivesTheSameAndLeavesTheLayout) {
+    layout.AddRectangleItem(5, 0, 0, 300, 100, 2, true);
+    layout.AddGroupRefItem(1, 5, false);
+    layout.AddCircleItem(1, 0, 0, 500, 2, false);
+    layout.AddSymbolRef(1, 0, 1, -1, 0, 100, 100);
+    layout.AddRectangle(0, 0, 10, 10, 2);
+    layout.UpdateExtent();
+    Bounds(-10000, 10000, -10000, 10000);
+    const auto elements = layout.ElementWords();
+    const auto groups = layout.GroupWords();
+    const auto symbols = layout.SymbolWords();
+    const CalculationResult first = Calculate("2");
+    const CalculationResult second = Calculate("2");
+    EXPECT_EQ(first.texts.area, second.texts.area);
+    EXPECT_EQ(first.texts.loading, second.texts.loading);
+    EXPECT_EQ(std::vector<std::uint32_t>(layout.ElementWords().begin(), layout.ElementWords().begin() + elements.size()), elements);
+    EXPECT_EQ(layout.GroupWords(), groups);
+    EXPECT_EQ(layout.SymbolWords(), symbols);
+    EXPECT_GT(first.totalArea, 3.14 * 25 * 0.99);
+}
+
+TEST_F(AreaRun, LayerNumbersUseTheirLowEightBits) {
+    layout.AddRectangle(0, 0, 100, 100, 1);
+    layout.AddRectangle(0, 0, 200, 100, 255);
+    layout.AddRectangle(0, 0, 300, 100, 0);
+    Bounds(0, 1000, 0, 1000);
+    EXPECT_EQ(Calculate("257").texts.area, "Total area: 1.00 square micrometer");
+    EXPECT_EQ(data.layer, 257);
+    EXPECT_EQ(Calculate("-1").texts.area, "Total area: 2.00 square micrometer");
+    EXPECT_EQ(Calculate("no digits").texts.area, "Total area: 3.00 square micrometer");
+    EXPECT_EQ(data.layer, 0);
+    EXPECT_EQ(Calculate("  7").texts.area, "Total area: 0.00 square micrometer");
+    EXPECT_EQ(Calculate("7").texts.loading, "Loading: 0.0 %");
+}
+
+TEST_F(AreaRun, HolesAreNotCounted) {
+    settings.numRingToWire = 360;
+    layout.AddRing(0, 0, 1000, 200, 1);
+    layout.AddRectangle(5000, 0, 6000, 200, 2);
+    layout.AddRectangle(5000, 800, 6000, 1000, 2);
+    layout.AddRectangle(5000, 0, 5200, 1000, 2);
+    layout.AddRectangle(5800, 0, 6000, 1000, 2);
+    Bounds(-10000, 10000, -10000, 10000);
+    EXPECT_EQ(Calculate("2").texts.area, "Total area: 64.00 square micrometer");
+    const double ring = Calculate("1").totalArea;
+    EXPECT_NEAR(ring, 3.14159265 * (1200.0 * 1200 - 800.0 * 800) * 1e-4, 0.5);
+}
+
+TEST_F(AreaRun, FullLayerIsAHundredPercent) {
+    layout.AddRectangle(-100, -100, 1100, 1100, 6);
+    Bounds(0, 1000, 0, 500);
+    EXPECT_EQ(Calculate("6").texts.loading, "Loading: 100.0 %");
+}
+
+TEST_F(AreaRun, OutlinesLongerThanAPolygonRecordAreSummedWhole) {
+    // Cut at 32765 points the outline would lose a sixth of the disc.
+    settings.numCircelToPolygon = 39000;
+    layout.AddCircle(0, 0, 30000, 1);
+    Bounds(-200000, 200000, -200000, 200000);
+    const CalculationResult r = Calculate("1");
+    ASSERT_TRUE(r.ok);
+    EXPECT_NEAR(r.totalArea, 3.14159265358979 * 9e8 * 1e-4, 1e-5 * 9e4);
+}
+
+TEST_F(AreaRun, WideBoundsGiveTheirLoadingIn64Bits) {
+    layout.AddRectangle(-2000000000, 0, 2000000000, 100, 1);
+    Bounds(-2000000000, 2000000000, 0, 100);
+    EXPECT_EQ(Calculate("1").texts.loading, "Loading: 100.0 %");
+}
+
+TEST_F(AreaRun, EngineErrorRestoresTheLayoutAndShowsNoTotal) {
+    layout.AddRectangleItem(1, 0, 0, 100, 100, 1, false);
+    layout.AddSymbolRef(1, 1, 0, 0, 1, 0, 0);
+    Bounds(0, 1000, 0, 1000);
+    const auto elements = layout.ElementWords();
+    BoolEngineFailureInjection failing([](int) { return true; });
+    const CalculationResult r = Calculate("1");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.texts.area, "Calculation failed.");
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Unexpected error during area calculation!"});
+    EXPECT_EQ(std::vector<std::uint32_t>(layout.ElementWords().begin(), layout.ElementWords().begin() + elements.size()), elements);
+    EXPECT_EQ(layout.LockCount(), 1u);
+}
+
+TEST_F(AreaRun, StoreFailureDuringFlatteningShowsAnErrorInsteadOfATotal) {
+    layout.AddRectangleItem(1, 0, 0, 100, 100, 1, false);
+    layout.AddSymbolRef(1, 1, 0, 0, 1, 2147483600, 0);   // the rectangle would leave the range
+    Bounds(0, 1000, 0, 1000);
+    const CalculationResult r = Calculate("1");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.texts.area, "Calculation failed.");
+    ASSERT_FALSE(boxes.texts().empty());
+    EXPECT_EQ(boxes.texts().back(), "The layout could not be flattened completely: no area is given.");
+    EXPECT_EQ(RecordType(layout.FirstElement()[0]), SymbolRef);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "StoreFixture.h"
+
+#include <cmath>
+#include <random>
+
+#include "BoolEngine.h"
+#include "PolygonConversion.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+class Conversion : public StoreTest {
+protected:
+    Conversion() {
+        ConversionSettings() = {};
+        SetKitParameters();
+    }
+    G_PolygonList Of(const ElementRecord* e) {
+        G_PolygonList list;
+        ElementToPolygons(e, list, 0, layout);
+        return list;
+    }
+    // Area covered by the polygons inside a big rectangle, through the engine.
+    double Covered(G_PolygonList list) {
+        list.push_back({{{-1e6, -1e6}, {1e6, -1e6}, {1e6, 1e6}, {-1e6, 1e6}}, 1});
+        RunBooleanOp(list, BoolAnd);
+        return OutlinesArea(list);
+    }
+};
+
+TEST_F(Conversion, CircleStartsAtTheBottom) {
+    ConversionSettings().circleSegments = 8;
+    const auto list = Of(layout.AddCircle(100, 200, 50, 1));
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_EQ(list[0].points.size(), 8u);
+    EXPECT_EQ(list[0].points[0], (G_Point{100, 150}));
+    EXPECT_EQ(list[0].points[2], (G_Point{150, 200}));
+}
+
+TEST_F(Conversion, RingIsOneOutlineWithASeam) {
+    ConversionSettings().ringSegments = 72;
+    const auto list = Of(layout.AddRing(0, 0, 1000, 200, 1));
+    ASSERT_EQ(list.size(), 1u);
+    const auto& p = list[0].points;
+    ASSERT_EQ(p.size(), 2u * 72 + 2);
+    EXPECT_EQ(p[0], p[72]);
+    EXPECT_EQ(p[73], (G_Point{0, -800}));
+    EXPECT_EQ(p[73], p.back());
+    // The hole stays open: about pi (1200^2 - 800^2) units, in square micrometres.
+    EXPECT_NEAR(Covered(list), kPi * (1200.0 * 1200 - 800.0 * 800) * 1e-4, 3);
+    EXPECT_TRUE(Of(layout.AddRing(0, 0, 100, 0, 1)).empty());
+    EXPECT_TRUE(Of(layout.AddRing(0, 0, 100, 150, 1)).empty());
+}
+
+TEST_F(Conversion, WireGivesOneCapsulePerSegment) {
+    const std::int32_t pts[] = {0, 0, 1000, 0, 1000, 1000};
+    const auto list = Of(layout.AddWire(pts, 3, 50, 1));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].points.size(), 14u);
+    EXPECT_EQ(list[0].points[0], (G_Point{0, 50}));
+    EXPECT_EQ(list[0].points[6], (G_Point{0, -50}));
+    EXPECT_EQ(list[0].points[7], (G_Point{1000, -50}));
+    // Two segments of 1000 by 100 with rounded ends, the corner counted once.
+    EXPECT_NEAR(Covered(list), (2 * 1000 * 100 + kPi * 50 * 50) * 1e-4, 0.2);
+    const std::int32_t one[] = {5, 5};
+    const std::int32_t same[] = {5, 5, 5, 5};
+    EXPECT_TRUE(Of(layout.AddWire(one, 1, 50, 1)).empty());
+    EXPECT_TRUE(Of(layout.AddWire(pts, 3, 0, 1)).empty());
+    EXPECT_TRUE(Of(layout.AddWire(same, 2, 50, 1)).empty());
+}
+
+TEST_F(Conversion, BoxWithoutDyIsUnrotated) {
+    const auto a = Of(layout.AddBox(0, 0, 200, 100, PackDirection(10000, 0), 1));
+    const auto b = Of(layout.AddBox(0, 0, 200, 100, PackDirection(-5, 0), 1));
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].points, b[0].points);
+    EXPECT_EQ(a[0].points[0], (G_Point{-100, 50}));
+    const auto r = Of(layout.AddBox(0, 0, 200, 100, PackDirection(0, 10000), 1));
+    EXPECT_EQ(r[0].points[0], (G_Point{-50, -100}));
+}
+
+TEST_F(Conversion, GroupMembersAreConvertedButSymbolReferencesSkipped) {
+    layout.AddRectangleItem(1, 0, 0, 10, 10, 1, true);
+    layout.AddSymbolRefItem(1, 5, 1, 0, 0, 1, 0, 0, true);
+    layout.AddRectangleItem(2, 20, 0, 30, 10, 1, true);
+    layout.AddGroupRefItem(1, 2, true);
+    const auto list = Of(layout.AddGroupRef(1));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].points[0], (G_Point{20, 0}));
+    const std::int32_t two[] = {0, 0, 5, 5};
+    EXPECT_TRUE(Of(layout.AddPolygon(two, 2, 1)).empty());
+}
+
+TEST_F(Conversion, WrittenPointsAreTruncated) {
+    layout.UnlockLayout();
+    WritePolygonElement({{{10.9, -10.9}, {20.5, 0}, {0, 30.99}}, 0}, layout, 4);
+    layout.LockLayout();
+    const auto r = Records();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_NE(r[0][0] & kSelectedBit, 0u);
+    EXPECT_EQ(RecordLayer(r[0][0]), 4u);
+    std::int32_t x, y;
+    RecordPoint(r[0].data(), 0, x, y);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, -10);
+}
+
+TEST_F(Conversion, SplitCutsLargeOutlinesAtTheLongerSide) {
+    // 300 points around a 1000 x 400 rectangle.
+    G_Polygon p;
+    for (int k = 0; k < 100; ++k) p.points.push_back({k * 10.0, 0});
+    for (int k = 0; k < 50; ++k) p.points.push_back({1000, k * 8.0});
+    for (int k = 0; k < 100; ++k) p.points.push_back({1000 - k * 10.0, 400});
+    for (int k = 0; k < 50; ++k) p.points.push_back({0, 400 - k * 8.0});
+    layout.UnlockLayout();
+    ConversionSettings().splitLarge = true;
+    WritePolygonElement(p, layout, 1);
+    layout.LockLayout();
+    auto r = Records();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(std::vector<std::uint32_t>(r[0].begin() + 1, r[0].begin() + 5), (std::vector<std::uint32_t>{0, 0, 500, 400}));
+    EXPECT_EQ(std::vector<std::uint32_t>(r[1].begin() + 1, r[1].begin() + 5), (std::vector<std::uint32_t>{500, 0, 1000, 400}));
+    layout.UnlockLayout();
+    ConversionSettings().splitLarge = false;
+    WritePolygonElement(p, layout, 1);
+    layout.LockLayout();
+    r = Records();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(RecordPointCount(r[2].data()), 300);
+}
+
+TEST_F(Conversion, PolygonAreaIgnoresClosingPointOrientationAndForm) {
+    const std::int32_t open[] = {0, 0, 1000, 0, 1000, 500, 0, 500};
+    const std::int32_t closed[] = {0, 0, 0, 500, 1000, 500, 1000, 0, 0, 0};
+    const std::int32_t wide[] = {0, 0, 100000, 0, 100000, 500, 0, 500};
+    EXPECT_DOUBLE_EQ(PolygonArea(layout.AddPolygon(open, 4, 1)), 50.0);
+    EXPECT_DOUBLE_EQ(PolygonArea(layout.AddPolygon(closed, 5, 1)), 50.0);
+    ElementRecord* longForm = layout.AddPolygon(wide, 4, 1);
+    EXPECT_EQ(RecordType(longForm[0]), Polygon);
+    EXPECT_DOUBLE_EQ(PolygonArea(longForm), 5000.0);
+    EXPECT_EQ(PolygonArea(layout.AddCircle(0, 0, 5, 1)), 0.0);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"PolygonArea: Object is not a polygon"});
+}
+
+TEST_F(Conversion, AndCountsOverlapsOnceWhateverTheOrientation) {
+    G_PolygonList list = {
+        {{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, 0},
+        {{{500, 500}, {500, 1500}, {1500, 1500}, {1500, 500}}, 0},   // clockwise
+        {{{0, 0}, {2000, 0}, {2000, 2000}, {0, 2000}}, 1}};
+    RunBooleanOp(list, BoolAnd);
+    EXPECT_DOUBLE_EQ(OutlinesArea(list), (2 * 1000.0 * 1000 - 500.0 * 500) * 1e-4);
+    // A frame of four overlapping bars keeps its hole.
+    G_PolygonList frame = {{{{0, 0}, {1000, 0}, {1000, 200}, {0, 200}}, 0},
+                           {{{0, 800}, {1000, 800}, {1000, 1000}, {0, 1000}}, 0},
+                           {{{0, 0}, {200, 0}, {200, 1000}, {0, 1000}}, 0},
+                           {{{800, 0}, {1000, 0}, {1000, 1000}, {800, 1000}}, 0},
+                           {{{-10, -10}, {2000, -10}, {2000, 2000}, {-10, 2000}}, 1}};
+    RunBooleanOp(frame, BoolAnd);
+    EXPECT_DOUBLE_EQ(OutlinesArea(frame), (1000.0 * 1000 - 600.0 * 600) * 1e-4);
+}
+
+TEST_F(Conversion, EmptySelectionGivesOnlyTheBoundsAndNoOutline) {
+    layout.CalcBounds() = {0, 100, 0, 100};
+    layout.UnlockLayout();
+    G_PolygonList list;
+    CalcToPolygons(list, layout);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].group, 1);
+    EXPECT_EQ(list[0].points[2], (G_Point{100, 100}));
+    RunBooleanOp(list, BoolAnd);
+    EXPECT_TRUE(list.empty());
+    layout.LockLayout();
+}
+
+TEST(TiledAnd, GivesExactlyTheAreaOfOneEngineRun) {
+    SetKitParameters();
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pos(-5000, 5000), size(1, 700);
+    G_PolygonList list;
+    for (int k = 0; k < 3000; ++k) {
+        const double x = pos(rng), y = pos(rng), w = size(rng), h = size(rng);
+        if (k % 3 == 0)   // clockwise
+            list.push_back({{{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}}, 0});
+        else if (k % 3 == 1)   // an L
+            list.push_back({{{x, y}, {x + w, y}, {x + w, y + h / 2}, {x + w / 2, y + h / 2}, {x + w / 2, y + h}, {x, y + h}}, 0});
+        else
+            list.push_back({{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, 0});
+    }
+    list.push_back({{{-4000, -3000}, {4500, -3000}, {4500, 4000}, {-4000, 4000}}, 1});
+    G_PolygonList once = list;
+    RunBooleanOp(once, BoolAnd);
+    const double expected = OutlinesArea(once);
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(AreaInsideBounds(list), expected);
+}
+
+TEST(TiledAnd, EngineErrorsReachTheCaller) {
+    SetKitParameters();
+    G_PolygonList list = {{{{0, 0}, {10, 0}, {10, 10}}, 0}, {{{0, 0}, {5, 0}, {5, 5}, {0, 5}}, 1}};
+    BoolEngineFailureInjection failing([](int) { return true; });
+    EXPECT_THROW(AreaInsideBounds(list), Bool_Engine_Error);
+}
+
+}  // namespace
