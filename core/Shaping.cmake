@@ -1,0 +1,8 @@
+# Boolean shaping: elements fed to the boolean engine and results written back.
+target_sources(vexlay_core PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Unitboolean.cpp)
+target_link_libraries(vexlay_core PUBLIC platform_boolean)
+
+add_executable(vexlay_shaping_tests ${CMAKE_CURRENT_LIST_DIR}/tests/Unitboolean_test.cpp)
+target_link_libraries(vexlay_shaping_tests PRIVATE vexlay_core GTest::gtest_main)
+target_compile_options(vexlay_shaping_tests PRIVATE -Wall -Wextra)
+gtest_discover_tests(vexlay_shaping_tests)

@@ -1,0 +1,260 @@
+#include "Unitboolean.h"
+
+#include "MessageBox.h"
+#include "Unitlayout.h"
+#include "Unitmainform.h"
+#include "Unitmiscfunctions.h"
+#include "Unitsettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+void AddPoints(Bool_Engine& engine, BoolGroup group, const std::int32_t* points, int n) {
+    if (n < 3) return;
+    if (!engine.StartPolygonAdd(group)) return;
+    for (int i = 0; i < n; ++i) engine.AddPoint(points[2 * i], points[2 * i + 1]);
+    engine.EndPolygonAdd();
+}
+
+// Transforms a copy of the points and adds them as one polygon.
+void AddTransformed(Bool_Engine& engine, BoolGroup group, std::vector<std::int32_t>& points,
+                    const TransformMatrix& m) {
+    const int n = int(points.size() / 2);
+    TransformPoints(points.data(), n, m);
+    AddPoints(engine, group, points.data(), n);
+}
+
+void AddDisk(Bool_Engine& engine, BoolGroup group, std::int32_t x, std::int32_t y, int radius) {
+    std::vector<std::int32_t> disk(64);
+    CirclePoints(disk.data(), x, y, radius, 32);
+    AddPoints(engine, group, disk.data(), 32);
+}
+
+void AddWire(const std::int32_t* w, const TransformMatrix& m, Bool_Engine& engine, BoolGroup group) {
+    const int n = (HeaderLength(w[0]) - 6) / 2;
+    const int style = WireEndOf(w[5]);
+    const double width = WidthOf(w[5]);
+    // the width as the matrix stretches a vector across the wire
+    const std::int32_t W = RoundCoord(std::hypot(m.c * width, m.d * width));
+    const int radius = W / 2;
+    const std::int32_t* p = w + 6;
+    for (int i = 0; i + 1 < n; ++i) {
+        std::int32_t seg[4] = {p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3]};
+        if (style == WireEndExtended) {
+            if (i == 0) ExtendSegmentEnd(seg[0], seg[1], seg[2], seg[3], W / 2);
+            if (i == n - 2) ExtendSegmentEnd(seg[2], seg[3], seg[0], seg[1], W / 2);
+        }
+        TransformPoints(seg, 2, m);
+        if (style == WireEndRound || i > 0) AddDisk(engine, group, seg[0], seg[1], radius);
+        std::int32_t rect[8];
+        if (SegmentToRectangle(rect, seg[0], seg[1], seg[2], seg[3], std::uint32_t(W)))
+            AddPoints(engine, group, rect, 4);
+        if (style == WireEndRound && i == n - 2) AddDisk(engine, group, seg[2], seg[3], radius);
+    }
+}
+
+// A symbol being fed through a call; a call back into one of them would never end.
+struct FeedGuard {
+    explicit FeedGuard(const SymbolDescription& s) : symbol(&s), outer(active) { active = this; }
+    ~FeedGuard() { active = outer; }
+    static bool Feeding(const SymbolDescription* s) {
+        for (const FeedGuard* g = active; g; g = g->outer)
+            if (g->symbol == s) return true;
+        return false;
+    }
+    const SymbolDescription* symbol;
+    const FeedGuard* outer;
+    static thread_local const FeedGuard* active;
+};
+thread_local const FeedGuard* FeedGuard::active = nullptr;
+
+// Members of a text or group follow their owner; they travel with it.
+void AddMembers(const SymbolDescription& symbol, RecordIndex owner, const TransformMatrix& m,
+                Bool_Engine& engine, BoolGroup group, bool skipOwners) {
+    const int count = symbol.RecordWords(owner)[3];
+    RecordIndex r = symbol.NextRecord(owner);
+    for (int taken = 0; taken < count && r != NoRecord && HeaderHas(symbol.Header(r), DPMEMBER); ++taken) {
+        const int kind = HeaderKind(symbol.Header(r));
+        if (!(skipOwners && (kind == DPGROUP || kind == DPTEXT))) AddRecordToEngine(symbol, r, m, engine, group);
+        r = symbol.NextRecord(r);
+    }
+}
+
+// Splits an outline of too many points at the middle of its longer side, one half at a time.
+int SplitIntoHalves(SymbolDescription& symbol, const std::vector<std::int32_t>& points, const Extent& e,
+                    bool member) {
+    const bool wide = std::int64_t(e.x1) - e.x0 > std::int64_t(e.y1) - e.y0;
+    const std::int32_t u = wide ? RoundCoord((double(e.x0) + e.x1) / 2) : RoundCoord((double(e.y0) + e.y1) / 2);
+    const Extent halves[2] = {wide ? Extent{e.x0, e.y0, u, e.y1} : Extent{e.x0, e.y0, e.x1, u},
+                              wide ? Extent{u, e.y0, e.x1, e.y1} : Extent{e.x0, u, e.x1, e.y1}};
+    int count = 0;
+    for (const Extent& h : halves) {
+        try {
+            Bool_Engine engine;
+            SetupBoolEngine(engine);
+            AddPoints(engine, BoolGroup::A, points.data(), int(points.size() / 2));
+            const std::int32_t box[8] = {h.x0, h.y0, h.x1, h.y0, h.x1, h.y1, h.x0, h.y1};
+            AddPoints(engine, BoolGroup::B, box, 4);
+            engine.Do(BoolOperation::And);
+            count += ReadEngineResult(symbol, engine, member);
+        } catch (const Bool_Engine_Error&) {
+            ShowMessageBox("Unexpected error during polygon operation", "Error", MsgButtons::Ok, MsgIcon::Error);
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+void SetupBoolEngine(Bool_Engine& engine) {
+    engine.SetMarge(0.1);
+    engine.SetGrid(100);
+    engine.SetDGrid(100.0);
+    engine.SetCorrectionFactor(500.0);
+    engine.SetCorrectionAber(1.0);
+    engine.SetSmoothAber(10.0);
+    engine.SetMaxlinemerge(1000.0);
+    engine.SetRoundfactor(1.5);
+}
+
+void AddRecordToEngine(const SymbolDescription& symbol, RecordIndex r, const TransformMatrix& m,
+                       Bool_Engine& engine, BoolGroup group) {
+    if (!symbol.IsValidRecord(r)) return;
+    const std::int32_t* w = symbol.RecordWords(r);
+    const EditorSettings& settings = VexMainForm().Settings;
+    std::vector<std::int32_t> points;
+    switch (HeaderKind(w[0])) {
+    case DPRECT:
+        points = {w[1], w[2], w[3], w[2], w[3], w[4], w[1], w[4]};
+        AddTransformed(engine, group, points, m);
+        break;
+    case DPBOX:
+        points.resize(8);
+        BoxCorners(points.data(), w[1], w[2], w[3], w[4], w[5]);
+        AddTransformed(engine, group, points, m);
+        break;
+    case DPPOLY:
+        points.assign(w + 5, w + 5 + 2 * ((HeaderLength(w[0]) - 5) / 2));
+        AddTransformed(engine, group, points, m);
+        break;
+    case DPWIRE:
+        AddWire(w, m, engine, group);
+        break;
+    case DPCIRCLE: {
+        const int n = ClampedCircleNumSegments(settings);
+        points.resize(std::size_t(2 * n));
+        CirclePoints(points.data(), w[1], w[2], w[3], n);
+        AddTransformed(engine, group, points, m);
+        break;
+    }
+    case DPRING: {
+        const int n = 2 * (ClampedRingNumSegments(settings) + 1);
+        points.resize(std::size_t(2 * n));
+        RingPoints(points.data(), w[1], w[2], w[3], w[4], n);
+        AddTransformed(engine, group, points, m);
+        break;
+    }
+    case DPARCWIRE: {
+        int count = 0;
+        points = ArcWireToPolygon(count, ClampedRingNumSegments(settings), w);
+        if (count == 0) break;
+        points.push_back(points[0]);
+        points.push_back(points[1]);
+        AddTransformed(engine, group, points, m);
+        break;
+    }
+    case DPTEXT:
+        AddMembers(symbol, r, m, engine, group, false);
+        break;
+    case DPGROUP:
+        AddMembers(symbol, r, m, engine, group, true);
+        break;
+    case DPSYMBOL:
+        AddCallToEngine(symbol, r, m, engine, group);
+        break;
+    default:
+        break;  // measurements cover nothing
+    }
+}
+
+void AddCallToEngine(const SymbolDescription& symbol, RecordIndex call, const TransformMatrix& m,
+                     Bool_Engine& engine, BoolGroup group) {
+    const std::int32_t* w = symbol.RecordWords(call);
+    const SymbolDescription* called = symbol.Owner().SymbolById(w[CallIdWord]);
+    if (!called || FeedGuard::Feeding(called)) return;
+    FeedGuard guard(*called);
+    const TransformMatrix k = ReadMatrix(w + CallMatrixWord);
+    const TransformMatrix c{k.a * m.a + k.b * m.c, k.a * m.b + k.b * m.d, k.c * m.a + k.d * m.c,
+                            k.c * m.b + k.d * m.d, k.tx * m.a + k.ty * m.c + m.tx, k.tx * m.b + k.ty * m.d + m.ty};
+    for (RecordIndex r = called->FirstRecord(); r != NoRecord; r = called->NextRecord(r))
+        AddRecordToEngine(*called, r, c, engine, group);
+}
+
+void AddSelectionToEngine(const SymbolDescription& symbol, Bool_Engine& engine) {
+    FeedGuard guard(symbol);
+    const RecordIndex current = symbol.selection.currentObject;
+    const TransformMatrix identity;
+    if (current != NoRecord) AddRecordToEngine(symbol, current, identity, engine, BoolGroup::A);
+    for (RecordIndex r = symbol.FirstSelected(); r != NoRecord; r = symbol.NextSelected(r))
+        if (r != current) AddRecordToEngine(symbol, r, identity, engine, BoolGroup::B);
+}
+
+int ReadEngineResult(SymbolDescription& symbol, Bool_Engine& engine, bool member) {
+    const EditorSettings& settings = VexMainForm().Settings;
+    // The current layer; when its slot is empty the lowest existing layer takes its place,
+    // and without any layer the number stays as it is.
+    Layout& layout = symbol.Owner();
+    if (!layout.Layer(symbol.selection.currentLayer)) {
+        for (int l = 0; l < LayerCount; ++l)
+            if (layout.Layer(l)) {
+                symbol.selection.currentLayer = l;
+                break;
+            }
+    }
+    const int layer = symbol.selection.currentLayer;
+
+    SymbolDescription scratch(layout);
+    std::vector<std::int32_t> points;
+    points.reserve(2 * 1024);
+    int count = 0;
+    while (engine.StartPolygonGet()) {
+        points.clear();
+        while (engine.PolygonHasMorePoints()) {
+            points.push_back(RoundCoord(engine.GetPolygonXPoint()));
+            points.push_back(RoundCoord(engine.GetPolygonYPoint()));
+        }
+        engine.EndPolygonGet();
+        const int n = int(points.size() / 2);
+        if (n < 3) continue;
+        Extent e{points[0], points[1], points[0], points[1]};
+        for (int i = 1; i < n; ++i) {
+            e.x0 = std::min(e.x0, points[2 * i]);
+            e.x1 = std::max(e.x1, points[2 * i]);
+            e.y0 = std::min(e.y0, points[2 * i + 1]);
+            e.y1 = std::max(e.y1, points[2 * i + 1]);
+        }
+        const bool tooManyForSettings = settings.SplitLargePolygons && n >= settings.MaxPolyNodes;
+        // a record cannot hold more points than its 16-bit length allows, whatever the settings
+        const bool tooManyForRecord = n > MaxPolygonPoints;
+        const bool canShrink = std::int64_t(e.x1) - e.x0 > 1 || std::int64_t(e.y1) - e.y0 > 1;
+        if ((tooManyForSettings || tooManyForRecord) && canShrink) {
+            count += SplitIntoHalves(symbol, points, e, member);
+            continue;
+        }
+        if (tooManyForRecord) continue;  // a sliver of one unit cannot be cut any further
+        scratch.ClearContents();
+        const RecordIndex rec = scratch.AllocRecord(2 * n + 5);
+        if (rec == NoRecord) continue;
+        std::int32_t* words = scratch.RecordWords(rec);
+        words[0] = std::int32_t(std::uint32_t(MakeHeader(DPPOLY, layer, 2 * n + 5)) |
+                                (member ? DPMEMBER : DPSELECTED));
+        std::copy(points.begin(), points.end(), words + 5);
+        SymbolDescription::UpdatePolygonExtent(words);
+        if (symbol.CopyRecord(scratch, rec) != NoRecord) ++count;
+    }
+    return count;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The front end between element records and the boolean polygon engine: elements of every
+// kind become polygons in group A or B, one operation runs, and the outlines come back as
+// DPPOLY records, split where they hold too many points.
+#include "BoolEngine.h"
+#include "Unitobjects.h"
+#include "Unitsymbol.h"
+
+#include <cstdint>
+
+// The engine parameters of every editor operation.
+void SetupBoolEngine(Bool_Engine& engine);
+
+// Adds the polygons of one record, its points transformed by `m`.
+void AddRecordToEngine(const SymbolDescription& symbol, RecordIndex r, const TransformMatrix& m,
+                       Bool_Engine& engine, BoolGroup group);
+// Adds every record of the called symbol through the call's matrix followed by `m`; a call
+// of a missing symbol, or one that would recurse into a symbol being fed, adds nothing.
+void AddCallToEngine(const SymbolDescription& symbol, RecordIndex call, const TransformMatrix& m,
+                     Bool_Engine& engine, BoolGroup group);
+// The current object as group A, every other selected record as group B.
+void AddSelectionToEngine(const SymbolDescription& symbol, Bool_Engine& engine);
+
+// Appends one DPPOLY per result outline on the symbol's current layer: members of the text
+// before them when `member` is set, else selected. Returns how many records it appended.
+int ReadEngineResult(SymbolDescription& symbol, Bool_Engine& engine, bool member);

@@ -1,0 +1,268 @@
+#include "Unitboolean.h"
+
+#include "RecordingMessageBoxes.h"
+#include "Unitlayout.h"
+#include "Unitmainform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double OutlineArea(const BoolOutline& o) {
+    double a = 0;
+    for (std::size_t i = 0, j = o.size() - 1; i < o.size(); j = i++) a += o[j].x * o[i].y - o[i].x * o[j].y;
+    return std::fabs(a) / 2;
+}
+
+double TotalArea(const Bool_Engine& e) {
+    double a = 0;
+    for (const auto& o : e.Outlines()) a += OutlineArea(o);
+    return a;
+}
+
+double RecordArea(const SymbolDescription& s, RecordIndex r) {
+    const std::int32_t* w = s.RecordWords(r);
+    const int n = (HeaderLength(w[0]) - 5) / 2;
+    double a = 0;
+    for (int i = 0, j = n - 1; i < n; j = i++)
+        a += double(w[5 + 2 * j]) * w[5 + 2 * i + 1] - double(w[5 + 2 * i]) * w[5 + 2 * j + 1];
+    return std::fabs(a) / 2;
+}
+
+// The settings of the stand-in main window, put back after each test.
+class ShapingTest : public ::testing::Test {
+protected:
+    void SetUp() override { saved_ = VexMainForm().Settings; }
+    void TearDown() override { VexMainForm().Settings = saved_; }
+    SymbolDescription& Main() { return *layout_.MainSymbol(); }
+    std::size_t Fed(RecordIndex r, const TransformMatrix& m = {}) {
+        Bool_Engine e;
+        SetupBoolEngine(e);
+        AddRecordToEngine(Main(), r, m, e, BoolGroup::A);
+        return e.Outlines().size();
+    }
+
+    Layout layout_;
+    EditorSettings saved_;
+};
+
+TEST_F(ShapingTest, ParametersOfEveryEngine) {
+    Bool_Engine e;
+    SetupBoolEngine(e);
+    EXPECT_EQ(e.GetMarge(), 0.1);
+    EXPECT_EQ(e.GetGrid(), 100);
+    EXPECT_EQ(e.GetDGrid(), 100.0);
+    EXPECT_EQ(e.GetCorrectionFactor(), 500.0);
+    EXPECT_EQ(e.GetCorrectionAber(), 1.0);
+    EXPECT_EQ(e.GetSmoothAber(), 10.0);
+    EXPECT_EQ(e.GetMaxlinemerge(), 1000.0);
+    EXPECT_EQ(e.GetRoundfactor(), 1.5);
+}
+
+TEST_F(ShapingTest, PolygonsFedPerKind) {
+    SymbolDescription& s = Main();
+    const std::int32_t tri[] = {0, 0, 100, 0, 0, 100};
+    const std::int32_t three[] = {0, 0, 1000, 0, 1000, 1000};
+    struct Case { const char* name; RecordIndex r; std::size_t polygons; };
+    const Case cases[] = {
+        {"Rectangle", s.AddRectangle(0, 0, 100, 50, 1), 1},
+        {"Box", s.AddBox(0, 0, 100, 50, 30, 1), 1},
+        {"Polygon", s.AddPolygon(tri, 3, 1), 1},
+        {"RoundWireOfThreePoints", s.AddWire(three, 3, 100, WireEndRound, 1), 5},
+        {"FlatWireOfThreePoints", s.AddWire(three, 3, 100, WireEndFlat, 1), 3},
+        {"ExtendedWireOfThreePoints", s.AddWire(three, 3, 100, WireEndExtended, 1), 3},
+        {"WireOfOnePoint", s.AddWire(three, 1, 100, WireEndRound, 1), 0},
+        {"Circle", s.AddCircle(0, 0, 1000, 1), 1},
+        {"Ring", s.AddRing(0, 0, 1000, 200, 1), 1},
+        {"ArcWire", s.AddArcWire(0, 0, 1000, 0, 0, 1000, 100, 1), 1},
+        {"ArcWireWithoutWidth", s.AddArcWire(0, 0, 1000, 0, 0, 1000, 0, 1), 0},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.r, NoRecord) << c.name;
+        EXPECT_EQ(Fed(c.r), c.polygons) << c.name;
+    }
+}
+
+TEST_F(ShapingTest, ExtendedWireReachesHalfAWidthFurther) {
+    const std::int32_t line[] = {0, 0, 1000, 0};
+    const RecordIndex flat = Main().AddWire(line, 2, 100, WireEndFlat, 1);
+    const RecordIndex ext = Main().AddWire(line, 2, 100, WireEndExtended, 1);
+    Bool_Engine a, b;
+    AddRecordToEngine(Main(), flat, {}, a, BoolGroup::A);
+    AddRecordToEngine(Main(), ext, {}, b, BoolGroup::A);
+    EXPECT_DOUBLE_EQ(TotalArea(a), 1000.0 * 100);
+    EXPECT_DOUBLE_EQ(TotalArea(b), 1100.0 * 100);
+}
+
+TEST_F(ShapingTest, CircleAndRingFollowTheSegmentSettings) {
+    VexMainForm().Settings.CircleNumSegments = 40;
+    VexMainForm().Settings.RingNumSegments = 20;
+    Bool_Engine e;
+    AddRecordToEngine(Main(), Main().AddCircle(0, 0, 1000, 1), {}, e, BoolGroup::A);
+    AddRecordToEngine(Main(), Main().AddRing(0, 0, 1000, 200, 1), {}, e, BoolGroup::A);
+    ASSERT_EQ(e.Outlines().size(), 2u);
+    EXPECT_EQ(e.Outlines()[0].size(), 40u);
+    EXPECT_EQ(e.Outlines()[1].size(), 42u);
+    // settings from outside never reach the geometry unclamped
+    VexMainForm().Settings.CircleNumSegments = 0;
+    EXPECT_EQ(Fed(Main().AddCircle(0, 0, 1000, 1)), 1u);
+}
+
+TEST_F(ShapingTest, MembersOfTextsAndGroupsTravelWithTheirOwner) {
+    SymbolDescription& s = Main();
+    const RecordIndex group = s.AddGroupRecord(0, 0, 4, 2);
+    const RecordIndex text = s.AddTextRecord(0, 0, 2, "ab", 1000, EditorSettings::DefaultTextFont(), 1);
+    s.AddRectangle(0, 0, 10, 10, 1);
+    s.AddRectangle(20, 0, 30, 10, 1);
+    s.AddRectangle(40, 0, 50, 10, 1);
+    s.AddRectangle(60, 0, 70, 10, 1);   // not a member: the group has four member records
+    for (RecordIndex r = s.NextRecord(group); r != NoRecord; r = s.NextRecord(r)) {
+        if (r == s.NextRecord(s.NextRecord(s.NextRecord(s.NextRecord(text))))) break;
+        s.RecordWords(r)[0] |= std::int32_t(DPMEMBER);
+    }
+    EXPECT_EQ(Fed(text), 2u);
+    // the group takes its text's glyphs through the text's own record once and the third rectangle
+    EXPECT_EQ(Fed(group), 3u);
+}
+
+TEST_F(ShapingTest, CallsFeedTheCalledSymbolTransformed) {
+    SymbolDescription* cell = layout_.NewSymbol(1, "cell");
+    ASSERT_NE(cell, nullptr);
+    cell->AddRing(0, 0, 1000, 200, 1);
+    const RecordIndex call = Main().AddCallTransformed(1, TransformMatrix{2, 0, 0, 2, 5000, 0});
+    ASSERT_NE(call, NoRecord);
+    Bool_Engine e;
+    AddRecordToEngine(Main(), call, {}, e, BoolGroup::A);
+    const double ring = kPi * (2200.0 * 2200 - 1800.0 * 1800);  // both circles scaled by 2
+    EXPECT_NEAR(TotalArea(e), ring, ring * 0.01);
+    for (const auto& p : e.Outlines()[0]) EXPECT_GT(p.x, 5000 - 2201);
+    EXPECT_EQ(Fed(Main().AddCall(99, 0, 0)), 0u);  // a missing symbol adds nothing
+}
+
+// Calls read from a file can form a cycle; feeding one used to recurse without end.
+TEST_F(ShapingTest, CallCycleFromFileDataEnds) {
+    SymbolDescription* a = layout_.NewSymbol(1, "a");
+    SymbolDescription* b = layout_.NewSymbol(2, "b");
+    a->AddRectangle(0, 0, 10, 10, 1);
+    b->AddRectangle(20, 0, 30, 10, 1);
+    a->AddCall(2, 0, 0);
+    // b -> a written directly, as a reader does before the hierarchy is checked
+    const RecordIndex back = b->AllocRecord(18);
+    std::int32_t* w = b->RecordWords(back);
+    w[0] = MakeHeader(DPSYMBOL, 0, 18);
+    w[CallIdWord] = 1;
+    WriteMatrix(w + CallMatrixWord, TransformMatrix{});
+    const RecordIndex call = Main().AddCall(1, 0, 0);
+    EXPECT_EQ(Fed(call), 2u);  // a's rectangle and b's; the call back into a adds nothing
+}
+
+TEST_F(ShapingTest, ResultsBecomeSelectedPolygonsOnTheCurrentLayer) {
+    layout_.NewLayer(3, "three", -1, 0, 0);
+    Main().selection.currentLayer = 3;
+    Bool_Engine e;
+    SetupBoolEngine(e);
+    AddRecordToEngine(Main(), Main().AddRectangle(0, 0, 100, 100, 1), {}, e, BoolGroup::A);
+    AddRecordToEngine(Main(), Main().AddRectangle(50, 50, 150, 150, 1), {}, e, BoolGroup::B);
+    e.Do(BoolOperation::Or);
+    const int before = Main().RecordCount();
+    ASSERT_EQ(ReadEngineResult(Main(), e, false), 1);
+    ASSERT_EQ(Main().RecordCount(), before + 1);
+    RecordIndex last = Main().FirstRecord();
+    for (RecordIndex r = last; r != NoRecord; r = Main().NextRecord(r)) last = r;
+    const std::int32_t* w = Main().RecordWords(last);
+    EXPECT_EQ(HeaderKind(w[0]), DPPOLY);
+    EXPECT_EQ(HeaderLayer(w[0]), 3);
+    EXPECT_TRUE(HeaderHas(w[0], DPSELECTED));
+    EXPECT_FALSE(HeaderHas(w[0], DPMEMBER));
+    EXPECT_EQ((std::vector<std::int32_t>(w + 1, w + 5)), (std::vector<std::int32_t>{0, 0, 150, 150}));
+    EXPECT_DOUBLE_EQ(RecordArea(Main(), last), 17500.0);
+}
+
+struct LayerCase { const char* name; std::vector<int> layers; int current; int expected; };
+
+class ResultLayer : public ShapingTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(ResultLayer, FallsBackToTheLowestExistingLayer) {
+    for (int l : GetParam().layers) layout_.NewLayer(l, std::nullopt, -1, 0, 0);
+    Main().selection.currentLayer = GetParam().current;
+    Bool_Engine e;  // no operation: the polygon as added
+    const std::int32_t sq[] = {0, 0, 10, 0, 10, 10, 0, 10};
+    e.StartPolygonAdd(BoolGroup::A);
+    for (int i = 0; i < 4; ++i) e.AddPoint(sq[2 * i], sq[2 * i + 1]);
+    e.EndPolygonAdd();
+    ASSERT_EQ(ReadEngineResult(Main(), e, true), 1);
+    const std::int32_t h = Main().Header(Main().FirstRecord());
+    EXPECT_EQ(HeaderLayer(h), GetParam().expected);
+    EXPECT_TRUE(HeaderHas(h, DPMEMBER));
+    EXPECT_FALSE(HeaderHas(h, DPSELECTED));
+    EXPECT_EQ(Main().selection.currentLayer, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, ResultLayer,
+                         ::testing::Values(LayerCase{"CurrentExists", {0, 5}, 5, 5},
+                                           LayerCase{"CurrentMissing", {7, 4}, 2, 4},
+                                           // a result written where no layer exists keeps the number
+                                           LayerCase{"NoLayerAtAll", {}, 9, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A circle of n points fed back without an operation, to reach the splitting.
+int WriteCircle(SymbolDescription& s, int n, double rx, double ry) {
+    Bool_Engine e;
+    e.StartPolygonAdd(BoolGroup::A);
+    for (int i = 0; i < n; ++i) e.AddPoint(std::round(rx * std::cos(2 * kPi * i / n)), std::round(ry * std::sin(2 * kPi * i / n)));
+    e.EndPolygonAdd();
+    return ReadEngineResult(s, e, false);
+}
+
+TEST_F(ShapingTest, OutlinesOfMaxPolyNodesPointsAreSplit) {
+    VexMainForm().Settings.MaxPolyNodes = 40;
+    VexMainForm().Settings.SplitLargePolygons = true;
+    EXPECT_EQ(WriteCircle(Main(), 39, 1e6, 1e6), 1);
+    Main().ClearContents();
+    EXPECT_EQ(WriteCircle(Main(), 40, 2e6, 1e6), 2);
+    // a wide outline is cut by a vertical line
+    for (RecordIndex r = Main().FirstRecord(); r != NoRecord; r = Main().NextRecord(r)) {
+        const std::int32_t* w = Main().RecordWords(r);
+        EXPECT_TRUE(w[3] <= 0 || w[1] >= 0) << w[1] << ".." << w[3];
+        EXPECT_LT((HeaderLength(w[0]) - 5) / 2, 40);
+    }
+    VexMainForm().Settings.SplitLargePolygons = false;
+    Main().ClearContents();
+    EXPECT_EQ(WriteCircle(Main(), 100, 1e6, 2e6), 1);
+}
+
+TEST_F(ShapingTest, SplitPiecesCoverTheOutline) {
+    VexMainForm().Settings.MaxPolyNodes = 16;
+    const int n = 64;
+    EXPECT_GE(WriteCircle(Main(), n, 1e6, 1e6), 4);
+    double area = 0;
+    for (RecordIndex r = Main().FirstRecord(); r != NoRecord; r = Main().NextRecord(r)) {
+        EXPECT_LT((HeaderLength(Main().Header(r)) - 5) / 2, 16);
+        area += RecordArea(Main(), r);
+    }
+    const double polygon = n / 2.0 * 1e12 * std::sin(2 * kPi / n);
+    EXPECT_NEAR(area, polygon, polygon * 1e-4);
+}
+
+// A record cannot hold more than 32765 points: such an outline used to wrap the length field.
+TEST_F(ShapingTest, OutlineBeyondARecordIsSplitWhateverTheSettings) {
+    VexMainForm().Settings.SplitLargePolygons = false;
+    EXPECT_EQ(WriteCircle(Main(), 40000, 1e8, 1e8), 2);
+    for (RecordIndex r = Main().FirstRecord(); r != NoRecord; r = Main().NextRecord(r))
+        EXPECT_LE((HeaderLength(Main().Header(r)) - 5) / 2, MaxPolygonPoints);
+}
+
+TEST_F(ShapingTest, FailedSplitHalfSaysSoAndTheOtherHalfIsDone) {
+    RecordingMessageBoxes boxes;
+    VexMainForm().Settings.MaxPolyNodes = 16;
+    BoolEngineFailureInjection fail([](int call) { return call == 0; });
+    EXPECT_EQ(WriteCircle(Main(), 20, 1e6, 1e6), 1);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Unexpected error during polygon operation"});
+}
+
+}  // namespace
