@@ -331,7 +331,93 @@ bool AxisParallel(const G_Polygon& p) {
 }
 
 // Above this many polygons the AND goes tile by tile.
-constexpr std::size_t kTilePolygons = 1024;
+constexpr std::size_t kTilePolygons = 64;
+
+// An axis-parallel rectangle given by four points, on the engine's grid of 0.1 units.
+struct GridRect {
+    std::int64_t x0, y0, x1, y1;
+};
+
+std::int64_t OnGrid(double v) { return static_cast<std::int64_t>(std::floor(v * 10 + 0.5)); }
+
+bool AsRectangle(const G_Polygon& p, GridRect& r) {
+    if (p.points.size() != 4 || !AxisParallel(p)) return false;
+    r = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (const G_Point& q : p.points) {
+        const std::int64_t x = OnGrid(q.x), y = OnGrid(q.y);
+        r.x0 = std::min(r.x0, x), r.x1 = std::max(r.x1, x);
+        r.y0 = std::min(r.y0, y), r.y1 = std::max(r.y1, y);
+    }
+    // Four axis-parallel edges with two distinct x and two distinct y: a rectangle (or a
+    // degenerate one, which covers nothing).
+    for (const G_Point& q : p.points) {
+        const std::int64_t x = OnGrid(q.x), y = OnGrid(q.y);
+        if ((x != r.x0 && x != r.x1) || (y != r.y0 && y != r.y1)) return false;
+    }
+    return true;
+}
+
+// Twice the area of the union of rectangles inside the bounds, in (0.1 unit)^2: a sweep
+// over x with the covered length in y kept by a segment tree. This is the region the
+// engine's AND gives for such input, exactly.
+__int128 TwiceUnionArea(std::vector<GridRect>& rects, const GridRect& bounds) {
+    struct Event {
+        std::int64_t x;
+        int y0, y1;
+        int delta;
+    };
+    std::vector<std::int64_t> ys;
+    ys.reserve(rects.size() * 2);
+    std::size_t kept = 0;
+    for (GridRect r : rects) {
+        r.x0 = std::max(r.x0, bounds.x0), r.x1 = std::min(r.x1, bounds.x1);
+        r.y0 = std::max(r.y0, bounds.y0), r.y1 = std::min(r.y1, bounds.y1);
+        if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
+        rects[kept++] = r;
+        ys.push_back(r.y0);
+        ys.push_back(r.y1);
+    }
+    rects.resize(kept);
+    if (kept == 0) return 0;
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    auto yIndex = [&](std::int64_t y) { return int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
+    std::vector<Event> events;
+    events.reserve(kept * 2);
+    for (const GridRect& r : rects) {
+        const int a = yIndex(r.y0), b = yIndex(r.y1);
+        events.push_back({r.x0, a, b, 1});
+        events.push_back({r.x1, a, b, -1});
+    }
+    std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.x < b.x; });
+    const int segments = int(ys.size()) - 1;
+    std::vector<int> cover(std::size_t(4 * segments), 0);
+    std::vector<std::int64_t> covered(std::size_t(4 * segments), 0);
+    auto update = [&](auto&& self, int node, int lo, int hi, int a, int b, int delta) -> void {
+        if (b <= lo || hi <= a) return;
+        if (a <= lo && hi <= b) {
+            cover[std::size_t(node)] += delta;
+        } else {
+            const int mid = (lo + hi) / 2;
+            self(self, 2 * node, lo, mid, a, b, delta);
+            self(self, 2 * node + 1, mid, hi, a, b, delta);
+        }
+        if (cover[std::size_t(node)] > 0)
+            covered[std::size_t(node)] = ys[std::size_t(hi)] - ys[std::size_t(lo)];
+        else if (hi - lo == 1)
+            covered[std::size_t(node)] = 0;
+        else
+            covered[std::size_t(node)] = covered[std::size_t(2 * node)] + covered[std::size_t(2 * node + 1)];
+    };
+    __int128 area = 0;
+    std::int64_t lastX = events.front().x;
+    for (const Event& e : events) {
+        area += __int128(covered[1]) * (e.x - lastX);
+        lastX = e.x;
+        update(update, 1, 0, segments, e.y0, e.y1, e.delta);
+    }
+    return 2 * area;
+}
 
 }  // namespace
 
@@ -353,6 +439,22 @@ double AreaInsideBounds(G_PolygonList& list) {
     if (!tiled) {
         RunBooleanOp(list, BoolAnd);
         return OutlinesArea(list);
+    }
+    // Rectangles alone, the usual mask: their union inside the bounds by one sweep.
+    {
+        GridRect b;
+        std::vector<GridRect> rects;
+        bool all = AsRectangle(bounds, b);
+        if (all) rects.reserve(polygons);
+        for (std::size_t i = 0; all && i < polygons; ++i) {
+            GridRect r;
+            all = AsRectangle(list[i], r);
+            rects.push_back(r);
+        }
+        if (all) {
+            list.clear();
+            return SquareMicrometres(TwiceUnionArea(rects, b));
+        }
     }
     double bx0 = bounds.points[0].x, bx1 = bx0, by0 = bounds.points[0].y, by1 = by0;
     for (const G_Point& q : bounds.points) {

@@ -195,6 +195,26 @@ TEST(TiledAnd, GivesExactlyTheAreaOfOneEngineRun) {
     EXPECT_EQ(AreaInsideBounds(list), expected);
 }
 
+TEST(TiledAnd, RectanglesAloneGiveExactlyTheAreaOfOneEngineRun) {
+    SetKitParameters();
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> pos(-5000, 5000), size(0, 900);
+    G_PolygonList list;
+    for (int k = 0; k < 4000; ++k) {
+        const double x = pos(rng), y = pos(rng), w = size(rng), h = size(rng);
+        if (k % 2)
+            list.push_back({{{x + w, y}, {x, y}, {x, y + h}, {x + w, y + h}}, 0});
+        else
+            list.push_back({{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, 0});
+    }
+    list.push_back({{{-4000, -3000}, {4500, -3000}, {4500, 4000}, {-4000, 4000}}, 1});
+    G_PolygonList once = list;
+    RunBooleanOp(once, BoolAnd);
+    const double expected = OutlinesArea(once);
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(AreaInsideBounds(list), expected);
+}
+
 TEST(TiledAnd, EngineErrorsReachTheCaller) {
     SetKitParameters();
     G_PolygonList list = {{{{0, 0}, {10, 0}, {10, 10}}, 0}, {{{0, 0}, {5, 0}, {5, 5}, {0, 5}}, 1}};
