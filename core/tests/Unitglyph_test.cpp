@@ -1,0 +1,187 @@
+#include "Unitglyph.h"
+
+#include "RecordingMessageBoxes.h"
+#include "Unitboolean.h"
+#include "Unitlayout.h"
+#include "Unitmiscfunctions.h"
+#include "Unitsettings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+const char* const kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct Glyphs {
+    RecordIndex text = NoRecord;
+    std::vector<RecordIndex> members;
+};
+
+class TextToPolygons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        SetGlyphFontSource([](const LOGFONT& lf) { return GlyphFont::FromFile(kPinnedFont, lf); });
+    }
+    void TearDown() override { SetGlyphFontSource(nullptr); }
+
+    Glyphs Insert(const std::string& text, std::int32_t x = 0, int layer = 2) {
+        SymbolDescription& s = *layout_.MainSymbol();
+        Glyphs g;
+        g.text = AppendTextWithGlyphs(s, text, 1000000, x, 0, layer, EditorSettings::DefaultTextFont());
+        if (g.text == NoRecord) return g;
+        for (RecordIndex r = s.NextRecord(g.text); r != NoRecord && HeaderHas(s.Header(r), DPMEMBER); r = s.NextRecord(r))
+            g.members.push_back(r);
+        return g;
+    }
+    const std::int32_t* Words(RecordIndex r) { return layout_.MainSymbol()->RecordWords(r); }
+    bool Inside(RecordIndex poly, int x, int y) {
+        const std::int32_t* w = Words(poly);
+        return PointInPolygon(x, y, w + 5, (HeaderLength(w[0]) - 5) / 2);
+    }
+
+    Layout layout_;
+};
+
+TEST_F(TextToPolygons, LetterWithAHoleIsOneMemberWithTheHoleCut) {
+    const Glyphs g = Insert("O");
+    ASSERT_NE(g.text, NoRecord);
+    ASSERT_EQ(g.members.size(), 1u);
+    EXPECT_EQ(Words(g.text)[3], 1);
+    const std::int32_t* w = Words(g.members[0]);
+    EXPECT_EQ(HeaderKind(w[0]), DPPOLY);
+    EXPECT_EQ(HeaderLayer(w[0]), 2);
+    EXPECT_FALSE(HeaderHas(w[0], DPSELECTED));
+    // the centre of the O lies in its hole, the ring itself is covered
+    const int cx = (w[1] + w[3]) / 2, cy = (w[2] + w[4]) / 2;
+    EXPECT_FALSE(Inside(g.members[0], cx, cy));
+    EXPECT_TRUE(Inside(g.members[0], w[1] + (w[3] - w[1]) / 30, cy));
+}
+
+TEST_F(TextToPolygons, DottedLetterGivesTwoMembers) {
+    const Glyphs g = Insert("i");
+    EXPECT_EQ(g.members.size(), 2u);
+    EXPECT_EQ(Words(g.text)[3], 2);
+}
+
+TEST_F(TextToPolygons, BlankAdvancesBySixTenthsOfTheHeight) {
+    const Glyphs one = Insert("A");
+    ASSERT_FALSE(one.members.empty());
+    const std::int32_t firstLeft = Words(one.members[0])[1];
+    layout_.MainSymbol()->ClearContents();
+    const Glyphs two = Insert("A A");
+    ASSERT_EQ(two.members.size(), 2 * one.members.size());
+    EXPECT_EQ(Words(two.text)[3], std::int32_t(two.members.size()));
+    CGlyph glyph;
+    const LOGFONT lf = LogFontFromBytes(EditorSettings::DefaultTextFont());
+    ASSERT_TRUE(glyph.LoadCharacter('A', &lf));
+    auto engine = std::make_unique<Bool_Engine>();
+    std::int32_t penX = 0, penY = 0;
+    glyph.AddToEngine(engine, 1000000, penX, penY);
+    const std::int32_t expectedShift = std::int32_t(std::trunc(0.6 * 1000000 + penX));
+    const std::int32_t secondLeft = Words(two.members[one.members.size()])[1];
+    EXPECT_EQ(Words(two.members[0])[1], firstLeft);
+    EXPECT_NEAR(secondLeft - firstLeft, expectedShift, 1);
+}
+
+TEST_F(TextToPolygons, BlanksOnlyGiveATextWithoutMembers) {
+    const Glyphs g = Insert("   ");
+    ASSERT_NE(g.text, NoRecord);
+    EXPECT_TRUE(g.members.empty());
+    EXPECT_EQ(Words(g.text)[3], 0);
+}
+
+TEST_F(TextToPolygons, CodesAbove127AreFetchedByTheirCode) {
+    const Glyphs g = Insert("\xE9");  // e acute in the ANSI code page
+    EXPECT_GE(g.members.size(), 2u);  // the letter and its accent
+}
+
+TEST_F(TextToPolygons, TextLandsOnItsLayerWhichBecomesCurrent) {
+    layout_.NewLayer(0, std::nullopt, -1, 0, 0);
+    layout_.NewLayer(7, std::nullopt, -1, 0, 0);
+    const Glyphs g = Insert("L", 0, 7);
+    ASSERT_EQ(g.members.size(), 1u);
+    EXPECT_EQ(HeaderLayer(Words(g.members[0])[0]), 7);
+    EXPECT_EQ(layout_.MainSymbol()->selection.currentLayer, 7);
+}
+
+TEST_F(TextToPolygons, EngineFailureSaysSoAndTheNextCharacterFollows) {
+    RecordingMessageBoxes boxes;
+    BoolEngineFailureInjection fail([](int call) { return call == 0; });
+    const Glyphs g = Insert("OL");
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Unexpected error during text to polygon conversion"});
+    ASSERT_GE(g.members.size(), 2u);  // the O's contours as added, then the L
+    EXPECT_EQ(Words(g.text)[3], std::int32_t(g.members.size()));
+}
+
+// A contour whose size field is 0 used to be walked again and again.
+TEST(GlyphOutline, BrokenContourSizesEndTheGlyph) {
+    auto contour = [](std::uint32_t size) {
+        std::vector<std::uint8_t> c(16 + 4 + 3 * 8, 0);
+        auto put32 = [&](std::size_t at, std::uint32_t v) {
+            for (int k = 0; k < 4; ++k) c[at + k] = std::uint8_t(v >> (8 * k));
+        };
+        put32(0, size);
+        put32(4, 24);
+        c[16] = 1;  // one line record of three points
+        c[18] = 3;
+        const std::int32_t pts[] = {10, 0, 10, 10, 0, 10};
+        for (int k = 0; k < 6; ++k) put32(20 + 4 * k, std::uint32_t(pts[k] << 16));
+        return c;
+    };
+    for (std::uint32_t size : {0u, 1u, 4000u}) {
+        CGlyph glyph;
+        ASSERT_TRUE(glyph.LoadNativeOutline(contour(size), GLYPHMETRICS{}, 100));
+        auto engine = std::make_unique<Bool_Engine>();
+        std::int32_t x = 0, y = 0;
+        glyph.AddToEngine(engine, 1000, x, y);
+        EXPECT_TRUE(engine->Outlines().empty()) << size;
+    }
+    CGlyph glyph;
+    ASSERT_TRUE(glyph.LoadNativeOutline(contour(44), GLYPHMETRICS{}, 100));
+    auto engine = std::make_unique<Bool_Engine>();
+    std::int32_t x = 0, y = 0;
+    glyph.AddToEngine(engine, 1000, x, y);
+    ASSERT_EQ(engine->Outlines().size(), 1u);
+    EXPECT_EQ(engine->Outlines()[0].size(), 4u);  // start point and three line points
+}
+
+TEST(GlyphOutline, QuadraticPiecesGiveFourPointsEach) {
+    // one contour: start (0,0), a spline of three points: two pieces, eight points
+    std::vector<std::uint8_t> c(16 + 4 + 3 * 8, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) c[at + k] = std::uint8_t(v >> (8 * k));
+    };
+    put32(0, std::uint32_t(c.size()));
+    put32(4, 24);
+    c[16] = 2;
+    c[18] = 3;
+    const std::int32_t pts[] = {100, 0, 100, 100, 0, 100};
+    for (int k = 0; k < 6; ++k) put32(20 + 4 * k, std::uint32_t(pts[k] << 16));
+    CGlyph glyph;
+    ASSERT_TRUE(glyph.LoadNativeOutline(c, GLYPHMETRICS{}, 0));  // no ascent: the scale stays 100
+    auto engine = std::make_unique<Bool_Engine>();
+    std::int32_t x = 0, y = 0;
+    glyph.AddToEngine(engine, 1000, x, y);
+    ASSERT_EQ(engine->Outlines().size(), 1u);
+    const BoolOutline& o = engine->Outlines()[0];
+    ASSERT_EQ(o.size(), 9u);
+    EXPECT_EQ(o[0], (BoolPoint{0, 0}));
+    EXPECT_EQ(o.back(), (BoolPoint{0, 100 * 100.0}));  // scaled by 100
+    EXPECT_EQ(o[4], (BoolPoint{100 * 100.0, 50 * 100.0}));  // the end of the first piece: midpoint
+}
+
+TEST(GlyphFontBytes, RoundTripThroughTheTextRecord) {
+    const FontBytes b = EditorSettings::DefaultTextFont();
+    const LOGFONT lf = LogFontFromBytes(b);
+    EXPECT_EQ(lf.lfHeight, -2048);
+    EXPECT_EQ(FaceNameOf(lf), "Arial");
+    EXPECT_EQ(BytesFromLogFont(lf), b);
+}
+
+}  // namespace
