@@ -5,8 +5,12 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 using ClipperLib::cInt;
@@ -75,6 +79,37 @@ void AppendNormalised(const Path& p, Paths& out) {
     for (Path& s : simple) out.push_back(std::move(s));
 }
 
+// Runs f(0) .. f(n - 1) on up to eight threads; the first exception is passed on. Each call
+// has its own clipper, which keeps no state shared between instances.
+template <class F>
+void ParallelFor(std::size_t n, F f) {
+    const std::size_t workers = std::min<std::size_t>({n, 8, std::max(1u, std::thread::hardware_concurrency())});
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    auto run = [&] {
+        for (std::size_t i; (i = next++) < n;) {
+            try {
+                f(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(errorLock);
+                if (!error) error = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // fewer threads then
+        }
+    }
+    run();
+    for (std::thread& t : threads) t.join();
+    if (error) std::rethrow_exception(error);
+}
+
 Paths UnionPass(const Paths& in) {
     ClipperLib::Clipper c;
     c.AddPaths(in, ClipperLib::ptSubject, true);
@@ -129,25 +164,25 @@ Paths PreUnite(Paths polys) {
     }
     std::sort(order.begin(), order.end());
 
-    std::vector<Paths> parts;
-    for (std::size_t i = 0; i < order.size(); i += kChunk) {
+    std::vector<Paths> parts((order.size() + kChunk - 1) / kChunk);
+    ParallelFor(parts.size(), [&](std::size_t p) {
         Paths chunk;
-        for (std::size_t j = i; j < std::min(order.size(), i + kChunk); ++j)
+        for (std::size_t j = p * kChunk; j < std::min(order.size(), (p + 1) * kChunk); ++j)
             chunk.push_back(std::move(polys[order[j].second]));
-        parts.push_back(UnionPass(chunk));
-    }
+        parts[p] = UnionPass(chunk);
+    });
     while (parts.size() > 2) {
-        std::vector<Paths> next;
-        for (std::size_t i = 0; i < parts.size(); i += 2) {
-            if (i + 1 == parts.size()) {
-                next.push_back(std::move(parts[i]));
-                continue;
+        std::vector<Paths> next((parts.size() + 1) / 2);
+        ParallelFor(next.size(), [&](std::size_t p) {
+            if (2 * p + 1 == parts.size()) {
+                next[p] = std::move(parts[2 * p]);
+                return;
             }
-            Paths both = std::move(parts[i]);
-            both.insert(both.end(), std::make_move_iterator(parts[i + 1].begin()),
-                        std::make_move_iterator(parts[i + 1].end()));
-            next.push_back(UnionPass(both));
-        }
+            Paths both = std::move(parts[2 * p]);
+            both.insert(both.end(), std::make_move_iterator(parts[2 * p + 1].begin()),
+                        std::make_move_iterator(parts[2 * p + 1].end()));
+            next[p] = UnionPass(both);
+        });
         parts = std::move(next);
     }
     Paths out = std::move(parts[0]);

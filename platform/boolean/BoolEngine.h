@@ -12,7 +12,9 @@
 // - An engine on which no operation ran gives back the polygons as they were added.
 // - Failures are thrown as Bool_Engine_Error.
 // Points are snapped to a grid of grid / dgrid world units (1 nm with the editor's
-// parameters) before an operation, so results are exact multiples of that step.
+// parameters) before an operation, halves upward, so results are exact multiples of that
+// step. A front end that states its grid as a step s in world units sets grid 1 and
+// dgrid 1 / s (a step of 0.1 units: grid 1, dgrid 10).
 #include <cstddef>
 #include <functional>
 #include <stdexcept>

@@ -76,7 +76,18 @@ std::unique_ptr<GlyphFont> GlyphFont::FromFile(const std::string& path, const LO
     return std::unique_ptr<GlyphFont>(new GlyphFont(std::move(face), path, lf, fakeBold, fakeItalic));
 }
 
+namespace {
+const PinnedFontFile* g_pinned = nullptr;
+}
+
+PinnedFontFile::PinnedFontFile(std::string path) : m_path(std::move(path)) { g_pinned = this; }
+PinnedFontFile::~PinnedFontFile() {
+    if (g_pinned == this) g_pinned = nullptr;
+}
+const std::string* PinnedFontFile::Current() { return g_pinned ? &g_pinned->m_path : nullptr; }
+
 std::unique_ptr<GlyphFont> GlyphFont::Create(const LOGFONT& lf) {
+    if (const std::string* pinned = PinnedFontFile::Current()) return FromFile(*pinned, lf);
     if (!FcInit()) return nullptr;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return nullptr;

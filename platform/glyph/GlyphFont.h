@@ -53,3 +53,17 @@ private:
     bool m_fakeItalic = false;
     double m_em = 0;
 };
+
+// Test hook: while one exists, GlyphFont::Create loads this file whatever the face name, so
+// that tests of the text conversion do not depend on the installed fonts. Not for nesting.
+class PinnedFontFile {
+public:
+    explicit PinnedFontFile(std::string path);
+    ~PinnedFontFile();
+    PinnedFontFile(const PinnedFontFile&) = delete;
+    PinnedFontFile& operator=(const PinnedFontFile&) = delete;
+    static const std::string* Current();
+
+private:
+    std::string m_path;
+};

@@ -184,4 +184,16 @@ TEST(GlyphFontLookup, FindsTheFaceByNameAndStyle) {
     EXPECT_FALSE(bytes.empty());
 }
 
+TEST(GlyphFontLookup, APinnedFileStandsInForEveryFace) {
+    {
+        PinnedFontFile pin(kLiberationSans);
+        auto font = GlyphFont::Create(Font(-2048, 400, false, "DejaVu Sans"));
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->FileName(), kLiberationSans);
+    }
+    auto font = GlyphFont::Create(Font(-2048, 400, false, "DejaVu Sans"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->FamilyName(), "DejaVu Sans");
+}
+
 }  // namespace
