@@ -1,0 +1,540 @@
+#include "Editobjects.h"
+
+#include "Unitconvert.h"
+#include "Unitlayout.h"
+#include "Unitmiscfunctions.h"
+#include "Unitselection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+using Words = std::vector<std::int32_t>;
+
+double Round(double v) { return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); }
+
+bool Fits(double v) {
+    return v >= double(std::numeric_limits<std::int32_t>::min()) &&
+           v <= double(std::numeric_limits<std::int32_t>::max());
+}
+
+// Rounds half away from zero into `out`; false (out untouched) outside the int32 range.
+bool Store(double v, std::int32_t& out) {
+    const double r = Round(v);
+    if (!Fits(r)) return false;
+    out = std::int32_t(r);
+    return true;
+}
+
+bool FitsWidth(double v) { return v >= 0 && v <= double(0x0FFFFFFF); }
+
+int Kind(const Words& w) { return HeaderKind(w[0]); }
+int Len(const Words& w) { return HeaderLength(w[0]); }
+
+bool IsOwner(std::int32_t header) {
+    const int k = HeaderKind(header);
+    return (k == DPTEXT || k == DPGROUP) && !HeaderHas(header, DPMEMBER);
+}
+
+// The members that follow an owner: at most `count`, while they carry DPMEMBER.
+std::vector<RecordIndex> MembersOf(const SymbolDescription& s, RecordIndex owner, std::int32_t count) {
+    std::vector<RecordIndex> out;
+    RecordIndex m = s.NextRecord(owner);
+    for (std::int32_t i = 0; i < count && m != NoRecord; ++i, m = s.NextRecord(m)) {
+        if (!HeaderHas(s.Header(m), DPMEMBER)) break;
+        out.push_back(m);
+    }
+    return out;
+}
+
+// The new words of one record (members not included); false refuses the edit.
+using Change = std::function<bool(const SymbolDescription&, Words&, Words* intermediate)>;
+
+struct Planned {
+    RecordIndex index;
+    Words words;
+    Words intermediate;   // pushed as a second UNDO_CHANGED when not empty
+};
+
+// Computes the record and, for an owner, its members; changes all of them or none.
+RecordIndex Apply(SymbolDescription& s, RecordIndex r, const Change& change, bool members) {
+    if (!s.IsValidRecord(r)) return r;
+    std::vector<RecordIndex> targets{r};
+    if (members && IsOwner(s.Header(r)) && HeaderLength(s.Header(r)) > 3) {
+        const auto m = MembersOf(s, r, s.RecordWords(r)[3]);
+        targets.insert(targets.end(), m.begin(), m.end());
+    }
+    std::vector<Planned> plan;
+    for (const RecordIndex t : targets) {
+        const auto rec = s.Record(t);
+        Planned p{t, Words(rec.begin(), rec.end()), {}};
+        if (!change(s, p.words, &p.intermediate)) return r;
+        plan.push_back(std::move(p));
+    }
+    // Resizing moves the records behind; each later target moves with them.
+    int shift = 0;
+    for (Planned& p : plan) {
+        const RecordIndex at = p.index + shift;
+        const int oldLen = HeaderLength(s.Header(at));
+        s.UndoList().PushChanged(at, s.Record(at));
+        if (!p.intermediate.empty()) s.UndoList().PushChanged(at, p.intermediate);
+        const int newLen = int(p.words.size());
+        if (newLen != oldLen && s.ResizeRecord(at, newLen) == NoRecord) continue;
+        std::copy(p.words.begin(), p.words.end(), s.RecordWords(at));
+        shift += newLen - oldLen;
+    }
+    return r;
+}
+
+// ---- move ----
+
+bool Shift(std::int32_t& v, std::int64_t d) { return Store(double(std::int64_t(v) + d), v); }
+
+bool MoveWords(Words& w, std::int32_t dx, std::int32_t dy) {
+    const int len = Len(w);
+    const auto pair = [&](int i) { return Shift(w[std::size_t(i)], dx) && Shift(w[std::size_t(i + 1)], dy); };
+    const auto matrix = [&](int word) {
+        TransformMatrix m = ReadMatrix(w.data() + word);
+        m.tx += dx;
+        m.ty += dy;
+        WriteMatrix(w.data() + word, m);
+    };
+    switch (Kind(w)) {
+    case DPRECT:
+    case DPMEAS: return len >= 5 && pair(1) && pair(3);
+    case DPBOX:
+    case DPCIRCLE:
+    case DPRING:
+    case DPGROUP: return len >= 4 && pair(1);
+    case DPPOLY:
+    case DPWIRE: {
+        const int first = Kind(w) == DPPOLY ? 5 : 6;
+        if (len < first) return false;
+        if (!pair(1) || !pair(3)) return false;
+        for (int i = first; i + 1 < len; i += 2)
+            if (!pair(i)) return false;
+        return true;
+    }
+    case DPARCWIRE: return len >= 8 && pair(1) && pair(3) && pair(5);
+    case DPTEXT:
+        if (len < TextMatrixWord + 12 || !pair(1)) return false;
+        matrix(TextMatrixWord);
+        return true;
+    case DPSYMBOL:
+        if (len < 18 || !pair(1) || !pair(3)) return false;
+        matrix(CallMatrixWord);
+        return true;
+    default: return true;
+    }
+}
+
+// ---- rotate ----
+
+bool RotatedPoint(double x, double y, double cx, double cy, double angle, double& ox, double& oy) {
+    const double dx = x - cx, dy = y - cy;
+    if (angle == 0) {
+        ox = x, oy = y;
+    } else if (angle == 90) {
+        ox = Round(cx - dy), oy = Round(cy + dx);
+    } else if (angle == -90) {
+        ox = Round(cx + dy), oy = Round(cy - dx);
+    } else if (angle == 180 || angle == -180) {
+        ox = Round(cx - dx), oy = Round(cy - dy);
+    } else if (dx == 0 && dy == 0) {
+        ox = x, oy = y;
+    } else {
+        const double rho = std::sqrt(dx * dx + dy * dy);
+        const double t = std::atan2(dy, dx) + angle * kPi / 180;
+        ox = Round(cx + Round(rho * std::cos(t)));
+        oy = Round(cy + Round(rho * std::sin(t)));
+    }
+    return Fits(ox) && Fits(oy);
+}
+
+bool RotatePair(Words& w, int i, double cx, double cy, double angle) {
+    double x, y;
+    if (!RotatedPoint(w[std::size_t(i)], w[std::size_t(i + 1)], cx, cy, angle, x, y)) return false;
+    w[std::size_t(i)] = std::int32_t(x), w[std::size_t(i + 1)] = std::int32_t(y);
+    return true;
+}
+
+bool RotateWords(const SymbolDescription& s, Words& w, double cx, double cy, double angle) {
+    const int len = Len(w);
+    switch (Kind(w)) {
+    case DPRECT: {
+        if (len < 5) return false;
+        const double x0 = w[1], y0 = w[2], x1 = w[3], y1 = w[4];
+        Words box(6);
+        box[0] = WithLength(std::int32_t((std::uint32_t(w[0]) & 0xE0FFFFFFu) | (std::uint32_t(DPBOX) << 24)), 6);
+        if (!Store((x0 + x1) / 2, box[1]) || !Store((y0 + y1) / 2, box[2]) ||
+            !Store(std::fabs(x0 - x1), box[3]) || !Store(std::fabs(y0 - y1), box[4]))
+            return false;
+        box[5] = 0;
+        w = std::move(box);
+        return RotateWords(s, w, cx, cy, angle);
+    }
+    case DPBOX: {
+        if (len < 6 || !RotatePair(w, 1, cx, cy, angle)) return false;
+        double a = double(w[5]) + Round(angle * 1000);
+        if (a > 180000) a -= 360000;
+        else if (a < -180000) a += 360000;
+        return Store(a, w[5]);
+    }
+    case DPPOLY:
+    case DPWIRE: {
+        const int first = Kind(w) == DPPOLY ? 5 : 6;
+        if (len < first) return false;
+        for (int i = first; i + 1 < len; i += 2)
+            if (!RotatePair(w, i, cx, cy, angle)) return false;
+        if (Kind(w) == DPPOLY) SymbolDescription::UpdatePolygonExtent(w.data());
+        else SymbolDescription::UpdateWireExtent(w.data());
+        return true;
+    }
+    case DPCIRCLE:
+    case DPRING: return len >= 4 && RotatePair(w, 1, cx, cy, angle);
+    case DPARCWIRE:
+        return len >= 8 && RotatePair(w, 1, cx, cy, angle) && RotatePair(w, 3, cx, cy, angle) &&
+               RotatePair(w, 5, cx, cy, angle);
+    case DPTEXT: {
+        if (len < TextMatrixWord + 12 || !RotatePair(w, 1, cx, cy, angle)) return false;
+        TransformMatrix m = ReadMatrix(w.data() + TextMatrixWord);
+        RotateMatrix(m, cx, cy, angle);
+        WriteMatrix(w.data() + TextMatrixWord, m);
+        return true;
+    }
+    case DPMEAS: return len >= 5 && RotatePair(w, 1, cx, cy, angle) && RotatePair(w, 3, cx, cy, angle);
+    case DPGROUP: return len >= 3 && RotatePair(w, 1, cx, cy, angle);
+    case DPSYMBOL: {
+        if (len < 18) return false;
+        TransformMatrix m = ReadMatrix(w.data() + CallMatrixWord);
+        RotateMatrix(m, cx, cy, angle);
+        WriteMatrix(w.data() + CallMatrixWord, m);
+        if (const SymbolDescription* called = s.Owner().SymbolById(w[CallIdWord])) called->SetCallExtent(w.data());
+        return true;
+    }
+    default: return true;
+    }
+}
+
+// ---- scale ----
+
+struct Scaling {
+    double cx, cy, sx, sy;
+    bool X(std::int32_t& v) const { return Store(cx + sx * (double(v) - cx), v); }
+    bool Y(std::int32_t& v) const { return Store(cy + sy * (double(v) - cy), v); }
+    bool Pair(Words& w, int i) const { return X(w[std::size_t(i)]) && Y(w[std::size_t(i + 1)]); }
+    bool Extent(Words& w) const {
+        if (!Pair(w, 1) || !Pair(w, 3)) return false;
+        if (w[1] > w[3]) std::swap(w[1], w[3]);
+        if (w[2] > w[4]) std::swap(w[2], w[4]);
+        return true;
+    }
+    void Matrix(Words& w, int word) const {
+        TransformMatrix m = ReadMatrix(w.data() + word);
+        m.a *= sx, m.c *= sx, m.b *= sy, m.d *= sy;
+        m.tx = cx + sx * (m.tx - cx);
+        m.ty = cy + sy * (m.ty - cy);
+        WriteMatrix(w.data() + word, m);
+    }
+    // Width words: the mean factor, bits above the width kept.
+    bool Width(std::int32_t& word, std::uint32_t keepMask) const {
+        const double v = Round((std::fabs(sx) + std::fabs(sy)) * WidthOf(word) / 2);
+        if (!FitsWidth(v)) return false;
+        word = std::int32_t((std::uint32_t(word) & keepMask) | std::uint32_t(v));
+        return true;
+    }
+};
+
+bool ScalePoints(const Scaling& k, Words& w, int first) {
+    for (int i = first; i + 1 < Len(w); i += 2)
+        if (!k.Pair(w, i)) return false;
+    return true;
+}
+
+bool ScaleWords(Words& w, const Scaling& k, Words* intermediate) {
+    const int len = Len(w);
+    const bool same = std::fabs(k.sx) == std::fabs(k.sy);
+    const bool mirror = k.sx != k.sy;
+    const int kind = Kind(w);
+    if (!same && (kind == DPBOX || kind == DPWIRE || kind == DPCIRCLE || kind == DPRING || kind == DPARCWIRE)) {
+        Words poly;
+        if (PolygonWordsOf(w.data(), poly)) {
+            if (intermediate) *intermediate = poly;
+            w = std::move(poly);
+            return ScaleWords(w, k, nullptr);
+        }
+        if (kind == DPARCWIRE && len >= 8) {
+            // No outline to distort (a width of 0, or an end on the centre): the points scale.
+            if (!k.Pair(w, 1) || !k.Pair(w, 3) || !k.Pair(w, 5)) return false;
+            if (k.sx * k.sy < 0) {
+                std::swap(w[1], w[5]);
+                std::swap(w[2], w[6]);
+            }
+            return k.Width(w[7], 0xF0000000u);
+        }
+        return false;
+    }
+    switch (kind) {
+    case DPRECT:
+    case DPMEAS: return len >= 5 && k.Pair(w, 1) && k.Pair(w, 3);
+    case DPPOLY:
+        if (len < 5 || !k.Extent(w) || !ScalePoints(k, w, 5)) return false;
+        return true;
+    case DPTEXT:
+        if (len < TextMatrixWord + 12 || !k.Pair(w, 1)) return false;
+        k.Matrix(w, TextMatrixWord);
+        return true;
+    case DPGROUP: return len >= 3 && k.Pair(w, 1);
+    case DPSYMBOL:
+        if (len < 18 || !k.Extent(w)) return false;
+        k.Matrix(w, CallMatrixWord);
+        return true;
+    case DPBOX: {
+        if (len < 6 || !k.Pair(w, 1)) return false;
+        if (!Store(std::fabs(k.sx * w[3]), w[3]) || !Store(std::fabs(k.sy * w[4]), w[4])) return false;
+        if (mirror) {
+            std::int64_t a = -std::int64_t(w[5]);
+            while (a > 90000) a -= 180000;
+            while (a < -89999) a += 180000;
+            w[5] = std::int32_t(a);
+        }
+        return true;
+    }
+    case DPWIRE:
+        if (len < 6 || !k.Extent(w) || !k.Width(w[5], 0xF0000000u)) return false;
+        return ScalePoints(k, w, 6);
+    case DPCIRCLE: return len >= 4 && k.Pair(w, 1) && Store(std::fabs(k.sx * w[3]), w[3]);
+    case DPRING:
+        return len >= 5 && k.Pair(w, 1) && Store(std::fabs(k.sx * w[3]), w[3]) &&
+               Store(std::fabs(k.sy * w[4]), w[4]);
+    case DPARCWIRE:
+        if (len < 8 || !k.Pair(w, 1) || !k.Pair(w, 3) || !k.Pair(w, 5)) return false;
+        if (mirror) {
+            std::swap(w[1], w[5]);
+            std::swap(w[2], w[6]);
+        }
+        return k.Width(w[7], 0xF0000000u);
+    default: return true;
+    }
+}
+
+// ---- grow ----
+
+bool GrowWords(Words& w, std::int32_t d) {
+    const int len = Len(w);
+    const double dd = d;
+    switch (Kind(w)) {
+    case DPRECT: {
+        if (len < 5) return false;
+        const double x0 = std::min(w[1], w[3]), y0 = std::min(w[2], w[4]);
+        const double x1 = std::max(w[1], w[3]), y1 = std::max(w[2], w[4]);
+        return Store(x0 - dd, w[1]) && Store(y0 - dd, w[2]) && Store(x1 + dd, w[3]) && Store(y1 + dd, w[4]);
+    }
+    case DPBOX: return len >= 6 && Store(w[3] + 2 * dd, w[3]) && Store(w[4] + 2 * dd, w[4]);
+    case DPPOLY: {
+        if (len < 5) return false;
+        int n = (len - 5) / 2;
+        n = OffsetPolygon(w.data() + 5, n, d);
+        if (n < 3) return false;
+        w.resize(std::size_t(2 * n + 5));
+        w[0] = WithLength(w[0], 2 * n + 5);
+        SymbolDescription::UpdatePolygonExtent(w.data());
+        return true;
+    }
+    case DPWIRE:
+    case DPARCWIRE: {
+        const int at = Kind(w) == DPWIRE ? 5 : 7;
+        if (len <= at) return false;
+        const double v = std::fabs(WidthOf(w[std::size_t(at)]) + 2 * dd);
+        if (!FitsWidth(v)) return false;
+        w[std::size_t(at)] = std::int32_t((std::uint32_t(w[std::size_t(at)]) & 0xF0000000u) | std::uint32_t(v));
+        return true;
+    }
+    case DPCIRCLE: return len >= 4 && Store(std::fabs(w[3] + dd), w[3]);
+    case DPRING: return len >= 5 && Store(std::fabs(w[4] + 2 * dd), w[4]);
+    default: return true;
+    }
+}
+
+// Removes the record and, for a text or group, its members; returns how many records went.
+int RemoveRecord(SymbolDescription& s, RecordIndex r) {
+    const std::int32_t header = s.Header(r);
+    const int kind = HeaderKind(header);
+    const std::int32_t members =
+        (kind == DPTEXT || kind == DPGROUP) && HeaderLength(header) > 3 ? s.RecordWords(r)[3] : 0;
+    s.UndoList().PushDeleted(r, s.Record(r));
+    s.UndoInsert(r);
+    int removed = 1;
+    // A nested group takes its own members along, so count records, not calls.
+    for (int gone = 0; gone < members && s.IsValidRecord(r) && HeaderHas(s.Header(r), DPMEMBER);) {
+        const int n = RemoveRecord(s, r);
+        gone += n;
+        removed += n;
+    }
+    return removed;
+}
+
+int CountSelected(const SymbolDescription& s) {
+    int n = 0;
+    for (RecordIndex r = s.FirstSelected(); r != NoRecord; r = s.NextSelected(r)) ++n;
+    return n;
+}
+
+template <class Op>
+void ForEachSelected(SymbolDescription& s, bool keepSource, Op op) {
+    if (keepSource) DuplicateSelection(s);
+    for (RecordIndex r = s.FirstSelected(); r != NoRecord; r = s.NextSelected(op(r))) {
+    }
+    UpdateSelection(s);
+}
+
+}  // namespace
+
+RecordIndex DeleteRecord(SymbolDescription& symbol, RecordIndex r) {
+    if (!symbol.IsValidRecord(r)) return NoRecord;
+    RemoveRecord(symbol, r);
+    return symbol.IsValidRecord(r) ? r : NoRecord;
+}
+
+RecordIndex DuplicateRecord(SymbolDescription& symbol, RecordIndex r) {
+    if (!symbol.IsValidRecord(r)) return r;
+    if (symbol.CopyRecord(symbol, r) == NoRecord) return r;
+    std::int32_t& h = symbol.RecordWords(r)[0];
+    h = std::int32_t(std::uint32_t(h) & ~DPSELECTED);
+    return r;
+}
+
+RecordIndex SetRecordLayer(SymbolDescription& symbol, RecordIndex r, int layer) {
+    const auto change = [layer](const SymbolDescription&, Words& w, Words*) {
+        const int kind = Kind(w);
+        if (kind >= DPRECT && kind <= DPTEXT)
+            w[0] = std::int32_t((std::uint32_t(w[0]) & 0xFF00FFFFu) | (std::uint32_t(layer & 0xFF) << 16));
+        return true;
+    };
+    const bool text = symbol.IsValidRecord(r) && HeaderKind(symbol.Header(r)) == DPTEXT;
+    return Apply(symbol, r, change, text);
+}
+
+RecordIndex MoveRecord(SymbolDescription& symbol, RecordIndex r, std::int32_t dx, std::int32_t dy) {
+    return Apply(symbol, r, [=](const SymbolDescription&, Words& w, Words*) { return MoveWords(w, dx, dy); }, true);
+}
+
+RecordIndex MoveMembers(SymbolDescription& symbol, RecordIndex owner, std::int32_t count,
+                        std::int32_t dx, std::int32_t dy) {
+    for (const RecordIndex m : MembersOf(symbol, owner, count))
+        Apply(symbol, m, [=](const SymbolDescription&, Words& w, Words*) { return MoveWords(w, dx, dy); }, false);
+    return owner;
+}
+
+RecordIndex RotateRecord(SymbolDescription& symbol, RecordIndex r, double cx, double cy, double angle) {
+    return Apply(symbol, r,
+                 [=](const SymbolDescription& s, Words& w, Words*) { return RotateWords(s, w, cx, cy, angle); }, true);
+}
+
+RecordIndex RotateMembers(SymbolDescription& symbol, RecordIndex owner, std::int32_t count,
+                          double cx, double cy, double angle) {
+    // Members may change length (a rectangle becomes a box): walk them one by one.
+    RecordIndex m = symbol.NextRecord(owner);
+    for (std::int32_t i = 0; i < count && m != NoRecord; ++i) {
+        if (!HeaderHas(symbol.Header(m), DPMEMBER)) break;
+        Apply(symbol, m, [=](const SymbolDescription& s, Words& w, Words*) { return RotateWords(s, w, cx, cy, angle); },
+              false);
+        m = symbol.NextRecord(m);
+    }
+    return owner;
+}
+
+RecordIndex ScaleRecord(SymbolDescription& symbol, RecordIndex r, double cx, double cy, double sx, double sy) {
+    const Scaling k{cx, cy, sx, sy};
+    return Apply(symbol, r, [k](const SymbolDescription&, Words& w, Words* mid) { return ScaleWords(w, k, mid); }, true);
+}
+
+RecordIndex ScaleMembers(SymbolDescription& symbol, RecordIndex owner, std::int32_t count,
+                         double cx, double cy, double sx, double sy) {
+    const Scaling k{cx, cy, sx, sy};
+    RecordIndex m = symbol.NextRecord(owner);
+    for (std::int32_t i = 0; i < count && m != NoRecord; ++i) {
+        if (!HeaderHas(symbol.Header(m), DPMEMBER)) break;
+        Apply(symbol, m, [k](const SymbolDescription&, Words& w, Words* mid) { return ScaleWords(w, k, mid); }, false);
+        m = symbol.NextRecord(m);
+    }
+    return owner;
+}
+
+RecordIndex GrowRecord(SymbolDescription& symbol, RecordIndex r, std::int32_t distance) {
+    return Apply(symbol, r, [distance](const SymbolDescription&, Words& w, Words*) { return GrowWords(w, distance); },
+                 false);
+}
+
+RecordIndex ReplaceRecord(SymbolDescription& symbol, RecordIndex r, std::span<const std::int32_t> newRecord) {
+    if (!symbol.IsValidRecord(r) || newRecord.empty() || HeaderLength(newRecord[0]) != int(newRecord.size()))
+        return r;
+    if (HeaderKind(newRecord[0]) == DPPOLY && newRecord.size() < 11) return r;
+    symbol.UndoList().PushChanged(r, symbol.Record(r));
+    const int len = int(newRecord.size());
+    if (HeaderLength(symbol.Header(r)) != len && symbol.ResizeRecord(r, len) == NoRecord) return r;
+    std::copy(newRecord.begin(), newRecord.end(), symbol.RecordWords(r));
+    if (CountSelected(symbol) == 1) SelectSingle(symbol, symbol.selection.currentObject);
+    else UpdateSelection(symbol);
+    return r;
+}
+
+void RotatePoint(std::int32_t& x, std::int32_t& y, double cx, double cy, double angle) {
+    double ox, oy;
+    if (!RotatedPoint(x, y, cx, cy, angle, ox, oy)) return;
+    x = std::int32_t(ox), y = std::int32_t(oy);
+}
+
+void RotateMatrix(TransformMatrix& m, double cx, double cy, double angle) {
+    const double t = angle * kPi / 180, c = std::cos(t), s = std::sin(t);
+    const double tx = m.tx - cx, ty = m.ty - cy;
+    const double a = m.a, b = m.b, cc = m.c, d = m.d;
+    m.a = a * c - b * s;
+    m.b = a * s + b * c;
+    m.c = cc * c - d * s;
+    m.d = cc * s + d * c;
+    m.tx = tx * c - ty * s + cx;
+    m.ty = tx * s + ty * c + cy;
+}
+
+void DeleteSelection(SymbolDescription& symbol) {
+    RecordIndex r = symbol.FirstSelected();
+    while (r != NoRecord) {
+        RemoveRecord(symbol, r);
+        if (!symbol.IsSelected(r)) r = symbol.IsValidRecord(r) ? symbol.NextSelected(r) : NoRecord;
+    }
+    UpdateSelection(symbol);
+    symbol.RebuildChildList();
+}
+
+void DuplicateSelection(SymbolDescription& symbol) {
+    const int n = CountSelected(symbol);
+    RecordIndex r = symbol.FirstSelected();
+    for (int i = 0; i < n && r != NoRecord; ++i) r = symbol.NextSelected(DuplicateRecord(symbol, r));
+    UpdateSelection(symbol);
+}
+
+void SetSelectionLayer(SymbolDescription& symbol, int layer, bool keepSource) {
+    ForEachSelected(symbol, keepSource, [&](RecordIndex r) { return SetRecordLayer(symbol, r, layer); });
+}
+
+void MoveSelection(SymbolDescription& symbol, std::int32_t dx, std::int32_t dy, bool keepSource) {
+    ForEachSelected(symbol, keepSource, [&](RecordIndex r) { return MoveRecord(symbol, r, dx, dy); });
+}
+
+void RotateSelection(SymbolDescription& symbol, double cx, double cy, double angle, bool keepSource) {
+    ForEachSelected(symbol, keepSource, [&](RecordIndex r) { return RotateRecord(symbol, r, cx, cy, angle); });
+}
+
+void ScaleSelection(SymbolDescription& symbol, double cx, double cy, double sx, double sy, bool keepSource) {
+    ForEachSelected(symbol, keepSource, [&](RecordIndex r) { return ScaleRecord(symbol, r, cx, cy, sx, sy); });
+}
+
+void GrowSelection(SymbolDescription& symbol, std::int32_t distance, bool keepSource) {
+    ForEachSelected(symbol, keepSource, [&](RecordIndex r) { return GrowRecord(symbol, r, distance); });
+}

@@ -1,0 +1,293 @@
+#include "Editobjects.h"
+
+#include "EditFixtures.h"
+#include "Unitselection.h"
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+class Edit : public EditTest {
+protected:
+    std::vector<std::int32_t> Ext(RecordIndex r) {
+        const auto w = Rec(r);
+        return {w.begin() + 1, w.begin() + 5};
+    }
+    RecordIndex Selected(RecordIndex r) {
+        SetSelected(Main(), r);
+        UpdateSelection(Main());
+        return r;
+    }
+};
+
+TEST_F(Edit, DeletingAGroupRemovesNestedMembersAndNothingBehind) {
+    SymbolDescription& s = Main();
+    const RecordIndex g = s.AddGroupRecord(0, 0, 6, 2);
+    SetMember(s, s.AddGroupRecord(0, 0, 1, 1));
+    SetMember(s, s.AddRectangle(0, 0, 10, 10, 1));
+    SetMember(s, AddText(s, 0, 0, 3) );
+    for (RecordIndex m = s.NextRecord(s.NextRecord(s.NextRecord(g))); m != NoRecord; m = s.NextRecord(m))
+        SetMember(s, m);
+    const RecordIndex tail = s.AddCircle(5, 5, 5, 1);
+    (void)tail;
+    Selected(g);
+    const auto before = WordsOf(s);
+    s.UndoList().PushStepMark();
+    DeleteSelection(s);
+    ASSERT_EQ(s.RecordCount(), 1);
+    EXPECT_EQ(HeaderKind(s.Header(0)), DPCIRCLE);
+    s.UndoList().UndoStep();
+    EXPECT_EQ(WordsOf(s), before);
+}
+
+TEST_F(Edit, DeletingANestedGroupOwnerNeverOverrunsItsCount) {
+    // An outer group of a group and a text; a record after it that is a member of nothing.
+    SymbolDescription& s = Main();
+    const RecordIndex outer = s.AddGroupRecord(0, 0, 5, 2);
+    SetMember(s, s.AddGroupRecord(0, 0, 1, 1));
+    SetMember(s, s.AddRectangle(0, 0, 10, 10, 1));
+    const RecordIndex text = AddText(s, 0, 0, 2);
+    SetMember(s, text);
+    const RecordIndex after = s.AddRectangle(50, 50, 60, 60, 2);
+    (void)after;
+    DeleteRecord(s, outer);
+    ASSERT_EQ(s.RecordCount(), 1);
+    EXPECT_EQ(HeaderLayer(s.Header(0)), 2);
+}
+
+TEST_F(Edit, MovingATextMovesPositionMatrixAndGlyphsOnce) {
+    SymbolDescription& s = Main();
+    const RecordIndex t = AddText(s, 100, 200, 2);
+    Selected(t);
+    MoveSelection(s, 10, 20, false);
+    EXPECT_EQ(Rec(t)[1], 110);
+    EXPECT_EQ(Rec(t)[2], 220);
+    const TransformMatrix m = ReadMatrix(s.RecordWords(t) + TextMatrixWord);
+    EXPECT_EQ(m.tx, 110);
+    EXPECT_EQ(m.ty, 220);
+    const RecordIndex g0 = s.NextRecord(t);
+    EXPECT_EQ(Rec(g0)[5], 110);
+    EXPECT_EQ(Rec(g0)[6], 220);
+    EXPECT_EQ(Rec(g0)[1], 110);
+    EXPECT_EQ(Rec(s.NextRecord(g0))[5], 130);
+}
+
+TEST_F(Edit, DuplicatingAGroupCopiesEachRecordOnce) {
+    SymbolDescription& s = Main();
+    const RecordIndex g = s.AddGroupRecord(0, 0, 3, 1);
+    const RecordIndex t = AddText(s, 0, 0, 2);
+    SetMember(s, t);
+    Selected(g);
+    DuplicateSelection(s);
+    ASSERT_EQ(s.RecordCount(), 8);
+    EXPECT_FALSE(s.IsSelected(g));
+    const RecordIndex copy = s.NextRecord(s.NextRecord(s.NextRecord(s.NextRecord(g))));
+    EXPECT_EQ(HeaderKind(s.Header(copy)), DPGROUP);
+    EXPECT_TRUE(s.IsSelected(copy));
+    EXPECT_EQ(s.selection.selectedCount, 1);
+}
+
+TEST_F(Edit, RotatingARectangleMakesABox) {
+    SymbolDescription& s = Main();
+    const RecordIndex r = s.AddRectangle(0, 0, 10, 4, 1);
+    RotateRecord(s, r, 0, 0, 90);
+    EXPECT_EQ(Rec(r), (std::vector<std::int32_t>{MakeHeader(DPBOX, 1, 6), -2, 5, 10, 4, 90000}));
+}
+
+TEST_F(Edit, BoxAnglesWrapAndMirror) {
+    SymbolDescription& s = Main();
+    const RecordIndex b = s.AddBox(0, 0, 10, 4, 170, 1);
+    RotateRecord(s, b, 0, 0, 20);
+    EXPECT_EQ(Rec(b)[5], -170000);
+    const RecordIndex m = s.AddBox(0, 0, 10, 4, 30, 1);
+    ScaleRecord(s, m, 0, 0, -1, 1);
+    EXPECT_EQ(Rec(m)[5], -30000);
+    const RecordIndex v = s.AddBox(0, 0, 10, 4, 90, 1);
+    ScaleRecord(s, v, 0, 0, -1, 1);
+    EXPECT_EQ(Rec(v)[5], 90000);
+}
+
+TEST_F(Edit, RotatePointExactAndGeneral) {
+    std::int32_t x = 3, y = 1;
+    RotatePoint(x, y, 1, 1, 90);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(1, 3));
+    x = 3, y = 1;
+    RotatePoint(x, y, 0, 0, 45);
+    EXPECT_EQ(std::make_pair(x, y), std::make_pair(1, 3));
+}
+
+TEST_F(Edit, AnisotropicScaleOfACircleGoesThroughAPolygon) {
+    VexMainForm().Settings.RingNumSegments = 72;
+    SymbolDescription& s = Main();
+    const RecordIndex c = s.AddCircle(0, 0, 1000, 1);
+    const int undoBefore = s.UndoList().RecordCount();
+    ScaleRecord(s, c, 0, 0, 2, 1);
+    EXPECT_EQ(HeaderKind(s.Header(c)), DPPOLY);
+    EXPECT_EQ(HeaderLength(s.Header(c)), 2 * 72 + 5);
+    EXPECT_EQ(Rec(c)[5], 2000);
+    EXPECT_EQ(Rec(c)[3], 2000);
+    EXPECT_EQ(s.UndoList().RecordCount(), undoBefore + 2);
+}
+
+TEST_F(Edit, AnisotropicScaleOfAnArcWithoutOutlineScalesItsPoints) {
+    SymbolDescription& s = Main();
+    const RecordIndex a = s.AddArcWire(0, 0, 1000, 0, 0, 1000, MakeWidthWord(0, WireEndFlat) | W(ArcClockwise), 1);
+    ScaleRecord(s, a, 0, 0, 2, 3);
+    EXPECT_EQ(Rec(a), (std::vector<std::int32_t>{MakeHeader(DPARCWIRE, 1, 8), 2000, 0, 0, 0, 0, 3000,
+                                                 MakeWidthWord(0, WireEndFlat) | W(ArcClockwise)}));
+}
+
+TEST_F(Edit, WireWidthScalesWithTheMeanFactorAndKeepsItsEnds) {
+    SymbolDescription& s = Main();
+    const std::int32_t p[] = {0, 0, 100, 0};
+    const RecordIndex w = s.AddWire(p, 2, 100, WireEndExtended, 1);
+    ScaleRecord(s, w, 0, 0, -2, 2);
+    EXPECT_EQ(Rec(w)[5], MakeWidthWord(200, WireEndExtended));
+    EXPECT_EQ(Rec(w)[1], -200);
+    EXPECT_EQ(Rec(w)[3], 0);
+}
+
+TEST_F(Edit, GrowAndShrink) {
+    SymbolDescription& s = Main();
+    const RecordIndex c = s.AddCircle(0, 0, 50, 1);
+    GrowRecord(s, c, -80);
+    EXPECT_EQ(Rec(c)[3], 30);
+    const RecordIndex b = s.AddBox(0, 0, 10, 40, 0, 1);
+    GrowRecord(s, b, -10);
+    EXPECT_EQ(Rec(b)[3], -10);
+    const std::int32_t sq[] = {0, 0, 100, 0, 100, 100, 0, 100};
+    const RecordIndex p = s.AddPolygon(sq, 4, 1);
+    GrowRecord(s, p, 10);
+    EXPECT_EQ(Ext(p),
+              (std::vector<std::int32_t>{-10, -10, 110, 110}));
+}
+
+TEST_F(Edit, NoEditLeavesAPolygonOfFewerThanThreePoints) {
+    SymbolDescription& s = Main();
+    const std::int32_t line[] = {0, 0, 50, 0, 100, 0};
+    const RecordIndex p = s.AddPolygon(line, 3, 1);
+    const auto before = Rec(p);
+    GrowRecord(s, p, 10);
+    EXPECT_EQ(Rec(p), before);
+    std::vector<std::int32_t> two = {MakeHeader(DPPOLY, 1, 9), 0, 0, 1, 1, 0, 0, 1, 1};
+    ReplaceRecord(s, p, two);
+    EXPECT_EQ(Rec(p), before);
+}
+
+TEST_F(Edit, CoordinatesOutsideTheInt32RangeAreRefused) {
+    SymbolDescription& s = Main();
+    const RecordIndex r = s.AddRectangle(0, 0, 2000000000, 10, 1);
+    const RecordIndex c = s.AddCircle(0, 0, 10, 1);
+    Selected(r);
+    Selected(c);
+    const auto before = Rec(r);
+    MoveSelection(s, 500000000, 0, false);
+    EXPECT_EQ(Rec(r), before);
+    EXPECT_EQ(Rec(s.NextRecord(r))[1], 500000000);   // the circle fits and moves
+    ScaleRecord(s, r, 0, 0, 3, 3);
+    EXPECT_EQ(Rec(r), before);
+    GrowRecord(s, r, std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(Rec(r), before);
+    RotateRecord(s, r, -2000000000.0, 0, 180);
+    EXPECT_EQ(Rec(r), before);
+}
+
+TEST_F(Edit, LayerChangeTakesTextMembersAndLeavesGroups) {
+    SymbolDescription& s = Main();
+    const RecordIndex t = AddText(s, 0, 0, 2, 1);
+    const RecordIndex g = s.AddGroupRecord(0, 0, 1, 1);
+    SetMember(s, s.AddRectangle(0, 0, 10, 10, 1));
+    Selected(t);
+    Selected(g);
+    const auto group = std::vector<std::int32_t>(s.Words().begin() + g, s.Words().end());
+    SetSelectionLayer(s, 7, false);
+    EXPECT_EQ(HeaderLayer(s.Header(t)), 7);
+    EXPECT_EQ(HeaderLayer(s.Header(s.NextRecord(t))), 7);
+    EXPECT_EQ(HeaderLayer(s.Header(s.NextRecord(s.NextRecord(t)))), 7);
+    EXPECT_EQ(std::vector<std::int32_t>(s.Words().begin() + g, s.Words().end()), group);
+}
+
+TEST_F(Edit, KeepSourceChangesTheCopies) {
+    SymbolDescription& s = Main();
+    const RecordIndex r = Selected(s.AddRectangle(0, 0, 10, 10, 1));
+    MoveSelection(s, 100, 0, true);
+    ASSERT_EQ(s.RecordCount(), 2);
+    EXPECT_EQ(Rec(r)[1], 0);
+    EXPECT_FALSE(s.IsSelected(r));
+    EXPECT_EQ(Rec(s.NextRecord(r))[1], 100);
+    EXPECT_TRUE(s.IsSelected(s.NextRecord(r)));
+}
+
+TEST_F(Edit, RotatingACallRecomputesItsExtent) {
+    SymbolDescription* a = layout.NewSymbol(1, "A");
+    a->AddRectangle(0, 0, 100, 50, 1);
+    const RecordIndex call = Main().AddCall(1, 0, 0);
+    RotateRecord(Main(), call, 0, 0, 90);
+    EXPECT_EQ(Ext(call),
+              (std::vector<std::int32_t>{-50, 0, 0, 100}));
+    Main().AddCall(9, 0, 0);   // missing: the stored extent stays
+    const RecordIndex missing = Main().NextRecord(call);
+    const auto before = Rec(missing);
+    RotateRecord(Main(), missing, 0, 0, 90);
+    EXPECT_EQ(Ext(missing),
+              std::vector<std::int32_t>(before.begin() + 1, before.begin() + 5));
+}
+
+// Every operation, undone as one step, gives back the buffer it started from (selection bits
+// aside: undo selects what the operation changed).
+struct UndoCase {
+    const char* name;
+    std::function<void(SymbolDescription&)> op;
+};
+
+class UndoRestores : public EditTest, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(UndoRestores, EveryKind) {
+    VexMainForm().Settings.RingNumSegments = 16;
+    SymbolDescription& s = Main();
+    SymbolDescription* a = layout.NewSymbol(1, "A");
+    a->AddRectangle(0, 0, 100, 50, 1);
+    const std::int32_t pts[] = {0, 0, 400, 0, 400, 300, 0, 300};
+    s.AddRectangle(0, 0, 100, 50, 1);
+    s.AddBox(500, 500, 100, 40, 30, 2);
+    s.AddPolygon(pts, 4, 1);
+    s.AddWire(pts, 4, 60, WireEndRound, 3);
+    s.AddCircle(-500, 0, 70, 1);
+    s.AddRing(-900, 0, 70, 20, 1);
+    s.AddArcWire(0, -1000, 300, -1000, 0, -700, MakeWidthWord(40, WireEndExtended), 2);
+    AddText(s, 2000, 2000, 2);
+    const RecordIndex g = s.AddGroupRecord(3000, 3000, 2, 2);
+    SetMember(s, s.AddRectangle(3000, 3000, 3100, 3100, 1));
+    SetMember(s, s.AddCircle(3200, 3200, 30, 1));
+    (void)g;
+    s.AddCall(1, 4000, 0);
+    for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
+        if (!HeaderHas(s.Header(r), DPMEMBER)) SetSelected(s, r);
+    UpdateSelection(s);
+    const auto before = WordsOf(s);
+    s.UndoList().PushStepMark();
+    GetParam().op(s);
+    ASSERT_NE(WordsOf(s), before);
+    s.UndoList().UndoStep();
+    auto after = WordsOf(s);
+    ASSERT_EQ(after.size(), before.size());
+    for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
+        after[std::size_t(r)] |= W(DPSELECTED) & before[std::size_t(r)];
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, UndoRestores, ::testing::Values(
+    UndoCase{"Delete", [](SymbolDescription& s) { DeleteSelection(s); }},
+    UndoCase{"Duplicate", [](SymbolDescription& s) { DuplicateSelection(s); }},
+    UndoCase{"Layer", [](SymbolDescription& s) { SetSelectionLayer(s, 5, false); }},
+    UndoCase{"Move", [](SymbolDescription& s) { MoveSelection(s, 7, -3, false); }},
+    UndoCase{"MoveCopies", [](SymbolDescription& s) { MoveSelection(s, 7, -3, true); }},
+    UndoCase{"Rotate", [](SymbolDescription& s) { RotateSelection(s, 10, 20, 33, false); }},
+    UndoCase{"Scale", [](SymbolDescription& s) { ScaleSelection(s, 10, 20, 1.5, 1.5, false); }},
+    UndoCase{"ScaleAnisotropic", [](SymbolDescription& s) { ScaleSelection(s, 10, 20, 2, 0.5, false); }},
+    UndoCase{"Mirror", [](SymbolDescription& s) { ScaleSelection(s, 0, 0, -1, 1, false); }},
+    UndoCase{"Grow", [](SymbolDescription& s) { GrowSelection(s, 5, false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
