@@ -55,7 +55,9 @@ TEST_P(WireOutlines, EndStylesAndJoints) {
     const RecordIndex w = Main().AddWire(c.points.data(), int(c.points.size() / 2), 100, c.style, 1);
     const auto pts = WireOutlinePoints(Main().RecordWords(w));
     EXPECT_EQ(int(pts.size() / 2), c.count);
-    if (!c.outline.empty()) EXPECT_EQ(pts, c.outline);
+    if (!c.outline.empty()) {
+        EXPECT_EQ(pts, c.outline);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WireOutlines, ::testing::Values(
