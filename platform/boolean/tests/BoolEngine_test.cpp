@@ -155,32 +155,49 @@ TEST(BoolEngineHoles, SlantedEdgesBetweenGridPointsStillFillExactly) {
     ExpectRegion(result, expected, {{100, 47, false}, {150, 67, false}, {120, 47, true}, {150, 20, true}});
 }
 
-// Random overlapping rectangles on a small raster, more than one pass of the merge: the
-// union must cover exactly the raster cells that some rectangle covers.
-TEST(BoolEngineHoles, ManyOverlappingRectanglesMergeToTheirUnion) {
+// Random overlapping rectangles on a small raster, more than one merge pass per group: each
+// result must cover exactly the raster cells the operation picks.
+class ManyRectangles : public ::testing::TestWithParam<BoolOperation> {};
+
+TEST_P(ManyRectangles, CoverTheCellsTheOperationPicks) {
     constexpr int size = 120;
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> pos(0, size - 16), len(1, 15);
-    std::vector<std::vector<bool>> cell(size, std::vector<bool>(size, false));
+    std::vector<std::vector<int>> in(size, std::vector<int>(size, 0));  // bit 0: in A, bit 1: in B
     Bool_Engine engine;
-    for (int k = 0; k < 700; ++k) {
+    for (int k = 0; k < 1200; ++k) {
         const int x = pos(rng), y = pos(rng), w = len(rng), h = len(rng);
+        const BoolGroup g = k % 2 ? BoolGroup::A : BoolGroup::B;
         for (int i = x; i < x + w; ++i)
-            for (int j = y; j < y + h; ++j) cell[i][j] = true;
+            for (int j = y; j < y + h; ++j) in[i][j] |= g == BoolGroup::A ? 1 : 2;
         const BoolOutline r = Rect(x, y, x + w, y + h);
-        engine.AddPolygon(k % 3 ? BoolGroup::A : BoolGroup::B, k % 2 ? r : Reversed(r));
+        engine.AddPolygon(g, k % 3 ? r : Reversed(r));
     }
-    engine.Do(BoolOperation::Or);
-    const auto& result = engine.Outlines();
+    engine.Do(GetParam());
+    auto picked = [&](int cell) {
+        const bool a = cell & 1, b = cell & 2;
+        switch (GetParam()) {
+        case BoolOperation::Or: return a || b;
+        case BoolOperation::And: return a && b;
+        case BoolOperation::Exor: return a != b;
+        case BoolOperation::AMinusB: return a && !b;
+        case BoolOperation::BMinusA: return b && !a;
+        }
+        return false;
+    };
     double area = 0;
     std::vector<Probe> probes;
     for (int i = 0; i < size; ++i)
         for (int j = 0; j < size; ++j) {
-            area += cell[i][j] ? 1 : 0;
-            if ((i + 2 * j) % 5 == 0) probes.push_back({i + 0.5, j + 0.5, cell[i][j]});
+            area += picked(in[i][j]) ? 1 : 0;
+            if ((i + 2 * j) % 5 == 0) probes.push_back({i + 0.5, j + 0.5, picked(in[i][j])});
         }
-    ExpectRegion(result, area, probes);
+    ExpectRegion(engine.Outlines(), area, probes);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boolean, ManyRectangles,
+                         ::testing::Values(BoolOperation::Or, BoolOperation::And, BoolOperation::Exor,
+                                           BoolOperation::AMinusB, BoolOperation::BMinusA));
 
 TEST(BoolEngineNoOperation, GivesBackThePolygonsAsAdded) {
     Bool_Engine engine;
