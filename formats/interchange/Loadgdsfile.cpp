@@ -1,0 +1,528 @@
+#include "Loadgdsfile.h"
+
+#include "GdsNumbers.h"
+#include "GdsStream.h"
+#include "MessageBox.h"
+#include "NumberText.h"
+#include "Rounding.h"
+#include "Textinsertion.h"
+#include "Unitlayout.h"
+#include "Unitmainform.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr double DegreesPerRadian = 57.29577951308232;
+constexpr std::int64_t MaxArrayCalls = 1000000;
+
+constexpr const char* HighLayerWarning =
+    "File contains layers with index higher than 255. Objects in these layers have been added "
+    "to layer 255.";
+constexpr const char* UnrecognizedWarning = "Some unrecognized records have been ignored.";
+constexpr const char* AbsoluteWarning =
+    "The file contains absolute angles and magnifications which are not implemented in "
+    "Vexlay!\nSome symbols will probably appear in the wrong position or with the wrong size.";
+
+const char* RecordName(unsigned type) {
+    static const char* const names[] = {
+        "HEADER",   "BGNLIB",   "LIBNAME",  "UNITS",     "ENDLIB",    "BGNSTR",    "STRNAME",
+        "ENDSTR",   "BOUNDARY", "PATH",     "SREF",      "AREF",      "TEXT",      "LAYER",
+        "DATATYPE", "WIDTH",    "XY",       "ENDEL",     "SNAME",     "COLROW",    "TEXTNODE",
+        "NODE",     "TEXTTYPE", "PRESENTATION", "SPACING", "STRING",  "STRANS",    "MAG",
+        "ANGLE",    "UINTEGER", "USTRING",  "REFLIBS",   "FONTS",     "PATHTYPE",  "GENERATIONS",
+        "ATTRTABLE", "STYPTABLE", "STRTYPE", "ELFLAGS",  "ELKEY",     "LINKTYPE",  "LINKKEYS",
+        "NODETYPE", "PROPATTR", "PROPVALUE", "BOX",      "BOXTYPE",   "PLEX",      "BGNEXTN",
+        "ENDEXTN"};
+    return type < sizeof(names) / sizeof(names[0]) ? names[type] : "unknown";
+}
+
+// Exact values at whole quarter turns, so that a 90-degree reference gives a clean matrix.
+void CosSin(double degrees, double& c, double& s) {
+    const double q = degrees / 90;
+    if (q == std::floor(q) && std::fabs(q) < 1e9) {
+        static const double cs[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        const int k = int(((long long)q % 4 + 4) % 4);
+        c = cs[k][0];
+        s = cs[k][1];
+        return;
+    }
+    const double a = degrees / DegreesPerRadian;
+    c = std::cos(a);
+    s = std::sin(a);
+}
+
+class Reader {
+public:
+    Reader(Layout& layout, const std::string& fileName) : layout_(layout), fileName_(fileName) {}
+
+    bool Load() {
+        BinaryInputFile file;
+        if (!file.Open(fileName_)) return false;
+        fileSize_ = file.Size();
+        if (fileSize_ == 0) fileSize_ = 100;
+        GdsRecordReader in(file);
+        if (!OpenLibrary(in)) return false;
+
+        for (const auto& s : layout_.Symbols()) byName_[s->Name()] = s.get();
+        int lastPercent = -1;
+        while (!stop_) {
+            const GdsRecordReader::Result r = in.Next(rec_);
+            if (r == GdsRecordReader::Result::End || r == GdsRecordReader::Result::Truncated) break;
+            if (r == GdsRecordReader::Result::BadLength) {
+                Error(CFormat("Illegal length %u of %s record.", rec_.length, RecordName(rec_.type)));
+                break;
+            }
+            Dispatch();
+            const int percent = int(RoundHalfAway(100.0 * double(in.BytesRead()) / double(fileSize_)));
+            if (percent != lastPercent) {
+                VexMainForm().SetProgressBar(percent);
+                lastPercent = percent;
+            }
+        }
+        for (SymbolDescription* s : withTexts_) s->DeselectAll();
+        if (errorShown_) return true;
+        if (highLayer_) Warning(HighLayerWarning);
+        if (unrecognized_) Warning(UnrecognizedWarning);
+        if (absoluteTransform_) Warning(AbsoluteWarning);
+        return true;
+    }
+
+private:
+    // ---- messages ----
+    void Show(const std::string& text, const char* caption, MsgIcon icon) {
+        if (++errorCount_ <= 9) ShowMessageBox(text, caption, MsgButtons::Ok, icon);
+    }
+    void Error(const std::string& text) {
+        Show(text, "Error", MsgIcon::Error);
+        errorShown_ = true;
+        stop_ = true;
+    }
+    static void Warning(const char* text) {
+        ShowMessageBox(text, "Warning", MsgButtons::Ok, MsgIcon::Warning);
+    }
+    // Every field read from a record goes through this check first.
+    bool Need(std::size_t bytes) {
+        if (rec_.data.size() >= bytes) return true;
+        Error(CFormat("%s record too short.", RecordName(rec_.type)));
+        return false;
+    }
+
+    // ---- start of the library ----
+    bool OpenLibrary(GdsRecordReader& in) {
+        using R = GdsRecordReader::Result;
+        const auto fail = [](const std::string& text) {
+            ShowMessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
+            return false;
+        };
+        if (in.Next(rec_) != R::Ok || rec_.length != 6 || rec_.type != GDS_HEADER ||
+            rec_.dataType != 2)
+            return fail(CFormat("The file %s is not a valid GDS-II file.", fileName_));
+        const R r = in.Next(rec_);
+        if (r == R::Ok && rec_.length != 28)
+            return fail(CFormat("Illegal size of BGNLIB record: %d", int(rec_.length)));
+        if (r != R::Ok || rec_.type != GDS_BGNLIB || rec_.dataType != 2)
+            return fail("Missing BGNLIB record.");
+        if (in.Next(rec_) != R::Ok || rec_.type != GDS_LIBNAME || rec_.dataType != 6)
+            return fail("Missing LIBNAME record.");
+        for (;;) {
+            if (in.Next(rec_) != R::Ok) return fail("Missing UNITS record.");
+            if (rec_.type == GDS_UNITS && rec_.dataType == 5) break;
+        }
+        if (rec_.data.size() < 16) return fail("Missing UNITS record.");
+        scale_ = DecodeGdsReal(rec_.data.data() + 8) * 1e9;
+        // A scale that is zero, negative or not finite would put every point at one place.
+        if (!(scale_ > 0) || !std::isfinite(scale_)) return fail("Invalid UNITS record.");
+        return true;
+    }
+
+    // ---- record loop ----
+    std::string NameOf() const {
+        std::string s(rec_.data.begin(), rec_.data.end());
+        s.resize(std::min(s.size(), s.find('\0')));
+        for (char& c : s)
+            if (c == '~') c = ' ';
+        return s;
+    }
+
+    SymbolDescription* FindOrMake(const std::string& name) {
+        if (const auto it = byName_.find(name); it != byName_.end()) return it->second;
+        while (layout_.SymbolById(nextId_)) ++nextId_;
+        SymbolDescription* s = layout_.NewSymbol(nextId_, name);
+        if (!s) return nullptr;
+        ++nextId_;
+        byName_[name] = s;
+        return s;
+    }
+
+    void BeginElement(int kind) {
+        element_ = kind;
+        layer_ = -1;
+        dataType_ = -1;
+        width_ = 1;
+        pathType_ = 0;
+        havePoints_ = false;
+        if (kind == GDS_SREF || kind == GDS_AREF || kind == GDS_TEXT) {
+            reflection_ = absMag_ = absAngle_ = false;
+            mag_ = 1.0;
+            angle_ = 0.0;
+            referencedId_.reset();
+            columns_ = rows_ = -1;
+        }
+    }
+
+    void Dispatch() {
+        const unsigned type = rec_.type;
+        if (type > 59) {
+            unrecognized_ = true;
+            return;
+        }
+        switch (type) {
+        case GDS_HEADER: Error("Unexpected HEADER record."); break;
+        case GDS_BGNLIB: Error("Unexpected BGNLIB record."); break;
+        case GDS_LIBNAME: Error("Unexpected LIBNAME record."); break;
+        case GDS_UNITS: Error("Unexpected UNITS record."); break;
+        case GDS_ENDLIB: stop_ = true; break;
+        case GDS_BGNSTR:
+            if (inStructure_) Error("Missing ENDSTR record.");
+            else inStructure_ = true;
+            break;
+        case GDS_STRNAME:
+            if (rec_.dataType != 6) {
+                Error("STRNAME record without data.");
+                break;
+            }
+            structure_ = FindOrMake(NameOf());
+            if (!structure_) Error(CFormat("Unable to create symbol %s", NameOf()));
+            break;
+        case GDS_ENDSTR:
+            if (!inStructure_) {
+                Error("ENDSTR record without BGNSTR.");
+                break;
+            }
+            inStructure_ = false;
+            structure_ = nullptr;
+            break;
+        case GDS_BOUNDARY: case GDS_PATH: case GDS_NODE: case GDS_BOX:
+        case GDS_SREF: case GDS_AREF: case GDS_TEXT:
+            BeginElement(int(type));
+            break;
+        case GDS_LAYER: {
+            if (layer_ != -1) {
+                Error("Duplicate LAYER record.");
+                break;
+            }
+            if (!Need(2)) break;
+            int layer = int(GdsUInt16(rec_.data.data()));
+            if (layer > 255) {
+                layer = 255;
+                highLayer_ = true;
+            }
+            layer_ = layer;
+            EnsureLayer(layer);
+            break;
+        }
+        case GDS_DATATYPE: case GDS_TEXTTYPE: case GDS_NODETYPE: case GDS_BOXTYPE:
+            if (dataType_ != -1) {
+                Error(CFormat("Duplicate %s record.", RecordName(type)));
+                break;
+            }
+            if (!Need(2)) break;
+            dataType_ = int(GdsUInt16(rec_.data.data()));
+            break;
+        case GDS_WIDTH: {
+            if (!Need(4)) break;
+            // A negative width is an absolute width in GDS-II: the size is what counts.
+            const double w = std::fabs(double(GdsInt32(rec_.data.data()))) * scale_;
+            std::int32_t width;
+            if (!RoundHalfAwayToInt32(w, width) || width > 0x0FFFFFFF) {
+                Error("Width out of range in WIDTH record.");
+                break;
+            }
+            width_ = width;
+            break;
+        }
+        case GDS_XY: Points(); break;
+        case GDS_ENDEL: element_ = 0; break;
+        case GDS_SNAME: {
+            if (rec_.dataType != 6) {
+                Error("SNAME record without data.");
+                break;
+            }
+            SymbolDescription* s = FindOrMake(NameOf());
+            if (!s) {
+                Error("Unable to create symbol call");
+                break;
+            }
+            referencedId_ = s->Id();
+            break;
+        }
+        case GDS_COLROW:
+            if (!Need(4)) break;
+            columns_ = int(GdsUInt16(rec_.data.data()));
+            rows_ = int(GdsUInt16(rec_.data.data() + 2));
+            break;
+        case GDS_STRING: String(); break;
+        case GDS_STRANS: {
+            if (!Need(2)) break;
+            const unsigned v = GdsUInt16(rec_.data.data());
+            reflection_ = (v & 0x8000) != 0;
+            absMag_ = (v & 4) != 0;
+            absAngle_ = (v & 2) != 0;
+            break;
+        }
+        case GDS_MAG:
+            if (!Need(8)) break;
+            mag_ = DecodeGdsReal(rec_.data.data());
+            break;
+        case GDS_ANGLE:
+            if (!Need(8)) break;
+            angle_ = DecodeGdsReal(rec_.data.data());
+            break;
+        case GDS_PATHTYPE:
+            if (!Need(2)) break;
+            pathType_ = int(GdsUInt16(rec_.data.data()));
+            break;
+        default: break;   // known records the editor has no use for
+        }
+    }
+
+    void EnsureLayer(int layer) {
+        if (!layout_.Layer(layer)) layout_.NewLayer(layer, std::nullopt, -1, 0, 0);
+    }
+
+    // The element's layer; an element without LAYER goes to 255, which then must exist.
+    int ElementLayer() {
+        if (layer_ >= 0) return layer_;
+        EnsureLayer(255);
+        return 255;
+    }
+
+    void Points() {
+        const std::size_t n = rec_.data.size() / 8;
+        if (!structure_) {
+            Error("XY record outside symbol definition");
+            return;
+        }
+        points_.resize(2 * n);
+        for (std::size_t i = 0; i < 2 * n; ++i) {
+            const double v = double(GdsInt32(rec_.data.data() + 4 * i)) * scale_;
+            if (!RoundHalfAwayToInt32(v, points_[i])) {
+                Error("Coordinate out of range in XY record.");
+                return;
+            }
+        }
+        havePoints_ = n > 0;
+        const int count = int(n);
+        switch (element_) {
+        case GDS_BOUNDARY: Boundary(count); break;
+        case GDS_PATH: Path(count); break;
+        case GDS_SREF: Reference(count); break;
+        case GDS_AREF: Array(count); break;
+        case GDS_BOX: Box(count); break;
+        default: break;   // NODE and TEXT keep the points for a STRING
+        }
+    }
+
+    const std::int32_t* P(int i) const { return points_.data() + 2 * i; }
+
+    void Boundary(int n) {
+        while (n > 1 && P(n - 1)[0] == P(0)[0] && P(n - 1)[1] == P(0)[1]) --n;
+        if (n < 1) return;
+        const int layer = ElementLayer();
+        if (n == 4) {
+            const auto sx = [&](int i, int j) { return P(i)[0] == P(j)[0]; };
+            const auto sy = [&](int i, int j) { return P(i)[1] == P(j)[1]; };
+            if ((sx(0, 1) && sy(1, 2) && sx(2, 3) && sy(3, 0)) ||
+                (sy(0, 1) && sx(1, 2) && sy(2, 3) && sx(3, 0))) {
+                structure_->AddRectangle(P(0)[0], P(0)[1], P(2)[0], P(2)[1], layer);
+                return;
+            }
+            if (RotatedRectangle(layer)) return;
+        }
+        structure_->AddPolygon(points_.data(), n, layer);
+    }
+
+    bool RotatedRectangle(int layer) {
+        const auto mid = [&](int i, int j, int k) {
+            return RoundHalfAway((double(P(i)[k]) + double(P(j)[k])) / 2);
+        };
+        const double cx = mid(0, 2, 0), cy = mid(0, 2, 1);
+        if (std::fabs(mid(1, 3, 0) - cx) > 1 || std::fabs(mid(1, 3, 1) - cy) > 1) return false;
+        const auto dist = [&](int i, int j) {
+            return std::hypot(double(P(j)[0]) - P(i)[0], double(P(j)[1]) - P(i)[1]);
+        };
+        if (std::fabs(RoundHalfAway(dist(0, 2)) - RoundHalfAway(dist(1, 3))) > 1) return false;
+        const double m12x = (double(P(1)[0]) + P(2)[0]) / 2, m12y = (double(P(1)[1]) + P(2)[1]) / 2;
+        const double m01x = (double(P(0)[0]) + P(1)[0]) / 2, m01y = (double(P(0)[1]) + P(1)[1]) / 2;
+        const double angle = std::atan2(m12y - cy, m12x - cx) * DegreesPerRadian;
+        std::int32_t length, width;
+        if (!RoundHalfAwayToInt32(2 * std::hypot(m12x - cx, m12y - cy), length) ||
+            !RoundHalfAwayToInt32(2 * std::hypot(m01x - cx, m01y - cy), width))
+            return false;
+        structure_->AddBox(std::int32_t(cx), std::int32_t(cy), length, width, angle, layer);
+        return true;
+    }
+
+    void Path(int n) {
+        int style;
+        switch (pathType_) {
+        case 0: style = WireEndFlat; break;
+        case 1: style = WireEndRound; break;
+        case 2: style = WireEndExtended; break;
+        default:
+            // A path type the editor cannot hold (such as custom extensions) is not dropped
+            // unnoticed.
+            unrecognized_ = true;
+            return;
+        }
+        if (n < 1) return;
+        structure_->AddWire(points_.data(), n, width_, style, ElementLayer());
+    }
+
+    bool CallTarget(int n, int needed, std::int32_t& id) {
+        const char* kind = element_ == GDS_SREF ? "SREF" : "AREF";
+        if (!referencedId_) {
+            Error(CFormat("%s record without SNAME record.", kind));
+            return false;
+        }
+        if (n < needed) {
+            Error(CFormat("XY record of %s with %d points instead of %d.", kind, n, needed));
+            return false;
+        }
+        if (absMag_ || absAngle_) absoluteTransform_ = true;
+        id = *referencedId_;
+        return true;
+    }
+
+    TransformMatrix Matrix() const {
+        double c, s;
+        CosSin(angle_, c, s);
+        const double sign = reflection_ ? -1 : 1;
+        return {mag_ * c, mag_ * s, -sign * mag_ * s, sign * mag_ * c, 0, 0};
+    }
+
+    void Reference(int n) {
+        std::int32_t id;
+        if (!CallTarget(n, 1, id)) return;
+        TransformMatrix m = Matrix();
+        m.tx = P(0)[0];
+        m.ty = P(0)[1];
+        structure_->AddCallTransformed(id, m);
+    }
+
+    void Array(int n) {
+        std::int32_t id;
+        if (!CallTarget(n, 3, id)) return;
+        if (columns_ <= 0 || rows_ <= 0) return;
+        if (std::int64_t(columns_) * rows_ > MaxArrayCalls) {
+            Error(CFormat("AREF record with %d x %d calls (at most %ld are read).", columns_, rows_,
+                          long(MaxArrayCalls)));
+            return;
+        }
+        TransformMatrix m = Matrix();
+        const double x0 = P(0)[0], y0 = P(0)[1];
+        const double colX = (double(P(1)[0]) - x0) / columns_, colY = (double(P(1)[1]) - y0) / columns_;
+        const double rowX = (double(P(2)[0]) - x0) / rows_, rowY = (double(P(2)[1]) - y0) / rows_;
+        const bool straight = P(0)[1] == P(1)[1] && P(0)[0] == P(2)[0];
+        for (int i = 0; i < columns_; ++i) {
+            for (int j = 0; j < rows_; ++j) {
+                const double tx = straight ? RoundHalfAway(i * colX) + x0
+                                           : RoundHalfAway(i * colX + j * rowX) + x0;
+                const double ty = straight ? RoundHalfAway(j * rowY) + y0
+                                           : RoundHalfAway(i * colY + j * rowY) + y0;
+                std::int32_t ix, iy;
+                if (!RoundHalfAwayToInt32(tx, ix) || !RoundHalfAwayToInt32(ty, iy)) {
+                    Error("Coordinate out of range in AREF record.");
+                    return;
+                }
+                m.tx = ix;
+                m.ty = iy;
+                if (structure_->AddCallTransformed(id, m) == NoRecord) return;
+            }
+        }
+    }
+
+    void Box(int n) {
+        if (n < 4) {
+            Error(CFormat("XY record of BOX with %d points instead of 5.", n));
+            return;
+        }
+        const int layer = ElementLayer();
+        const auto sx = [&](int i, int j) { return P(i)[0] == P(j)[0]; };
+        const auto sy = [&](int i, int j) { return P(i)[1] == P(j)[1]; };
+        if (sx(0, 1) && sx(2, 3) && sy(1, 2) && sy(3, 0)) {
+            structure_->AddRectangle(P(0)[0], P(0)[1], P(2)[0], P(1)[1], layer);
+            return;
+        }
+        if (sy(0, 1) && sy(2, 3) && sx(1, 2) && sx(3, 0)) {
+            structure_->AddRectangle(P(0)[0], P(0)[1], P(1)[0], P(2)[1], layer);
+            return;
+        }
+        std::int64_t sumX = 0, sumY = 0;
+        for (int i = 0; i < 4; ++i) sumX += P(i)[0], sumY += P(i)[1];
+        const double dx = double(P(1)[0]) - P(0)[0], dy = double(P(1)[1]) - P(0)[1];
+        std::int32_t length, width;
+        if (!RoundHalfAwayToInt32(std::hypot(dx, dy), length) ||
+            !RoundHalfAwayToInt32(std::hypot(double(P(3)[0]) - P(0)[0], double(P(3)[1]) - P(0)[1]),
+                                  width)) {
+            Error("Coordinate out of range in XY record.");
+            return;
+        }
+        structure_->AddBox(std::int32_t(sumX / 4), std::int32_t(sumY / 4), length, width,
+                           std::atan2(dy, dx) * DegreesPerRadian, layer);
+    }
+
+    void String() {
+        if (!structure_) return;
+        if (!havePoints_) {
+            Error("STRING record without XY record.");
+            return;
+        }
+        std::string text(rec_.data.begin(), rec_.data.end());
+        text.resize(std::min(text.size(), text.find('\0')));
+        std::int32_t height;
+        if (!RoundHalfAwayToInt32(mag_ * 1000, height)) {
+            Error("Text height out of range in MAG record.");
+            return;
+        }
+        InsertReadText(*structure_, text, height, P(0)[0], P(0)[1], angle_, ElementLayer(), font_);
+        withTexts_.insert(structure_);
+    }
+
+    Layout& layout_;
+    const std::string& fileName_;
+    std::uint64_t fileSize_ = 100;
+    GdsRecord rec_;
+    int errorCount_ = 0;
+    bool errorShown_ = false, stop_ = false;
+    bool unrecognized_ = false, highLayer_ = false, absoluteTransform_ = false;
+    std::vector<std::int32_t> points_;
+    bool havePoints_ = false;
+    double scale_ = 1;
+    std::int32_t nextId_ = 1;
+    bool inStructure_ = false;
+    SymbolDescription* structure_ = nullptr;
+    int element_ = 0;
+    int layer_ = -1, dataType_ = -1;
+    std::int32_t width_ = 1;
+    int pathType_ = 0;
+    std::optional<std::int32_t> referencedId_;
+    int columns_ = -1, rows_ = -1;
+    bool reflection_ = false, absMag_ = false, absAngle_ = false;
+    double mag_ = 1.0, angle_ = 0.0;
+    FontBytes font_ = EditorSettings::DefaultTextFont();
+    std::unordered_map<std::string, SymbolDescription*> byName_;
+    std::unordered_set<SymbolDescription*> withTexts_;
+};
+
+}  // namespace
+
+LoadGdsFile::LoadGdsFile(Layout& layout, const std::string& fileName)
+    : layout_(layout), fileName_(fileName) {}
+
+bool LoadGdsFile::Load() { return Reader(layout_, fileName_).Load(); }

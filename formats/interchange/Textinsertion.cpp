@@ -1,0 +1,26 @@
+#include "Textinsertion.h"
+
+#include <cmath>
+
+namespace {
+TextInserter installed = nullptr;
+}
+
+void InstallTextInserter(TextInserter inserter) { installed = inserter; }
+
+void InsertReadText(SymbolDescription& symbol, std::string_view text, std::int32_t height,
+                    std::int32_t x, std::int32_t y, double angleDegrees, int layer,
+                    const FontBytes& font) {
+    if (text.size() > std::size_t(MaxTextCharacters)) text = text.substr(0, MaxTextCharacters);
+    if (installed) {
+        installed(symbol, text, height, x, y, angleDegrees, layer, font);
+        return;
+    }
+    const RecordIndex r = symbol.AddTextRecord(x, y, 0, text, height, font, layer);
+    if (r == NoRecord || angleDegrees == 0) return;
+    // Without glyphs the angle lives on in the text's matrix: a rotation about its position.
+    const double a = angleDegrees * 3.14159265358979323846 / 180;
+    WriteMatrix(symbol.RecordWords(r) + TextMatrixWord,
+                TransformMatrix{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), double(x),
+                                double(y)});
+}

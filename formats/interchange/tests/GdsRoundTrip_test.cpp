@@ -1,0 +1,83 @@
+// A layout saved as GDS-II through the layout's dispatch reads back with the same elements.
+#include "Interchangeformats.h"
+#include "InterchangeTestSupport.h"
+#include "RecordingMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GdsRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterInterchangeFormats(); }
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+};
+
+TEST_F(GdsRoundTrip, ElementsAndTransformedCallsReadBackEqual) {
+    const std::string path = dir.File("round.gds");
+    Layout out;
+    SymbolDescription& cell = *out.NewSymbol(7, "cell");
+    cell.AddRectangle(-10, -20, 30, 40, 2);
+    SymbolDescription& main = *out.MainSymbol();
+    main.AddRectangle(0, 0, 10, 20, 1);
+    const std::int32_t poly[10] = {0, 0, 100, 0, 150, 80, 60, 120, -20, 50};
+    main.AddPolygon(poly, 5, 3);
+    const std::int32_t line[6] = {0, 0, 1000, 0, 1000, 700};
+    for (int style : {WireEndRound, WireEndFlat, WireEndExtended}) main.AddWire(line, 3, 60, style, 4);
+    main.AddBox(500, 500, 300, 100, 90, 5);
+    const TransformMatrix calls[] = {{1, 0, 0, 1, 100, 200},
+                                     {0, 1, 1, 0, -50, 0},      // mirrored, quarter turn
+                                     {-1, 0, 0, -1, 0, 0},      // half turn
+                                     {0, -2, 2, 0, 7, 8}};      // doubled, three quarters
+    for (const auto& m : calls) main.AddCallTransformed(7, m);
+    ASSERT_TRUE(out.SaveFile(path, FormatGds));
+
+    Layout in(path);
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(in.Symbols().size(), 2u);
+    const SymbolDescription& rmain = *in.MainSymbol();
+    const SymbolDescription* rcell = in.SymbolByName("cell");
+    ASSERT_NE(rcell, nullptr);
+    EXPECT_EQ(WordsOfSymbol(*rcell), WordsOfSymbol(cell));
+
+    const auto a = RecordsOf(main), b = RecordsOf(rmain);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(RecordWordsOf(rmain, b[i]), RecordWordsOf(main, a[i])) << i;
+    // The 90-degree box comes back as the rectangle it covers.
+    EXPECT_EQ(RecordWordsOf(rmain, b[5]), (std::vector<std::int32_t>{MakeHeader(DPRECT, 5, 5), 450, 350, 550, 650}));
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::int32_t* w = rmain.RecordWords(b[6 + i]);
+        EXPECT_EQ(w[CallIdWord], rcell->Id());
+        const TransformMatrix m = ReadMatrix(w + CallMatrixWord);
+        const TransformMatrix& e = calls[i];
+        EXPECT_NEAR(m.a, e.a, 1e-12) << i;
+        EXPECT_NEAR(m.b, e.b, 1e-12) << i;
+        EXPECT_NEAR(m.c, e.c, 1e-12) << i;
+        EXPECT_NEAR(m.d, e.d, 1e-12) << i;
+        EXPECT_EQ(m.tx, e.tx);
+        EXPECT_EQ(m.ty, e.ty);
+    }
+}
+
+TEST_F(GdsRoundTrip, RoundShapesComeBackAsPolygonsOfTheirOutline) {
+    const std::string path = dir.File("round.gds");
+    Layout out;
+    out.MainSymbol()->AddCircle(0, 0, 1000, 1);
+    out.MainSymbol()->AddRing(0, 0, 1000, 100, 1);
+    const std::int32_t arc[8] = {MakeHeader(DPARCWIRE, 1, 8), 1000, 0, 0, 0, 0, 1000, 50};
+    out.MainSymbol()->AddArcWire(0, 0, arc[1], arc[2], arc[5], arc[6], arc[7], 1);
+    ASSERT_TRUE(out.SaveFile(path, FormatGds));
+    Layout in(path);
+    const SymbolDescription& m = *in.MainSymbol();
+    const auto recs = RecordsOf(m);
+    ASSERT_EQ(recs.size(), 3u);
+    for (RecordIndex r : recs) EXPECT_EQ(HeaderKind(m.Header(r)), DPPOLY);
+    EXPECT_EQ(HeaderLength(m.Header(recs[0])), 2 * VexMainForm().Settings.RingNumSegments + 5);
+    Extent e;
+    ASSERT_TRUE(m.RecordExtent(recs[0], e));
+    EXPECT_EQ(e, (Extent{-1000, -1000, 1000, 1000}));
+}
+
+}  // namespace

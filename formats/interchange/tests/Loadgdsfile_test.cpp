@@ -1,0 +1,327 @@
+#include "Loadgdsfile.h"
+
+#include "InterchangeTestSupport.h"
+#include "RecordingMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GdsReader : public ::testing::Test {
+protected:
+    bool Load(const GdsBuilder& b) {
+        path = dir.File("in.gds");
+        WriteFile(path, b.bytes);
+        return LoadGdsFile(layout, path).Load();
+    }
+    SymbolDescription& Sym(const std::string& name) {
+        SymbolDescription* s = layout.SymbolByName(name);
+        EXPECT_NE(s, nullptr) << name;
+        return *s;
+    }
+    std::vector<std::string> Texts() const { return boxes.texts(); }
+
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+    Layout layout;
+    std::string path;
+};
+
+TEST_F(GdsReader, RefusesAFileThatIsNoLibrary) {
+    GdsBuilder b;
+    b.Raw({0x00, 0x06, 0x00, 0x03, 0x02, 0x58});
+    EXPECT_FALSE(Load(b));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The file " + path + " is not a valid GDS-II file."});
+}
+
+TEST_F(GdsReader, RefusesABadStartOfTheLibrary) {
+    struct Case { GdsBuilder b; std::string message; };
+    std::vector<Case> cases;
+    {
+        GdsBuilder b;
+        b.I16(GDS_HEADER, {600}).I16(GDS_BGNLIB, {1, 2, 3});
+        cases.push_back({b, "Illegal size of BGNLIB record: 10"});
+    }
+    {
+        GdsBuilder b;
+        b.I16(GDS_HEADER, {600}).I16(GDS_BGNLIB, std::vector<unsigned>(12, 1)).I16(GDS_UNITS, {1});
+        cases.push_back({b, "Missing LIBNAME record."});
+    }
+    {
+        GdsBuilder b;
+        b.I16(GDS_HEADER, {600}).I16(GDS_BGNLIB, std::vector<unsigned>(12, 1)).Str(GDS_LIBNAME, "L");
+        cases.push_back({b, "Missing UNITS record."});
+    }
+    {
+        GdsBuilder b;
+        b.Library(0.0).End();
+        cases.push_back({b, "Invalid UNITS record."});
+    }
+    for (const auto& c : cases) {
+        boxes.Clear();
+        Layout fresh;
+        path = dir.File("bad.gds");
+        WriteFile(path, c.b.bytes);
+        EXPECT_FALSE(LoadGdsFile(fresh, path).Load()) << c.message;
+        EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
+    }
+}
+
+TEST_F(GdsReader, BoundariesBecomeRectanglesBoxesAndPolygons) {
+    GdsBuilder b;
+    b.Library().BeginStructure("A");
+    b.Boundary(1, {0, 0, 0, 20, 10, 20, 10, 0, 0, 0});   // axis-parallel
+    // A 1000 x 400 box at 30 degrees about (0, 0).
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    std::vector<std::int32_t> box;
+    for (auto [u, v] : {std::pair{-500, 200}, {-500, -200}, {500, -200}, {500, 200}, {-500, 200}}) {
+        box.push_back(std::int32_t(std::lround(u * c - v * s)));
+        box.push_back(std::int32_t(std::lround(u * s + v * c)));
+    }
+    b.Boundary(2, box);
+    b.Boundary(3, {0, 0, 100, 0, 120, 70, 10, 90, 0, 0});   // no rectangle
+    b.Boundary(3, {5, 5, 5, 5, 5, 5});                // all points equal: one point stays
+    ASSERT_TRUE(Load(b.End()));
+    EXPECT_TRUE(Texts().empty());
+    SymbolDescription& a = Sym("A");
+    const auto recs = RecordsOf(a);
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_EQ(RecordWordsOf(a, recs[0]), (std::vector<std::int32_t>{MakeHeader(DPRECT, 1, 5), 0, 0, 10, 20}));
+    const auto bw = RecordWordsOf(a, recs[1]);
+    EXPECT_EQ(HeaderKind(bw[0]), DPBOX);
+    EXPECT_EQ(bw[1], 0);
+    EXPECT_EQ(bw[2], 0);
+    // The length runs along the edge P1-P2: the same box turned by -90 degrees.
+    EXPECT_NEAR(bw[3], 400, 1);
+    EXPECT_NEAR(bw[4], 1000, 1);
+    EXPECT_NEAR(bw[5], -60000, 100);
+    const auto pw = RecordWordsOf(a, recs[2]);
+    EXPECT_EQ(HeaderKind(pw[0]), DPPOLY);
+    EXPECT_EQ(HeaderLength(pw[0]), 2 * 4 + 5);
+    EXPECT_EQ(HeaderLength(a.Header(recs[3])), 2 * 1 + 5);
+    ASSERT_NE(layout.Layer(1), nullptr);
+    ASSERT_NE(layout.Layer(3), nullptr);
+}
+
+TEST_F(GdsReader, UnitsScaleCoordinates) {
+    for (auto [unit, expected] : {std::pair{1e-9, 1500}, {1e-8, 15000}}) {
+        Layout fresh;
+        GdsBuilder b;
+        b.Library(unit).BeginStructure("A").Boundary(1, {0, 0, 1500, 0, 1500, 1500, 0, 1500, 0, 0});
+        path = dir.File("u.gds");
+        WriteFile(path, b.End().bytes);
+        ASSERT_TRUE(LoadGdsFile(fresh, path).Load());
+        const SymbolDescription* a = fresh.SymbolByName("A");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->RecordWords(0)[3], expected);
+    }
+}
+
+TEST_F(GdsReader, PathsKeepWidthAndEndStyle) {
+    GdsBuilder b;
+    b.Library().BeginStructure("A");
+    for (auto [type, width] : {std::pair{0u, 100}, {1u, 100}, {2u, -60}}) {
+        b.None(GDS_PATH).I16(GDS_LAYER, {4}).I16(GDS_DATATYPE, {0}).I16(GDS_PATHTYPE, {type});
+        b.I32(GDS_WIDTH, {width}).I32(GDS_XY, {0, 0, 100, 0, 100, 100}).None(GDS_ENDEL);
+    }
+    ASSERT_TRUE(Load(b.End()));
+    SymbolDescription& a = Sym("A");
+    const auto recs = RecordsOf(a);
+    ASSERT_EQ(recs.size(), 3u);
+    const int styles[3] = {WireEndFlat, WireEndRound, WireEndExtended};
+    const int widths[3] = {100, 100, 60};   // a negative (absolute) width keeps its size
+    for (int i = 0; i < 3; ++i) {
+        const auto w = RecordWordsOf(a, recs[std::size_t(i)]);
+        EXPECT_EQ(HeaderKind(w[0]), DPWIRE);
+        EXPECT_EQ(WireEndOf(w[5]), styles[i]);
+        EXPECT_EQ(WidthOf(w[5]), widths[i]);
+        EXPECT_EQ(std::vector<std::int32_t>(w.begin() + 6, w.end()),
+                  (std::vector<std::int32_t>{0, 0, 100, 0, 100, 100}));
+    }
+    EXPECT_TRUE(Texts().empty());
+}
+
+// A path of a type the editor has no form for used to vanish without a word.
+TEST_F(GdsReader, PathOfAnUnknownTypeRaisesTheUnrecognizedWarning) {
+    GdsBuilder b;
+    b.Library().BeginStructure("A");
+    b.None(GDS_PATH).I16(GDS_LAYER, {4}).I16(GDS_PATHTYPE, {4}).I32(GDS_XY, {0, 0, 100, 0}).None(GDS_ENDEL);
+    ASSERT_TRUE(Load(b.End()));
+    EXPECT_EQ(Sym("A").RecordCount(), 0);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Some unrecognized records have been ignored."});
+}
+
+TEST_F(GdsReader, ReferencesBuildTheirMatrices) {
+    GdsBuilder b;
+    b.Library().BeginStructure("TOP");
+    b.None(GDS_SREF).Str(GDS_SNAME, "LEAF").I16(GDS_STRANS, {0x8000}).Real(GDS_ANGLE, {90});
+    b.I32(GDS_XY, {10, 20}).None(GDS_ENDEL);
+    b.None(GDS_SREF).Str(GDS_SNAME, "LEAF").I16(GDS_STRANS, {0}).Real(GDS_MAG, {2});
+    b.I32(GDS_XY, {0, 0}).None(GDS_ENDEL);
+    b.None(GDS_ENDSTR).BeginStructure("LEAF").Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+    ASSERT_TRUE(Load(b.End()));
+    SymbolDescription& top = Sym("TOP");
+    SymbolDescription& leaf = Sym("LEAF");
+    EXPECT_EQ(leaf.RecordCount(), 1);   // defined after its first reference, filled then
+    const auto recs = RecordsOf(top);
+    ASSERT_EQ(recs.size(), 2u);
+    const auto w = RecordWordsOf(top, recs[0]);
+    EXPECT_EQ(w[CallIdWord], leaf.Id());
+    EXPECT_EQ(ReadMatrix(w.data() + CallMatrixWord), (TransformMatrix{0, 1, 1, 0, 10, 20}));
+    EXPECT_EQ(ReadMatrix(top.RecordWords(recs[1]) + CallMatrixWord), (TransformMatrix{2, 0, 0, 2, 0, 0}));
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(GdsReader, ArraysBecomeOneCallPerPlaceColumnsOutside) {
+    GdsBuilder b;
+    b.Library().BeginStructure("LEAF").Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0}).None(GDS_ENDSTR);
+    b.BeginStructure("TOP").None(GDS_AREF).Str(GDS_SNAME, "LEAF").I16(GDS_COLROW, {3, 2});
+    b.I32(GDS_XY, {0, 0, 300, 0, 0, 200}).None(GDS_ENDEL);
+    ASSERT_TRUE(Load(b.End()));
+    SymbolDescription& top = Sym("TOP");
+    std::vector<std::pair<double, double>> at;
+    for (RecordIndex r : RecordsOf(top)) {
+        const TransformMatrix m = ReadMatrix(top.RecordWords(r) + CallMatrixWord);
+        at.emplace_back(m.tx, m.ty);
+    }
+    EXPECT_EQ(at, (std::vector<std::pair<double, double>>{
+                      {0, 0}, {0, 100}, {100, 0}, {100, 100}, {200, 0}, {200, 100}}));
+}
+
+TEST_F(GdsReader, MainSymbolNameFillsTheLayoutsOwnMainSymbol) {
+    GdsBuilder b;
+    b.Library().BeginStructure("MainSymbol").Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+    ASSERT_TRUE(Load(b.End()));
+    EXPECT_EQ(layout.Symbols().size(), 1u);
+    EXPECT_EQ(layout.MainSymbol()->RecordCount(), 1);
+}
+
+TEST_F(GdsReader, HighLayersGoTo255WithAWarningAtTheEnd) {
+    GdsBuilder b;
+    b.Library().BeginStructure("A").Boundary(300, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+    b.Rec(61, 0);   // a record type beyond the known ones
+    ASSERT_TRUE(Load(b.End()));
+    EXPECT_EQ(HeaderLayer(Sym("A").Header(0)), 255);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "File contains layers with index higher than 255. Objects in these "
+                           "layers have been added to layer 255.",
+                           "Some unrecognized records have been ignored."}));
+    EXPECT_EQ(boxes.shown()[0].caption, "Warning");
+}
+
+TEST_F(GdsReader, AbsoluteTransformsAreWarnedAbout) {
+    GdsBuilder b;
+    b.Library().BeginStructure("LEAF").None(GDS_ENDSTR).BeginStructure("TOP");
+    b.None(GDS_SREF).Str(GDS_SNAME, "LEAF").I16(GDS_STRANS, {4}).I32(GDS_XY, {0, 0}).None(GDS_ENDEL);
+    ASSERT_TRUE(Load(b.End()));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].substr(0, 40), "The file contains absolute angles and ma");
+}
+
+// Each bad record stops the reading with one message naming it; what came before stays,
+// the end warnings are not shown, and the load still counts as done.
+struct BadRecordCase {
+    const char* name;
+    std::function<void(GdsBuilder&)> add;
+    std::string message;
+};
+class GdsReaderBadRecords : public ::testing::TestWithParam<BadRecordCase> {};
+
+TEST_P(GdsReaderBadRecords, StopWithTheirMessageAndKeepWhatWasRead) {
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+    Layout layout;
+    GdsBuilder b;
+    b.Library().BeginStructure("A").Boundary(300, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+    GetParam().add(b);
+    b.Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0}).End();
+    const std::string path = dir.File("bad.gds");
+    WriteFile(path, b.bytes);
+    EXPECT_TRUE(LoadGdsFile(layout, path).Load());
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{GetParam().message});
+    EXPECT_EQ(boxes.shown()[0].caption, "Error");
+    ASSERT_NE(layout.SymbolByName("A"), nullptr);
+    EXPECT_EQ(layout.SymbolByName("A")->RecordCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, GdsReaderBadRecords,
+    ::testing::Values(
+        BadRecordCase{"DuplicateLayer",
+                      [](GdsBuilder& b) { b.None(GDS_BOUNDARY).I16(GDS_LAYER, {1}).I16(GDS_LAYER, {1}); },
+                      "Duplicate LAYER record."},
+        BadRecordCase{"DuplicateDatatype",
+                      [](GdsBuilder& b) { b.None(GDS_BOUNDARY).I16(GDS_DATATYPE, {1}).I16(GDS_DATATYPE, {1}); },
+                      "Duplicate DATATYPE record."},
+        BadRecordCase{"SecondHeader", [](GdsBuilder& b) { b.I16(GDS_HEADER, {600}); },
+                      "Unexpected HEADER record."},
+        BadRecordCase{"NestedStructure", [](GdsBuilder& b) { b.BeginStructure("B"); },
+                      "Missing ENDSTR record."},
+        BadRecordCase{"LengthBelowFour", [](GdsBuilder& b) { b.Raw({0, 2, GDS_BOUNDARY, 0}); },
+                      "Illegal length 2 of BOUNDARY record."},
+        BadRecordCase{"LayerWithoutValue", [](GdsBuilder& b) { b.None(GDS_BOUNDARY).Rec(GDS_LAYER, 2); },
+                      "LAYER record too short."},
+        BadRecordCase{"WidthWithoutValue", [](GdsBuilder& b) { b.None(GDS_PATH).Rec(GDS_WIDTH, 3); },
+                      "WIDTH record too short."},
+        BadRecordCase{"MagWithoutValue", [](GdsBuilder& b) { b.None(GDS_SREF).I16(GDS_MAG, {1}); },
+                      "MAG record too short."},
+        BadRecordCase{"ColrowWithoutValues", [](GdsBuilder& b) { b.None(GDS_AREF).I16(GDS_COLROW, {1}); },
+                      "COLROW record too short."},
+        BadRecordCase{"SrefWithoutSname",
+                      [](GdsBuilder& b) { b.None(GDS_SREF).I32(GDS_XY, {0, 0}); },
+                      "SREF record without SNAME record."},
+        BadRecordCase{"ArefWithTooFewPoints",
+                      [](GdsBuilder& b) {
+                          b.None(GDS_AREF).Str(GDS_SNAME, "X").I16(GDS_COLROW, {2, 2}).I32(GDS_XY, {0, 0, 10, 0});
+                      },
+                      "XY record of AREF with 2 points instead of 3."},
+        BadRecordCase{"HugeArray",
+                      [](GdsBuilder& b) {
+                          b.None(GDS_AREF).Str(GDS_SNAME, "X").I16(GDS_COLROW, {2000, 2000});
+                          b.I32(GDS_XY, {0, 0, 2000, 0, 0, 2000});
+                      },
+                      "AREF record with 2000 x 2000 calls (at most 1000000 are read)."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GdsReader, ScaledCoordinatesBeyondInt32AreRefused) {
+    GdsBuilder b;
+    b.Library(1e-8).BeginStructure("A").Boundary(1, {0, 0, 0, 300000000, 5, 5, 5, 0, 0, 0});
+    ASSERT_TRUE(Load(b.End()));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Coordinate out of range in XY record."});
+    EXPECT_EQ(Sym("A").RecordCount(), 0);
+}
+
+TEST_F(GdsReader, ATruncatedFileEndsQuietlyWithTheWarnings) {
+    GdsBuilder b;
+    b.Library().BeginStructure("A").Boundary(300, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+    b.Raw({0, 44, GDS_XY, 3, 0, 0});
+    ASSERT_TRUE(Load(b));
+    EXPECT_EQ(Sym("A").RecordCount(), 1);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].substr(0, 22), "File contains layers w");
+}
+
+TEST_F(GdsReader, TextsAreInsertedUnselectedAtTheirPoint) {
+    GdsBuilder b;
+    b.Library().BeginStructure("A").None(GDS_TEXT).I16(GDS_LAYER, {6}).I16(GDS_TEXTTYPE, {0});
+    b.Real(GDS_MAG, {2.5}).Real(GDS_ANGLE, {90}).I32(GDS_XY, {100, 200}).Str(GDS_STRING, "Pad 1");
+    b.None(GDS_ENDEL);
+    ASSERT_TRUE(Load(b.End()));
+    SymbolDescription& a = Sym("A");
+    ASSERT_EQ(a.RecordCount(), 1);
+    const auto w = RecordWordsOf(a, 0);
+    EXPECT_EQ(HeaderKind(w[0]), DPTEXT);
+    EXPECT_EQ(HeaderLayer(w[0]), 6);
+    EXPECT_FALSE(HeaderHas(w[0], DPSELECTED));
+    EXPECT_EQ(w[1], 100);
+    EXPECT_EQ(w[2], 200);
+    EXPECT_EQ(w[4], 2500);
+    std::string storage;
+    EXPECT_EQ(TextCharacters(w.data(), storage), "Pad 1");
+    const TransformMatrix m = ReadMatrix(w.data() + TextMatrixWord);
+    EXPECT_NEAR(m.b, 1, 1e-12);
+    EXPECT_EQ(m.tx, 100);
+    EXPECT_EQ(a.selection.selectedCount, 0);
+}
+
+}  // namespace
