@@ -8,10 +8,7 @@
 
 class Layout;
 
-#ifndef VEXLAY_COLORREF_DEFINED
-#define VEXLAY_COLORREF_DEFINED
 using COLORREF = std::uint32_t;   // 0x00BBGGRR
-#endif
 
 inline constexpr int LayerCount = 256;
 inline constexpr int HatchSolid = -1;

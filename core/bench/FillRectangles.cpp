@@ -1,9 +1,12 @@
 // Fills one symbol with 10 million rectangles through the constructors, as a reader does
-// (undo not recording), then walks it; prints the times and the peak memory.
+// (undo not recording; "undo" as second argument records, as an interactive edit does),
+// then walks it; prints the times and the peak memory.
 #include "Unitlayout.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <sys/resource.h>
 
 int main(int argc, char** argv) {
@@ -11,6 +14,7 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     Layout layout;
     SymbolDescription& s = *layout.NewSymbol(1, "Bench");
+    if (argc > 2 && std::string(argv[2]) == "undo") s.UndoList().SetRecording(true);
 
     const auto t0 = Clock::now();
     for (int i = 0; i < count; ++i) {
@@ -34,7 +38,8 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    std::printf("records %d, words %d, checksum %lld\n", records, s.WordsInUse(), sum);
+    std::printf("records %d, words %d, undo words %d, checksum %lld\n", records, s.WordsInUse(),
+                s.UndoList().WordsInUse(), sum);
     std::printf("fill %.1f ms, walk %.1f ms, extent %.1f ms, peak RSS %.1f MB\n", ms(t1 - t0),
                 ms(t2 - t1), ms(t3 - t2), usage.ru_maxrss / 1024.0);
     std::printf("extent %d %d %d %d\n", s.XMin(), s.YMin(), s.XMax(), s.YMax());
