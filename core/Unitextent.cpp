@@ -165,10 +165,14 @@ bool SymbolDescription::RecordExtent(RecordIndex r, Extent& e) const {
 }
 
 bool SymbolDescription::RefreshRecordExtent(RecordIndex r, Extent& e) {
+    return RefreshRecordExtentIn(r, e, owner_.NewWalk());
+}
+
+bool SymbolDescription::RefreshRecordExtentIn(RecordIndex r, Extent& e, std::uint64_t walk) {
     if (!IsValidRecord(r)) return false;
     if (HeaderKind(Header(r)) == DPSYMBOL && HeaderLength(Header(r)) >= 18) {
         if (SymbolDescription* called = owner_.SymbolById(RecordWords(r)[CallIdWord])) {
-            called->ComputeExtent();
+            called->ComputeExtentIn(walk);
             called->SetCallExtent(RecordWords(r));
         }
     }

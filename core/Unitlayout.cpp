@@ -111,6 +111,31 @@ std::int32_t Layout::NextFreeSymbolId() const {
     return id;
 }
 
+std::unordered_set<const SymbolDescription*> Layout::CallersOf(std::int32_t id) const {
+    std::unordered_map<std::int32_t, std::vector<const SymbolDescription*>> callersOfId;
+    for (const auto& s : symbols_)
+        for (const std::int32_t child : s->ChildIds()) callersOfId[child].push_back(s.get());
+    std::unordered_set<const SymbolDescription*> found;
+    std::vector<std::int32_t> pending{id};
+    while (!pending.empty()) {
+        const std::int32_t callee = pending.back();
+        pending.pop_back();
+        const auto it = callersOfId.find(callee);
+        if (it == callersOfId.end()) continue;
+        for (const SymbolDescription* caller : it->second)
+            if (found.insert(caller).second) pending.push_back(caller->Id());
+    }
+    return found;
+}
+
+std::unordered_set<std::int32_t> Layout::IdsCalledByOthers() const {
+    std::unordered_set<std::int32_t> ids;
+    for (const auto& s : symbols_)
+        for (const std::int32_t child : s->ChildIds())
+            if (child != s->Id()) ids.insert(child);
+    return ids;
+}
+
 void Layout::UpdateMainSymbolExtent() {
     if (SymbolDescription* main = MainSymbol()) main->ComputeExtent();
 }
@@ -183,8 +208,9 @@ void Layout::ChooseMainSymbol() {
         if (!candidate) {
             std::vector<std::string> names;
             std::vector<SymbolDescription*> listed;
+            const auto called = IdsCalledByOthers();
             for (std::size_t i = 1; i < symbols_.size(); ++i) {
-                if (!symbols_[i]->IsTopLevel()) continue;
+                if (called.count(symbols_[i]->Id())) continue;   // not top-level
                 names.push_back(symbols_[i]->Name());
                 listed.push_back(symbols_[i].get());
             }
@@ -203,9 +229,8 @@ void Layout::ChooseMainSymbol() {
             SymbolDescription* called = SymbolById(w[CallIdWord]);
             if (called && called != main) {
                 bool calledElsewhere = false;
-                for (const auto& s : symbols_)
-                    if (s.get() != main && s.get() != called && s->CallsSymbol(called->Id()))
-                        calledElsewhere = true;
+                for (const SymbolDescription* s : CallersOf(called->Id()))
+                    if (s != main && s != called) calledElsewhere = true;
                 if (!calledElsewhere) candidate = called;
             }
         }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // What a layout needs of the document window that shows it; the layout window implements it.
@@ -122,8 +123,17 @@ public:
     // False (after a message) when the file cannot be written.
     bool WriteLayerMap(const std::string& fileName) const;
 
+    // Symbols that call `id` directly or through other symbols.
+    std::unordered_set<const SymbolDescription*> CallersOf(std::int32_t id) const;
+    // Ids that a symbol other than the one of that id calls directly: the others are top-level.
+    std::unordered_set<std::int32_t> IdsCalledByOthers() const;
+    // A fresh mark for one recursive walk over the symbols.
+    std::uint64_t NewWalk() const { return ++walk_; }
+
 private:
     bool PromoteToMain(SymbolDescription& candidate);
+
+    mutable std::uint64_t walk_ = 0;
 
     std::vector<std::unique_ptr<SymbolDescription>> symbols_;
     std::unordered_map<std::int32_t, SymbolDescription*> byId_;

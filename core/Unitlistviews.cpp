@@ -67,9 +67,11 @@ void Layout::FillSymbolCombo(ComboItems& combo, const SymbolDescription* select,
     combo.Clear();
     combo.SetSorted(false);
     for (const auto& s : symbols_) s->treeMark = false;
+    std::unordered_set<const SymbolDescription*> callers;
+    if (edited) callers = CallersOf(edited->Id());
     for (const auto& s : symbols_) {
         // A call may never be retargeted to a symbol that would make the hierarchy recursive.
-        if (edited && (s->Id() == edited->Id() || s->CallsSymbol(edited->Id()))) continue;
+        if (edited && (s->Id() == edited->Id() || callers.count(s.get()))) continue;
         combo.Add(s->Name());
     }
     combo.SetSorted(true);
@@ -94,9 +96,10 @@ void Layout::FillSymbolTree(TreeItems& tree, bool hierarchy, const SymbolDescrip
             main->treeMark = true;
             main->AddChildTreeNodes(tree, root);
             if (!ownerWindow) {   // a library: every further top-level symbol is a root too
+                const auto called = IdsCalledByOthers();
                 for (std::size_t i = 1; i < symbols_.size(); ++i) {
                     const SymbolDescription& s = *symbols_[i];
-                    if (s.treeMark || !s.IsTopLevel()) continue;
+                    if (s.treeMark || called.count(s.Id())) continue;
                     const TreeNode node = tree.AddChild(NoTreeNode, s.Name());
                     s.treeMark = true;
                     s.AddChildTreeNodes(tree, node);

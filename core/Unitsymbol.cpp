@@ -428,12 +428,17 @@ void SymbolDescription::RebuildChildList() {
 }
 
 bool SymbolDescription::CallsSymbol(std::int32_t id) const {
-    if (visiting_) return false;
-    FlagGuard guard(visiting_);
+    return CallsSymbolIn(id, owner_.NewWalk());
+}
+
+// A symbol met again in the same walk has answered false already (or is on the stack).
+bool SymbolDescription::CallsSymbolIn(std::int32_t id, std::uint64_t walk) const {
+    if (callsWalk_ == walk) return false;
+    callsWalk_ = walk;
     for (const std::int32_t child : childIds_) {
         if (child == id) return true;
         const SymbolDescription* s = owner_.SymbolById(child);
-        if (s && s->CallsSymbol(id)) return true;
+        if (s && s->CallsSymbolIn(id, walk)) return true;
     }
     return false;
 }
@@ -449,34 +454,49 @@ bool SymbolDescription::SelectionCallsSymbol(std::int32_t id) const {
     return false;
 }
 
+// Any indirect caller implies a direct caller other than this symbol, so the direct
+// child lists answer it.
 bool SymbolDescription::IsTopLevel() const {
-    for (const auto& s : owner_.Symbols())
-        if (s.get() != this && s->CallsSymbol(id_)) return false;
+    for (const auto& s : owner_.Symbols()) {
+        if (s.get() == this) continue;
+        const auto& ids = s->ChildIds();
+        if (std::find(ids.begin(), ids.end(), id_) != ids.end()) return false;
+    }
     return true;
 }
 
 int SymbolDescription::CountRecordsOfKind(int kind, bool throughCalls) const {
-    if (visiting_) return 0;
-    FlagGuard guard(visiting_);
-    int count = 0;
+    const long long n = CountIn(kind, throughCalls, owner_.NewWalk());
+    return int(std::min<long long>(n, std::numeric_limits<int>::max()));
+}
+
+long long SymbolDescription::CountIn(int kind, bool throughCalls, std::uint64_t walk) const {
+    if (countWalk_ == walk) return countBusy_ ? 0 : countCache_;
+    countWalk_ = walk;
+    countBusy_ = true;
+    constexpr long long cap = std::numeric_limits<int>::max();
+    long long count = 0;
     for (RecordIndex r = FirstRecord(); r != NoRecord; r = NextRecord(r)) {
         const int k = HeaderKind(Header(r));
         if (k == kind) ++count;
         if (throughCalls && k == DPSYMBOL) {
             if (const SymbolDescription* s = owner_.SymbolById(RecordWords(r)[CallIdWord]))
-                count += s->CountRecordsOfKind(kind, true);
+                count += s->CountIn(kind, true, walk);
         }
+        if (count > cap) count = cap;
     }
+    countBusy_ = false;
+    countCache_ = count;
     return count;
 }
 
 // ---- symbol extent ----
 
-bool SymbolDescription::UnionOfRecords(Extent& u) {
+bool SymbolDescription::UnionOfRecords(Extent& u, std::uint64_t walk) {
     bool any = false;
     for (RecordIndex r = FirstRecord(); r != NoRecord; r = NextRecord(r)) {
         Extent e;
-        if (!RefreshRecordExtent(r, e)) continue;
+        if (!RefreshRecordExtentIn(r, e, walk)) continue;
         if (!any) {
             u = e;
             any = true;
@@ -490,43 +510,46 @@ bool SymbolDescription::UnionOfRecords(Extent& u) {
     return any;
 }
 
-void SymbolDescription::ComputeExtent() {
-    if (extentBusy_) return;
-    FlagGuard guard(extentBusy_);
+void SymbolDescription::ComputeExtent() { ComputeExtentIn(owner_.NewWalk()); }
+
+// Once per walk: a symbol called many times is not recomputed for every call, and one met
+// again on a cycle keeps its extent.
+void SymbolDescription::ComputeExtentIn(std::uint64_t walk) {
+    if (extentWalk_ == walk) return;
+    extentWalk_ = walk;
     if (recordCount_ == 0) {
         xmin_ = 0, ymin_ = 0, xmax_ = 100, ymax_ = 100;
         extentGrown_ = false;
         return;
     }
     Extent u;
-    if (!UnionOfRecords(u)) return;
+    if (!UnionOfRecords(u, walk)) return;
     xmin_ = u.x0, ymin_ = u.y0, xmax_ = u.x1, ymax_ = u.y1;
     extentGrown_ = true;
 }
 
 void SymbolDescription::UpdateExtent() {
-    if (extentBusy_) return;
-    Extent u;
-    {
-        FlagGuard guard(extentBusy_);
-        if (recordCount_ == 0) {
-            xmin_ = ymin_ = xmax_ = ymax_ = 0;
-            extentGrown_ = false;
-            return;
-        }
-        if (!UnionOfRecords(u)) return;
-        extentGrown_ = true;
-        if (u == GetExtent()) return;
-        xmin_ = u.x0, ymin_ = u.y0, xmax_ = u.x1, ymax_ = u.y1;
+    if (recordCount_ == 0) {
+        xmin_ = ymin_ = xmax_ = ymax_ = 0;
+        extentGrown_ = false;
+        return;
     }
+    const std::uint64_t walk = owner_.NewWalk();
+    extentWalk_ = walk;
+    Extent u;
+    if (!UnionOfRecords(u, walk)) return;
+    extentGrown_ = true;
+    if (u == GetExtent()) return;
+    xmin_ = u.x0, ymin_ = u.y0, xmax_ = u.x1, ymax_ = u.y1;
     PropagateExtent();
 }
 
 void SymbolDescription::PropagateExtent() {
     if (propagating_) return;
     FlagGuard guard(propagating_);
+    const auto callers = owner_.CallersOf(id_);
     for (const auto& s : owner_.Symbols())
-        if (s->CallsSymbol(id_)) s->UpdateExtent();
+        if (callers.count(s.get())) s->UpdateExtent();
 }
 
 // ---- zoom stack and guide lines ----

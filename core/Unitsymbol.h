@@ -152,11 +152,15 @@ public:
     const std::vector<std::int32_t>& ChildIds() const { return childIds_; }
     void AddChildId(std::int32_t id);
     void RebuildChildList();
-    // Direct or indirect call of `id`. Missing symbols are skipped; a cycle in file data
-    // ends the search instead of recursing without end.
+    // Direct or indirect call of `id`. Missing symbols are skipped. Each walk visits a
+    // symbol once, so shared sub-hierarchies cost no more than their size and a cycle in
+    // file data ends the walk.
     bool CallsSymbol(std::int32_t id) const;
     bool SelectionCallsSymbol(std::int32_t id) const;
+    // No other symbol of the layout calls this one.
     bool IsTopLevel() const;
+    // Records of the kind, members included; through calls each call counts its symbol's
+    // records again (saturating at the int maximum).
     int CountRecordsOfKind(int kind, bool throughCalls) const;
     mutable bool treeMark = false;   // set once put into the symbol tree being filled
 
@@ -174,6 +178,7 @@ public:
     std::int32_t YMax() const { return ymax_; }
     Extent GetExtent() const { return {xmin_, ymin_, xmax_, ymax_}; }
     // Union of the refreshed extents of all records; 0, 0, 100, 100 without records.
+    // Each called symbol is recomputed once per walk, however often it is called.
     void ComputeExtent();
     // As ComputeExtent (zeros without records); when it changed, the callers are updated.
     void UpdateExtent();
@@ -222,7 +227,11 @@ private:
 
     bool EnsureCapacity(std::size_t words);
     void SetExtentFromRecord(const Extent& e);
-    bool UnionOfRecords(Extent& e);
+    bool UnionOfRecords(Extent& e, std::uint64_t walk);
+    void ComputeExtentIn(std::uint64_t walk);
+    bool RefreshRecordExtentIn(RecordIndex r, Extent& e, std::uint64_t walk);
+    bool CallsSymbolIn(std::int32_t id, std::uint64_t walk) const;
+    long long CountIn(int kind, bool throughCalls, std::uint64_t walk) const;
 
     std::string name_;
     std::int32_t id_ = -1;
@@ -236,8 +245,13 @@ private:
     TUndoList undo_;
     std::int32_t callCount_ = 0;
     std::vector<std::int32_t> childIds_;
-    // Guards of the recursive walks: a cycle in file data ends a walk instead of recursing.
+    // Marks of the recursive walks (see Layout::NewWalk); a cycle in file data ends a walk
+    // instead of recursing without end.
     mutable bool visiting_ = false;
-    bool extentBusy_ = false;
+    mutable std::uint64_t callsWalk_ = 0;
+    mutable std::uint64_t countWalk_ = 0;
+    mutable bool countBusy_ = false;
+    mutable long long countCache_ = 0;
+    std::uint64_t extentWalk_ = 0;
     bool propagating_ = false;
 };

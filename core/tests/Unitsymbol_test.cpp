@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 namespace {
 
 TEST(Symbol, NewSymbolIsEmpty) {
@@ -176,6 +179,40 @@ TEST(Selection, UpdateSelectionSummarisesTheBits) {
     s.UpdateSelection();
     EXPECT_FALSE(s.selection.selectionValid);
     EXPECT_EQ(s.selection.currentLayer, 4);   // kept when the selection empties
+}
+
+}  // namespace
+
+namespace {
+
+// Sixty levels of two symbols each calling both of the level below: 2^60 call paths. Every
+// walk must visit each symbol once instead of once per path.
+TEST(Symbol, SharedSubHierarchiesAreWalkedOnce) {
+    Layout layout;
+    const int levels = 60;
+    auto idOf = [](int level, int k) { return 1 + 2 * level + k; };
+    for (int level = levels - 1; level >= 0; --level) {
+        for (int k = 0; k < 2; ++k) {
+            SymbolDescription* s = layout.NewSymbol(idOf(level, k), "S" + std::to_string(idOf(level, k)));
+            if (level == levels - 1) {
+                s->AddRectangle(0, 0, 10 + k, 10, 1);
+            } else {
+                ASSERT_NE(s->AddCall(idOf(level + 1, 0), 0, 0), NoRecord);
+                ASSERT_NE(s->AddCall(idOf(level + 1, 1), 100, 0), NoRecord);
+            }
+        }
+    }
+    SymbolDescription& main = *layout.MainSymbol();
+    main.AddCall(idOf(0, 0), 0, 0);
+    SymbolDescription* top = layout.SymbolById(idOf(0, 0));
+    EXPECT_FALSE(top->CallsSymbol(9999));
+    EXPECT_TRUE(top->CallsSymbol(idOf(levels - 1, 1)));
+    EXPECT_EQ(top->CountRecordsOfKind(DPRECT, true), std::numeric_limits<int>::max());
+    main.ComputeExtent();
+    EXPECT_EQ(main.GetExtent(), (Extent{0, 0, 100 * (levels - 1) + 11, 10}));
+    EXPECT_FALSE(layout.SymbolById(idOf(3, 1))->IsTopLevel());
+    EXPECT_TRUE(layout.SymbolById(idOf(0, 1))->IsTopLevel());
+    layout.SymbolById(idOf(levels - 1, 0))->UpdateExtent();
 }
 
 }  // namespace
