@@ -227,6 +227,10 @@ TEST(FlattenOrder, SinglePassEqualsTheStepwiseLoop) {
     StepwiseFlatten(slow);
     EXPECT_EQ(std::vector<std::uint32_t>(fast.ElementWords().begin(), fast.ElementWords().begin() + fast.ElementEndIndex() + 1),
               std::vector<std::uint32_t>(slow.ElementWords().begin(), slow.ElementWords().begin() + slow.ElementEndIndex() + 1));
+    EXPECT_EQ(std::vector<std::uint32_t>(fast.GroupWords().begin(), fast.GroupWords().begin() + fast.GroupEndIndex() + 1),
+              std::vector<std::uint32_t>(slow.GroupWords().begin(), slow.GroupWords().begin() + slow.GroupEndIndex() + 1));
+    EXPECT_EQ(std::vector<std::uint32_t>(fast.SymbolWords().begin(), fast.SymbolWords().begin() + fast.SymbolEndIndex() + 1),
+              std::vector<std::uint32_t>(slow.SymbolWords().begin(), slow.SymbolWords().begin() + slow.SymbolEndIndex() + 1));
     EXPECT_GT(fast.ElementEndIndex(), 100u);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(AnyReference(fast));
