@@ -111,7 +111,6 @@ void VEXLayout::RebuildGroupIndex() {
         if (Int(groups_[p]) != kDeadGroupId) groupIndex_.try_emplace(Int(groups_[p]), p);
         p += size;
     }
-    groupIndexDirty_ = false;
 }
 
 void VEXLayout::RebuildSymbolIndex() {
@@ -136,7 +135,6 @@ void VEXLayout::ShiftIndex(std::map<std::int32_t, std::size_t>& index, std::size
 }
 
 std::int64_t VEXLayout::FindGroupPos(std::int32_t id) {
-    if (groupIndexDirty_) RebuildGroupIndex();
     const auto it = groupIndex_.find(id);
     return it == groupIndex_.end() ? -1 : std::int64_t(it->second);
 }
@@ -220,7 +218,11 @@ std::uint32_t* VEXLayout::EndOfGroupList(std::size_t n, std::int32_t* nextId) {
         return nullptr;
     }
     if (nextId) {
-        if (groupIndexDirty_) RebuildGroupIndex();
+        if (!groupIndex_.empty() && groupIndex_.rbegin()->first == INT32_MAX) {
+            ++failures_;
+            Message("EndOfGroupList: No free group id!", "Error", true);
+            return nullptr;
+        }
         *nextId = groupIndex_.empty() ? 1 : groupIndex_.rbegin()->first + 1;
     }
     return GroupAt(groupEnd_);
@@ -232,7 +234,14 @@ std::uint32_t* VEXLayout::EndOfSymbolList(std::size_t n, std::int32_t* nextId) {
         Message("EndOfSymbolList: Unable to allocate more memory!", "Error", true);
         return nullptr;
     }
-    if (nextId) *nextId = symbolIndex_.empty() ? 1 : symbolIndex_.rbegin()->first + 1;
+    if (nextId) {
+        if (!symbolIndex_.empty() && symbolIndex_.rbegin()->first == INT32_MAX) {
+            ++failures_;
+            Message("EndOfSymbolList: No free symbol id!", "Error", true);
+            return nullptr;
+        }
+        *nextId = symbolIndex_.empty() ? 1 : symbolIndex_.rbegin()->first + 1;
+    }
     return SymbolAt(symbolEnd_);
 }
 

@@ -301,7 +301,6 @@ private:
     std::map<std::int32_t, std::size_t> groupIndex_, symbolIndex_;
     std::unordered_map<std::string, std::int32_t> nameIndex_;   // first symbol of each name
     std::unordered_set<std::int32_t> missingSeen_;   // ids met by the check before they existed
-    bool groupIndexDirty_ = false;
 
     struct Snapshot {
         Words symbols, groups, elements;
