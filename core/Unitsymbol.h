@@ -92,7 +92,8 @@ public:
     std::span<const std::int32_t> Words() const {
         return std::span<const std::int32_t>(buffer_.data(), std::size_t(wordsInUse_));
     }
-    // The record's words (its header first); valid until the buffer next grows.
+    // The words of the record at r (its header first); r must designate a record of this
+    // symbol. Valid until the buffer next grows or moves records.
     std::int32_t* RecordWords(RecordIndex r) { return buffer_.data() + r; }
     const std::int32_t* RecordWords(RecordIndex r) const { return buffer_.data() + r; }
     std::span<const std::int32_t> Record(RecordIndex r) const {
