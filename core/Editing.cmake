@@ -5,14 +5,18 @@ target_sources(vexlay_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Unithittest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Unitselection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Unitconvert.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Editobjects.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Editobjects.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Copyobjects.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Arrangeobjects.cpp)
 
 add_executable(vexlay_edit_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/Unitmiscfunctions_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Unithittest_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Unitselection_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Unitconvert_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tests/Editobjects_test.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/tests/Editobjects_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/Copyobjects_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/Arrangeobjects_test.cpp)
 target_link_libraries(vexlay_edit_tests PRIVATE vexlay_core GTest::gtest_main)
 target_compile_options(vexlay_edit_tests PRIVATE -Wall -Wextra)
 gtest_discover_tests(vexlay_edit_tests)

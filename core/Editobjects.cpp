@@ -484,6 +484,28 @@ RecordIndex ReplaceRecord(SymbolDescription& symbol, RecordIndex r, std::span<co
     return r;
 }
 
+RecordIndex MoveRecordOnly(SymbolDescription& symbol, RecordIndex r, std::int32_t dx, std::int32_t dy) {
+    return Apply(symbol, r, [=](const SymbolDescription&, Words& w, Words*) { return MoveWords(w, dx, dy); }, false);
+}
+
+RecordIndex DeleteHeaderOnly(SymbolDescription& symbol, RecordIndex r) {
+    if (!symbol.IsValidRecord(r)) return NoRecord;
+    symbol.UndoList().PushDeleted(r, symbol.Record(r));
+    symbol.UndoInsert(r);
+    return symbol.IsValidRecord(r) ? r : NoRecord;
+}
+
+RecordIndex AppendRecordWords(SymbolDescription& symbol, std::span<const std::int32_t> words) {
+    if (words.empty() || HeaderLength(words[0]) != int(words.size())) return NoRecord;
+    const RecordIndex r = symbol.AllocRecord(int(words.size()));
+    if (r == NoRecord) return NoRecord;
+    std::copy(words.begin(), words.end(), symbol.RecordWords(r));
+    Extent e;
+    if (!IsOwner(words[0]) && symbol.RecordExtent(r, e)) symbol.GrowExtent(e.x0, e.y0, e.x1, e.y1);
+    symbol.UndoList().PushInserted(r);
+    return r;
+}
+
 void RotatePoint(std::int32_t& x, std::int32_t& y, double cx, double cy, double angle) {
     double ox, oy;
     if (!RotatedPoint(x, y, cx, cy, angle, ox, oy)) return;

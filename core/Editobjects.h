@@ -47,5 +47,14 @@ RecordIndex GrowRecord(SymbolDescription& symbol, RecordIndex r, std::int32_t di
 RecordIndex ReplaceRecord(SymbolDescription& symbol, RecordIndex r,
                           std::span<const std::int32_t> newRecord);
 
+// Moves the record alone, not the members of a text or group (a walk that reaches every
+// record moves those itself).
+RecordIndex MoveRecordOnly(SymbolDescription& symbol, RecordIndex r, std::int32_t dx, std::int32_t dy);
+// Removes just this record (UNDO_DELETED); the records after it stay, members or not.
+RecordIndex DeleteHeaderOnly(SymbolDescription& symbol, RecordIndex r);
+// Appends the words as one record (UNDO_INSERTED), growing the extent unless it is the header
+// of a text or group.
+RecordIndex AppendRecordWords(SymbolDescription& symbol, std::span<const std::int32_t> words);
+
 void RotatePoint(std::int32_t& x, std::int32_t& y, double cx, double cy, double angle);
 void RotateMatrix(TransformMatrix& m, double cx, double cy, double angle);

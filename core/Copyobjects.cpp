@@ -1,0 +1,401 @@
+#include "Copyobjects.h"
+
+#include "Arrangeobjects.h"
+#include "EditDialogs.h"
+#include "Editobjects.h"
+#include "MessageBox.h"
+#include "Unitlayout.h"
+#include "Unitmainform.h"
+#include "Unitselection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace {
+
+void Error(const std::string& text) { ShowMessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error); }
+
+bool IsOwner(std::int32_t header) {
+    const int k = HeaderKind(header);
+    return (k == DPTEXT || k == DPGROUP) && !HeaderHas(header, DPMEMBER);
+}
+
+// The record and, for an owner, its members.
+std::vector<RecordIndex> WithMembers(const SymbolDescription& s, RecordIndex r) {
+    std::vector<RecordIndex> out{r};
+    const std::int32_t h = s.Header(r);
+    if (!IsOwner(h) || HeaderLength(h) <= 3) return out;
+    RecordIndex m = s.NextRecord(r);
+    for (std::int32_t i = 0; i < s.RecordWords(r)[3] && m != NoRecord; ++i, m = s.NextRecord(m)) {
+        if (!HeaderHas(s.Header(m), DPMEMBER)) break;
+        out.push_back(m);
+    }
+    return out;
+}
+
+// The ids that the selected objects call, members of selected groups included.
+std::vector<std::int32_t> CalledIds(const SymbolDescription& s) {
+    std::vector<std::int32_t> ids;
+    for (RecordIndex r = s.FirstSelected(); r != NoRecord; r = s.NextSelected(r))
+        for (const RecordIndex m : WithMembers(s, r))
+            if (HeaderKind(s.Header(m)) == DPSYMBOL && HeaderLength(s.Header(m)) >= 18) {
+                const std::int32_t id = s.RecordWords(m)[CallIdWord];
+                if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+            }
+    return ids;
+}
+
+// `source` and every symbol it reaches through calls, each once.
+void Closure(const SymbolDescription& source, std::vector<const SymbolDescription*>& out) {
+    if (std::find(out.begin(), out.end(), &source) != out.end()) return;
+    out.push_back(&source);
+    for (const std::int32_t id : source.ChildIds())
+        if (const SymbolDescription* c = source.Owner().SymbolById(id)) Closure(*c, out);
+}
+
+// Copying calls of `source` (of another layout) into `dest` would let dest reach itself: a
+// symbol of the closure is named like dest, or its namesake already calls dest.
+bool MakesCycleAcross(const SymbolDescription& source, const SymbolDescription& dest) {
+    std::vector<const SymbolDescription*> closure;
+    Closure(source, closure);
+    for (const SymbolDescription* x : closure) {
+        const SymbolDescription* y = dest.Owner().SymbolByName(x->Name());
+        if (y && (y == &dest || y->CallsSymbol(dest.Id()))) return true;
+    }
+    return false;
+}
+
+// Within one layout: a call of `id` in dest would make dest reach itself.
+bool MakesCycleWithin(const SymbolDescription& dest, std::int32_t id) {
+    if (id == dest.Id()) return true;
+    const SymbolDescription* called = dest.Owner().SymbolById(id);
+    return called && (called == &dest || called->CallsSymbol(dest.Id()));
+}
+
+SymbolDescription* NamesakeOrNew(Layout& layout, const std::string& name) {
+    if (SymbolDescription* s = layout.SymbolByName(name)) return s;
+    SymbolDescription* s = layout.NewSymbol(layout.NextFreeSymbolId(), name);
+    if (s) s->UndoList().SetRecording(true);
+    return s;
+}
+
+// Appends one record as it stands, without its members.
+RecordIndex AppendOne(SymbolDescription& dest, const SymbolDescription& source, RecordIndex r) {
+    const auto words = source.Record(r);
+    return AppendRecordWords(dest, std::vector<std::int32_t>(words.begin(), words.end()));
+}
+
+}  // namespace
+
+bool SameContents(const SymbolDescription& a, const SymbolDescription& b) {
+    const bool sameLayout = &a.Owner() == &b.Owner();
+    RecordIndex ra = a.FirstRecord(), rb = b.FirstRecord();
+    for (; ra != NoRecord; ra = a.NextRecord(ra), rb = b.NextRecord(rb)) {
+        if (rb == NoRecord) return false;
+        const std::int32_t ha = a.Header(ra), hb = b.Header(rb);
+        const int len = HeaderLength(ha);
+        if (HeaderKind(ha) != HeaderKind(hb) || HeaderLayer(ha) != HeaderLayer(hb) || len != HeaderLength(hb))
+            return false;
+        const std::int32_t* wa = a.RecordWords(ra);
+        const std::int32_t* wb = b.RecordWords(rb);
+        for (int i = 1; i < len; ++i) {
+            if (i == CallIdWord && HeaderKind(ha) == DPSYMBOL && !sameLayout) continue;
+            if (wa[i] != wb[i]) return false;
+        }
+    }
+    return rb == NoRecord;
+}
+
+bool CollectReplaceConflicts(SymbolDescription& source, Layout& destLayout, std::int32_t destId) {
+    if (SymbolDescription* y = destLayout.SymbolByName(source.Name())) {
+        if (!SameContents(source, *y)) OverwriteDialogList().push_back(source.Name());
+        // Whatever the contents: a call of the destination itself, or of one of its callers,
+        // would make the hierarchy recursive.
+        if (y->Id() == destId || y->CallsSymbol(destId)) {
+            Error("Cannot replace a parent symbol!");
+            return true;
+        }
+    }
+    for (const std::int32_t id : std::vector<std::int32_t>(source.ChildIds()))
+        if (SymbolDescription* c = source.Owner().SymbolById(id))
+            if (c != &source && CollectReplaceConflicts(*c, destLayout, destId)) return true;
+    return false;
+}
+
+bool CopyContentsFrom(SymbolDescription& dest, SymbolDescription& source) {
+    const bool across = &dest.Owner() != &source.Owner();
+    if (across) {
+        for (const std::int32_t id : source.ChildIds()) {
+            const SymbolDescription* sc = source.Owner().SymbolById(id);
+            if (sc && MakesCycleAcross(*sc, dest)) {
+                Error("Cannot replace a parent symbol!");
+                return false;
+            }
+        }
+        for (const std::int32_t id : std::vector<std::int32_t>(source.ChildIds())) {
+            SymbolDescription* sc = source.Owner().SymbolById(id);
+            if (!sc || sc == &source) continue;
+            SymbolDescription* dc = NamesakeOrNew(dest.Owner(), sc->Name());
+            if (!dc || !CopyContentsFrom(*dc, *sc)) {
+                Error("Could not copy " + sc->Name());
+                return false;
+            }
+        }
+    } else if (&dest != &source && (source.CallsSymbol(dest.Id()))) {
+        Error("Cannot replace a parent symbol!");
+        return false;
+    }
+    bool ok = true;
+    if (!SameContents(dest, source)) {
+        dest.UndoList().Clear();
+        dest.UndoList().SetRecording(false);
+        dest.ClearContents();
+        for (RecordIndex r = source.FirstRecord(); r != NoRecord; r = source.NextRecord(r)) {
+            const std::int32_t h = source.Header(r);
+            if (HeaderKind(h) == DPSYMBOL && across && HeaderLength(h) >= 18) {
+                const SymbolDescription* sc = source.Owner().SymbolById(source.RecordWords(r)[CallIdWord]);
+                if (!sc) {
+                    Error("Cannot find source symbol");
+                    ok = false;
+                    break;
+                }
+                const SymbolDescription* dc = dest.Owner().SymbolByName(sc->Name());
+                if (!dc) {
+                    Error("Cannot find destination symbol");
+                    ok = false;
+                    break;
+                }
+                const RecordIndex copy = AppendOne(dest, source, r);
+                if (copy != NoRecord) dest.RecordWords(copy)[CallIdWord] = dc->Id();
+                continue;
+            }
+            AppendOne(dest, source, r);
+        }
+        dest.UndoList().SetRecording(true);
+    }
+    dest.DeselectAll();
+    dest.RebuildChildList();
+    return ok;
+}
+
+bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
+    Layout& from = source.Owner();
+    Layout& to = dest.Owner();
+    const bool across = &from != &to;
+    const std::vector<std::int32_t> called = CalledIds(source);
+    if (across) {
+        OverwriteDialogList().clear();
+        for (const std::int32_t id : source.ChildIds()) {
+            if (std::find(called.begin(), called.end(), id) == called.end()) continue;
+            if (SymbolDescription* sc = from.SymbolById(id))
+                if (CollectReplaceConflicts(*sc, to, dest.Id())) return false;
+        }
+        // Calls the child list no longer knows of (it goes stale after edits) are checked too.
+        for (const std::int32_t id : called)
+            if (const SymbolDescription* sc = from.SymbolById(id); sc && MakesCycleAcross(*sc, dest)) {
+                Error("Cannot replace a parent symbol!");
+                return false;
+            }
+        if (!OverwriteDialogList().empty() && !ShowOverwriteDialog()) return true;
+    } else {
+        for (const std::int32_t id : called)
+            if (MakesCycleWithin(dest, id)) {
+                Error("Cannot insert a parent symbol into one of it's child symbols!");
+                return false;
+            }
+    }
+    // The sources are listed first: the copies may land in the same buffer.
+    std::vector<RecordIndex> selected;
+    for (RecordIndex r = source.FirstSelected(); r != NoRecord; r = source.NextSelected(r)) selected.push_back(r);
+    for (const RecordIndex p : selected) {
+        const RecordIndex copy = dest.CopyRecord(source, p);
+        if (copy == NoRecord) continue;
+        if (!across) continue;
+        // Calls, also those among the members of a group, name the destination's namesake.
+        RecordIndex c = copy;
+        for (std::size_t i = 0; i < WithMembers(source, p).size() && c != NoRecord; ++i, c = dest.NextRecord(c)) {
+            if (HeaderKind(dest.Header(c)) != DPSYMBOL || HeaderLength(dest.Header(c)) < 18) continue;
+            SymbolDescription* sc = from.SymbolById(dest.RecordWords(c)[CallIdWord]);
+            if (!sc) return false;
+            SymbolDescription* dc = NamesakeOrNew(to, sc->Name());
+            if (!dc) return false;
+            if (!CopyContentsFrom(*dc, *sc)) Error("Error while copying " + sc->Name());
+            dest.RecordWords(c)[CallIdWord] = dc->Id();
+        }
+    }
+    // The pasted objects join what the destination held.
+    if (source.selection.selectionValid)
+        dest.GrowExtent(source.selection.selX0, source.selection.selY0, source.selection.selX1,
+                        source.selection.selY1);
+    UpdateSelection(dest);
+    dest.RebuildChildList();
+    return true;
+}
+
+void CenterOnOrigin(SymbolDescription& symbol) {
+    if (&symbol != symbol.Owner().MainSymbol()) return;
+    std::int64_t x0, y0, x1, y1;
+    if (symbol.FirstSelected() == NoRecord) {
+        symbol.ComputeExtent();
+        x0 = symbol.XMin(), y0 = symbol.YMin(), x1 = symbol.XMax(), y1 = symbol.YMax();
+    } else {
+        const SelectionState& s = symbol.selection;
+        x0 = s.selX0, y0 = s.selY0, x1 = s.selX1, y1 = s.selY1;
+    }
+    const std::int32_t dx = std::int32_t(-(x0 + x1) / 2), dy = std::int32_t(-(y0 + y1) / 2);
+    if (dx == 0 && dy == 0) return;
+    for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r))
+        r = MoveRecordOnly(symbol, r, dx, dy);
+    SelectionState& s = symbol.selection;
+    if (s.selectionValid) {
+        std::int32_t sx0 = s.selX0, sy0 = s.selY0, sx1 = s.selX1, sy1 = s.selY1;
+        s.selX0 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sx0) + dx, INT32_MIN, INT32_MAX));
+        s.selX1 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sx1) + dx, INT32_MIN, INT32_MAX));
+        s.selY0 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sy0) + dy, INT32_MIN, INT32_MAX));
+        s.selY1 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sy1) + dy, INT32_MIN, INT32_MAX));
+    }
+    symbol.ComputeExtent();
+}
+
+void Flatten(SymbolDescription& symbol) {
+    if (&symbol != symbol.Owner().MainSymbol()) return;
+    const int total = symbol.CountRecordsOfKind(DPSYMBOL, true) + symbol.CountRecordsOfKind(DPGROUP, true);
+    if (total == 0) return;
+    const auto setMark = [&symbol](RecordIndex r, bool on) {
+        std::int32_t& h = symbol.RecordWords(r)[0];
+        h = on ? std::int32_t(std::uint32_t(h) | DPMARK) : std::int32_t(std::uint32_t(h) & ~DPMARK);
+    };
+    for (int pass = 0;; ++pass) {
+        symbol.DeselectAll();
+        RecordIndex found = NoRecord;
+        for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) {
+            const std::int32_t h = symbol.Header(r);
+            const int kind = HeaderKind(h);
+            if ((kind == DPGROUP || kind == DPSYMBOL) && !HeaderHas(h, DPMARK)) {
+                found = r;
+                break;
+            }
+        }
+        VexMainForm().SetProgressBar(int(std::min<long long>(100, std::llround(pass * 100.0 / total))));
+        if (found == NoRecord) break;
+        const std::int32_t h = symbol.Header(found);
+        // A call that cannot be expanded (missing or recursive symbol) stays: mark it as done.
+        bool expandable = HeaderLength(h) >= 5;
+        if (HeaderKind(h) == DPSYMBOL) {
+            const std::int32_t id = HeaderLength(h) >= 18 ? symbol.RecordWords(found)[CallIdWord] : 0;
+            const SymbolDescription* called = HeaderLength(h) >= 18 ? symbol.Owner().SymbolById(id) : nullptr;
+            expandable = called && called != &symbol && !called->CallsSymbol(id) && !called->CallsSymbol(symbol.Id());
+        }
+        if (!expandable) {
+            setMark(found, true);
+            continue;
+        }
+        Select(symbol, found);
+        UpdateSelection(symbol);
+        if (HeaderKind(h) == DPGROUP) Ungroup(symbol);
+        else Uncombine(symbol);
+    }
+    for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) setMark(r, false);
+    UpdateSelection(symbol);
+}
+
+bool WireEnds(const SymbolDescription& symbol, RecordIndex r, std::int32_t& x0, std::int32_t& y0,
+              std::int32_t& x1, std::int32_t& y1, int& count) {
+    if (!symbol.IsValidRecord(r) || HeaderKind(symbol.Header(r)) != DPWIRE) return false;
+    const std::int32_t* w = symbol.RecordWords(r);
+    count = (HeaderLength(w[0]) - 6) / 2;
+    if (count < 1) return false;
+    x0 = w[6], y0 = w[7];
+    x1 = w[6 + 2 * (count - 1)], y1 = w[7 + 2 * (count - 1)];
+    return true;
+}
+
+void CopyWirePoint(std::vector<std::int32_t>& points, const std::int32_t* wire, int i) {
+    points.push_back(wire[6 + 2 * i]);
+    points.push_back(wire[7 + 2 * i]);
+}
+
+namespace {
+
+bool Near(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t d) {
+    return std::llabs(ax - bx) <= d && std::llabs(ay - by) <= d;
+}
+
+// The wire's points without the last one, as a polygon; refused below three points.
+void WireToPolygon(SymbolDescription& s, RecordIndex r) {
+    const auto rec = s.Record(r);
+    const int n = (int(rec.size()) - 6) / 2;
+    if (n - 1 < 3) return;
+    std::vector<std::int32_t> poly(std::size_t(2 * (n - 1) + 5));
+    poly[0] = WithLength(std::int32_t((std::uint32_t(rec[0]) & 0xE0FFFFFFu) | (std::uint32_t(DPPOLY) << 24)),
+                         2 * (n - 1) + 5);
+    std::copy(rec.begin() + 6, rec.begin() + 6 + 2 * (n - 1), poly.begin() + 5);
+    SymbolDescription::UpdatePolygonExtent(poly.data());
+    s.UndoList().PushChanged(r, rec);
+    if (s.ResizeRecord(r, int(poly.size())) == NoRecord) return;
+    std::copy(poly.begin(), poly.end(), s.RecordWords(r));
+}
+
+}  // namespace
+
+void ConnectWires(SymbolDescription& symbol, std::int32_t distance) {
+    const std::int64_t d = distance;
+    for (RecordIndex p = symbol.FirstSelected(); p != NoRecord; p = symbol.NextSelected(p)) {
+        if (HeaderKind(symbol.Header(p)) != DPWIRE) continue;
+        std::int32_t px0, py0, px1, py1;
+        int m;
+        if (!WireEnds(symbol, p, px0, py0, px1, py1, m)) continue;
+        if (WidthOf(symbol.RecordWords(p)[5]) == 0 && Near(px0, py0, px1, py1, d)) {
+            WireToPolygon(symbol, p);
+            continue;
+        }
+        bool again = true;
+        while (again) {
+            again = false;
+            for (RecordIndex q = symbol.NextSelected(p); q != NoRecord; q = symbol.NextSelected(q)) {
+                std::int32_t qx0, qy0, qx1, qy1;
+                int k;
+                if (HeaderKind(symbol.Header(q)) != DPWIRE || !WireEnds(symbol, q, qx0, qy0, qx1, qy1, k)) continue;
+                if (!WireEnds(symbol, p, px0, py0, px1, py1, m)) break;
+                if (m + k - 1 > MaxWirePoints) continue;
+                const std::vector<std::int32_t> pw(symbol.Record(p).begin(), symbol.Record(p).end());
+                const std::vector<std::int32_t> qw(symbol.Record(q).begin(), symbol.Record(q).end());
+                std::vector<std::int32_t> pts;
+                if (Near(px0, py0, qx0, qy0, d)) {
+                    for (int i = k - 1; i >= 1; --i) CopyWirePoint(pts, qw.data(), i);
+                    for (int i = 0; i < m; ++i) CopyWirePoint(pts, pw.data(), i);
+                } else if (Near(px0, py0, qx1, qy1, d)) {
+                    for (int i = 0; i <= k - 2; ++i) CopyWirePoint(pts, qw.data(), i);
+                    for (int i = 0; i < m; ++i) CopyWirePoint(pts, pw.data(), i);
+                } else if (!Near(px1, py1, qx0, qy0, d) && Near(px1, py1, qx1, qy1, d)) {
+                    for (int i = 0; i <= m - 2; ++i) CopyWirePoint(pts, pw.data(), i);
+                    for (int i = k - 1; i >= 0; --i) CopyWirePoint(pts, qw.data(), i);
+                } else if (Near(px1, py1, qx0, qy0, d)) {
+                    for (int i = 0; i <= m - 2; ++i) CopyWirePoint(pts, pw.data(), i);
+                    for (int i = 0; i < k; ++i) CopyWirePoint(pts, qw.data(), i);
+                } else {
+                    continue;
+                }
+                std::vector<std::int32_t> joined(std::size_t(pts.size() + 6));
+                joined[0] = WithLength(pw[0], int(joined.size()));
+                joined[1] = std::min(pw[1], qw[1]), joined[2] = std::min(pw[2], qw[2]);
+                joined[3] = std::max(pw[3], qw[3]), joined[4] = std::max(pw[4], qw[4]);
+                joined[5] = pw[5];
+                std::copy(pts.begin(), pts.end(), joined.begin() + 6);
+                DeleteRecord(symbol, q);
+                ReplaceRecord(symbol, p, joined);
+                std::int32_t a0, b0, a1, b1;
+                int n;
+                if (WidthOf(joined[5]) == 0 && WireEnds(symbol, p, a0, b0, a1, b1, n) && Near(a0, b0, a1, b1, d)) {
+                    WireToPolygon(symbol, p);
+                } else {
+                    again = true;
+                }
+                break;
+            }
+        }
+    }
+    UpdateSelection(symbol);
+}

@@ -1,0 +1,226 @@
+#include "Copyobjects.h"
+
+#include "EditFixtures.h"
+#include "RecordingMessageBoxes.h"
+#include "ScriptedEditDialogs.h"
+#include "Unitselection.h"
+
+namespace {
+
+class Copy : public EditTest {
+protected:
+    Copy() {
+        for (int n = 0; n < 10; ++n) other.NewLayer(n, std::nullopt, -1, 0, 0);
+    }
+    void SelectAll(SymbolDescription& s) {
+        for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
+            if (!HeaderHas(s.Header(r), DPMEMBER)) SetSelected(s, r);
+        UpdateSelection(s);
+    }
+    int CountKind(const SymbolDescription& s, int kind) {
+        int n = 0;
+        for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r)) n += HeaderKind(s.Header(r)) == kind;
+        return n;
+    }
+    Layout other;   // the second layout: clipboard or library
+    ScriptedEditDialogs dialogs;
+    RecordingMessageBoxes boxes;
+};
+
+TEST_F(Copy, CallAcrossLayoutsCreatesTheSymbolByName) {
+    SymbolDescription* a = layout.NewSymbol(4, "A");
+    a->AddRectangle(0, 0, 100, 100, 1);
+    Main().AddCall(4, 10, 0);
+    SelectAll(Main());
+    other.NewSymbol(1, "Z");
+    SymbolDescription& dest = *other.MainSymbol();
+    ASSERT_TRUE(CopySelectionFrom(dest, Main()));
+    SymbolDescription* a2 = other.SymbolByName("A");
+    ASSERT_NE(a2, nullptr);
+    EXPECT_EQ(a2->Id(), 2);
+    EXPECT_TRUE(SameContents(*a2, *a));
+    ASSERT_EQ(dest.RecordCount(), 1);
+    EXPECT_EQ(dest.RecordWords(0)[CallIdWord], 2);
+    EXPECT_TRUE(dest.IsSelected(0));
+    EXPECT_EQ(dest.ChildIds(), std::vector<std::int32_t>{2});
+    EXPECT_TRUE(dialogs.overwriteLists().empty());
+}
+
+TEST_F(Copy, CallsInsideASelectedGroupNameTheDestinationSymbol) {
+    SymbolDescription* a = layout.NewSymbol(4, "A");
+    a->AddRectangle(0, 0, 100, 100, 1);
+    Main().AddGroupRecord(0, 0, 2, 2);
+    SetMember(Main(), Main().AddCall(4, 10, 0));
+    SetMember(Main(), Main().AddCircle(0, 0, 5, 1));
+    SelectAll(Main());
+    other.NewSymbol(1, "Z");
+    SymbolDescription& dest = *other.MainSymbol();
+    ASSERT_TRUE(CopySelectionFrom(dest, Main()));
+    SymbolDescription* a2 = other.SymbolByName("A");
+    ASSERT_NE(a2, nullptr);
+    EXPECT_EQ(dest.RecordWords(dest.NextRecord(0))[CallIdWord], a2->Id());
+}
+
+TEST_F(Copy, ExistingNamesakeIsReplacedOnlyWhenConfirmed) {
+    SymbolDescription* a = layout.NewSymbol(4, "A");
+    a->AddRectangle(0, 0, 100, 100, 1);
+    Main().AddCall(4, 0, 0);
+    SelectAll(Main());
+    SymbolDescription* old = other.NewSymbol(7, "A");
+    old->AddCircle(0, 0, 5, 1);
+    SymbolDescription& dest = *other.MainSymbol();
+    EXPECT_TRUE(CopySelectionFrom(dest, Main()));   // declined: nothing copied
+    ASSERT_EQ(dialogs.overwriteLists().size(), 1u);
+    EXPECT_EQ(dialogs.overwriteLists()[0], std::vector<std::string>{"A"});
+    EXPECT_EQ(dest.RecordCount(), 0);
+    EXPECT_EQ(HeaderKind(old->Header(0)), DPCIRCLE);
+    dialogs.AnswerOverwrite(true);
+    EXPECT_TRUE(CopySelectionFrom(dest, Main()));
+    EXPECT_EQ(HeaderKind(old->Header(0)), DPRECT);
+    EXPECT_EQ(dest.RecordWords(0)[CallIdWord], 7);
+}
+
+// Copy a call of A, open A, paste: refused whether or not the contents differ.
+TEST_F(Copy, PasteNeverMakesASymbolCallItselfOrItsCaller) {
+    SymbolDescription* a = layout.NewSymbol(4, "A");
+    a->AddRectangle(0, 0, 100, 100, 1);
+    Main().AddCall(4, 0, 0);
+    SelectAll(Main());
+    // The clipboard holds the call and a copy of A with the same contents.
+    SymbolDescription& clip = *other.MainSymbol();
+    ASSERT_TRUE(CopySelectionFrom(clip, Main()));
+    SelectAll(clip);
+    EXPECT_FALSE(CopySelectionFrom(*a, clip));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Cannot replace a parent symbol!"});
+    EXPECT_EQ(a->RecordCount(), 1);
+    EXPECT_FALSE(a->CallsSymbol(4));
+    // Into a symbol that A's namesake calls: refused too.
+    SymbolDescription* b = layout.NewSymbol(5, "B");
+    b->AddRectangle(0, 0, 1, 1, 1);
+    a->AddCall(5, 0, 0);
+    boxes.Clear();
+    EXPECT_FALSE(CopySelectionFrom(*b, clip));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Cannot replace a parent symbol!"});
+    EXPECT_EQ(b->RecordCount(), 1);
+    // Within one layout: a call of A pasted into A.
+    boxes.Clear();
+    EXPECT_FALSE(CopySelectionFrom(*a, Main()));
+    EXPECT_EQ(a->RecordCount(), 2);
+}
+
+TEST_F(Copy, PasteJoinsTheExtentOfANonEmptySymbol) {
+    SymbolDescription& dest = *other.MainSymbol();
+    dest.AddRectangle(0, 0, 100, 100, 1);
+    Main().AddRectangle(500, 500, 600, 700, 1);
+    SelectAll(Main());
+    ASSERT_TRUE(CopySelectionFrom(dest, Main()));
+    EXPECT_EQ(dest.GetExtent(), (Extent{0, 0, 600, 700}));
+}
+
+TEST_F(Copy, WholeSymbolCopyKeepsATextWhole) {
+    SymbolDescription* src = layout.NewSymbol(3, "T");
+    AddText(*src, 0, 0, 3);
+    SymbolDescription* d = other.NewSymbol(1, "T");
+    ASSERT_TRUE(CopyContentsFrom(*d, *src));
+    EXPECT_EQ(d->RecordCount(), 4);
+    EXPECT_TRUE(SameContents(*d, *src));
+    EXPECT_TRUE(d->UndoList().Recording());
+    EXPECT_FALSE(d->UndoList().HasEntries());
+}
+
+TEST_F(Copy, WholeSymbolCopyOfACallOfAMissingSymbolFails) {
+    SymbolDescription* src = layout.NewSymbol(3, "S");
+    src->AddCall(99, 0, 0);
+    SymbolDescription* d = other.NewSymbol(1, "S");
+    EXPECT_FALSE(CopyContentsFrom(*d, *src));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Cannot find source symbol"});
+}
+
+TEST_F(Copy, SameContentsComparesWordsNotIdsAcrossLayouts) {
+    SymbolDescription* a = layout.NewSymbol(3, "S");
+    layout.NewSymbol(8, "X");
+    a->AddCall(8, 5, 5);
+    SymbolDescription* b = other.NewSymbol(1, "S");
+    other.NewSymbol(2, "X");
+    b->AddCall(2, 5, 5);
+    EXPECT_TRUE(SameContents(*a, *b));
+    SetSelected(*b, 0);
+    EXPECT_TRUE(SameContents(*a, *b));
+    b->AddCircle(0, 0, 1, 1);
+    EXPECT_FALSE(SameContents(*a, *b));
+    EXPECT_FALSE(SameContents(*b, *a));
+}
+
+TEST_F(Copy, CenterOnOriginMovesEveryRecordOnce) {
+    SymbolDescription& s = Main();
+    s.AddRectangle(0, 0, 101, 50, 1);
+    const RecordIndex t = AddText(s, 10, 10, 1);
+    CenterOnOrigin(s);
+    EXPECT_EQ(Rec(0), (std::vector<std::int32_t>{MakeHeader(DPRECT, 1, 5), -50, -25, 51, 25}));
+    EXPECT_EQ(Rec(t)[1], -40);
+    EXPECT_EQ(Rec(s.NextRecord(t))[5], -40);
+    SymbolDescription* other1 = layout.NewSymbol(1, "Other");
+    other1->AddRectangle(10, 10, 20, 20, 1);
+    CenterOnOrigin(*other1);
+    EXPECT_EQ(other1->RecordWords(0)[1], 10);
+}
+
+TEST_F(Copy, FlattenExpandsEveryCallAndGroup) {
+    SymbolDescription* a = layout.NewSymbol(1, "A");
+    a->AddGroupRecord(0, 0, 1, 1);
+    SetMember(*a, a->AddRectangle(0, 0, 10, 10, 1));
+    Main().AddCall(1, 0, 0);
+    Main().AddCall(1, 100, 0);
+    Flatten(Main());
+    EXPECT_EQ(CountKind(Main(), DPSYMBOL), 0);
+    EXPECT_EQ(CountKind(Main(), DPGROUP), 0);
+    EXPECT_EQ(CountKind(Main(), DPRECT), 2);
+}
+
+TEST_F(Copy, FlattenLeavesACallOfAMissingSymbolAndEnds) {
+    SymbolDescription* a = layout.NewSymbol(1, "A");
+    a->AddRectangle(0, 0, 10, 10, 1);
+    Main().AddCall(55, 0, 0);
+    Main().AddCall(1, 0, 0);
+    Flatten(Main());
+    EXPECT_EQ(CountKind(Main(), DPSYMBOL), 1);
+    EXPECT_EQ(CountKind(Main(), DPRECT), 1);
+    for (RecordIndex r = Main().FirstRecord(); r != NoRecord; r = Main().NextRecord(r))
+        EXPECT_FALSE(HeaderHas(Main().Header(r), DPMARK));
+}
+
+TEST_F(Copy, ConnectWiresAttachedPointWins) {
+    SymbolDescription& s = Main();
+    const std::int32_t p[] = {0, 0, 100, 0};
+    const std::int32_t q[] = {100, 5, 100, 200};
+    s.AddWire(p, 2, 50, WireEndFlat, 1);
+    s.AddWire(q, 2, 80, WireEndRound, 1);
+    SelectAll(s);
+    ConnectWires(s, 10);
+    ASSERT_EQ(s.RecordCount(), 1);
+    const auto w = Rec(0);
+    EXPECT_EQ(std::vector<std::int32_t>(w.begin() + 5, w.end()),
+              (std::vector<std::int32_t>{MakeWidthWord(50, WireEndFlat), 0, 0, 100, 5, 100, 200}));
+    EXPECT_EQ(std::vector<std::int32_t>(w.begin() + 1, w.begin() + 5), (std::vector<std::int32_t>{0, 0, 100, 200}));
+}
+
+TEST_F(Copy, ZeroWidthClosedWireBecomesAPolygon) {
+    SymbolDescription& s = Main();
+    const std::int32_t p[] = {0, 0, 100, 0, 100, 100, 0, 2};
+    s.AddWire(p, 4, 0, WireEndFlat, 1);
+    SelectAll(s);
+    s.UndoList().PushStepMark();
+    ConnectWires(s, 5);
+    EXPECT_EQ(Rec(0), (std::vector<std::int32_t>{MakeHeader(DPPOLY, 1, 11) | W(DPSELECTED), 0, 0, 100, 100, 0, 0,
+                                                 100, 0, 100, 100}));
+    // A closed zero-width wire of three points would give two: it stays a wire.
+    const std::int32_t t[] = {0, 0, 100, 0, 1, 1};
+    const RecordIndex w = s.AddWire(t, 3, 0, WireEndFlat, 1);
+    s.DeselectAll();
+    SetSelected(s, w);
+    UpdateSelection(s);
+    ConnectWires(s, 5);
+    EXPECT_EQ(HeaderKind(s.Header(w)), DPWIRE);
+}
+
+}  // namespace
