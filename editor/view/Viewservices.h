@@ -1,0 +1,24 @@
+#pragma once
+// What the views need of the editor's main window beyond the services every subsystem
+// uses (Unitmainform.h): the status panel of the grid, the actions that view events run,
+// the template layer table, the layer bar. The main window installs it; without one a
+// stand-in does nothing.
+#include <string_view>
+
+class Layout;
+
+class TViewShell {
+public:
+    virtual ~TViewShell() = default;
+    virtual void ShowGridStatus(std::string_view text) { (void)text; }
+    // Runs a main-window action by its name ("ActionArrangeOpen", "ActionEditEdit", ...).
+    virtual void ExecuteAction(std::string_view name) { (void)name; }
+    // The private clipboard layout whose layer table new layouts copy; none: no copy.
+    virtual Layout* TemplateLayout() { return nullptr; }
+    // The layer bar shows this layout's layers.
+    virtual void FillLayerPanel(const Layout& layout) { (void)layout; }
+};
+
+TViewShell& ViewShell();
+// Stays owned by the caller; nullptr puts back the stand-in.
+void InstallViewShell(TViewShell* shell);
