@@ -209,7 +209,9 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
     // The sources are listed first: the copies may land in the same buffer.
     std::vector<RecordIndex> selected;
     for (RecordIndex r = source.FirstSelected(); r != NoRecord; r = source.NextSelected(r)) selected.push_back(r);
-    for (const RecordIndex p : selected) {
+    bool ok = true;
+    for (std::size_t n = 0; n < selected.size() && ok; ++n) {
+        const RecordIndex p = selected[n];
         const RecordIndex copy = dest.CopyRecord(source, p);
         if (copy == NoRecord) continue;
         if (!across) continue;
@@ -218,9 +220,13 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
         for (std::size_t i = 0; i < WithMembers(source, p).size() && c != NoRecord; ++i, c = dest.NextRecord(c)) {
             if (HeaderKind(dest.Header(c)) != DPSYMBOL || HeaderLength(dest.Header(c)) < 18) continue;
             SymbolDescription* sc = from.SymbolById(dest.RecordWords(c)[CallIdWord]);
-            if (!sc) return false;
-            SymbolDescription* dc = NamesakeOrNew(to, sc->Name());
-            if (!dc) return false;
+            SymbolDescription* dc = sc ? NamesakeOrNew(to, sc->Name()) : nullptr;
+            if (!dc) {
+                // What was copied before stays; this copy would name a symbol of the other layout.
+                DeleteRecord(dest, copy);
+                ok = false;
+                break;
+            }
             if (!CopyContentsFrom(*dc, *sc)) Error("Error while copying " + sc->Name());
             dest.RecordWords(c)[CallIdWord] = dc->Id();
         }
@@ -231,7 +237,7 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
                         source.selection.selY1);
     UpdateSelection(dest);
     dest.RebuildChildList();
-    return true;
+    return ok;
 }
 
 void CenterOnOrigin(SymbolDescription& symbol) {

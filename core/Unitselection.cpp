@@ -188,7 +188,7 @@ void UpdateSelection(SymbolDescription& symbol) {
     const RecordIndex before = symbol.selection.currentObject;
     const bool kept = symbol.IsSelected(before);
     symbol.UpdateSelection();
-    if (symbol.selection.currentObject != NoRecord) HandlesAfterCurrentChange(symbol, !kept);
+    HandlesAfterCurrentChange(symbol, !kept);
     DescribeSelection(symbol);
 }
 

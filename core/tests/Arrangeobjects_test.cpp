@@ -190,8 +190,11 @@ TEST_F(Arrange, UngroupFreesOnlyTheOuterLevel) {
     const RecordIndex inner = s.FirstSelected();
     ASSERT_NE(inner, NoRecord);
     EXPECT_EQ(s.selection.selectedCount, 2);
-    for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
-        if (HeaderKind(s.Header(r)) == DPGROUP) EXPECT_TRUE(s.IsSelected(r));
+    for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r)) {
+        if (HeaderKind(s.Header(r)) == DPGROUP) {
+            EXPECT_TRUE(s.IsSelected(r));
+        }
+    }
 }
 
 TEST_F(Arrange, UncombineAllLeavesOnlyPlainObjectsSelected) {

@@ -108,6 +108,16 @@ TEST_F(Copy, PasteNeverMakesASymbolCallItselfOrItsCaller) {
     EXPECT_EQ(a->RecordCount(), 2);
 }
 
+TEST_F(Copy, CallOfAMissingSymbolStopsThePasteWithoutAForeignId) {
+    Main().AddRectangle(0, 0, 10, 10, 1);
+    Main().AddCall(31, 0, 0);
+    SelectAll(Main());
+    SymbolDescription& dest = *other.MainSymbol();
+    EXPECT_FALSE(CopySelectionFrom(dest, Main()));
+    ASSERT_EQ(dest.RecordCount(), 1);
+    EXPECT_EQ(HeaderKind(dest.Header(0)), DPRECT);
+}
+
 TEST_F(Copy, PasteJoinsTheExtentOfANonEmptySymbol) {
     SymbolDescription& dest = *other.MainSymbol();
     dest.AddRectangle(0, 0, 100, 100, 1);
