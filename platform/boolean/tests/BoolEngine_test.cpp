@@ -157,26 +157,37 @@ TEST(BoolEngineHoles, SlantedEdgesBetweenGridPointsStillFillExactly) {
 
 // Random overlapping rectangles on a small raster, more than one merge pass per group: each
 // result must cover exactly the raster cells the operation picks.
-class ManyRectangles : public ::testing::TestWithParam<BoolOperation> {};
+struct ManyCase {
+    const char* name;
+    BoolOperation op;
+    bool window;  // group B is one rectangle, group A all the random ones
+};
+class ManyRectangles : public ::testing::TestWithParam<ManyCase> {};
 
 TEST_P(ManyRectangles, CoverTheCellsTheOperationPicks) {
     constexpr int size = 120;
+    const ManyCase& c = GetParam();
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> pos(0, size - 16), len(1, 15);
     std::vector<std::vector<int>> in(size, std::vector<int>(size, 0));  // bit 0: in A, bit 1: in B
     Bool_Engine engine;
     for (int k = 0; k < 1200; ++k) {
         const int x = pos(rng), y = pos(rng), w = len(rng), h = len(rng);
-        const BoolGroup g = k % 2 ? BoolGroup::A : BoolGroup::B;
+        const BoolGroup g = c.window || k % 2 ? BoolGroup::A : BoolGroup::B;
         for (int i = x; i < x + w; ++i)
             for (int j = y; j < y + h; ++j) in[i][j] |= g == BoolGroup::A ? 1 : 2;
         const BoolOutline r = Rect(x, y, x + w, y + h);
         engine.AddPolygon(g, k % 3 ? r : Reversed(r));
     }
-    engine.Do(GetParam());
+    if (c.window) {
+        engine.AddPolygon(BoolGroup::B, Rect(20, 30, 100, 90));
+        for (int i = 20; i < 100; ++i)
+            for (int j = 30; j < 90; ++j) in[i][j] |= 2;
+    }
+    engine.Do(c.op);
     auto picked = [&](int cell) {
         const bool a = cell & 1, b = cell & 2;
-        switch (GetParam()) {
+        switch (c.op) {
         case BoolOperation::Or: return a || b;
         case BoolOperation::And: return a && b;
         case BoolOperation::Exor: return a != b;
@@ -195,9 +206,30 @@ TEST_P(ManyRectangles, CoverTheCellsTheOperationPicks) {
     ExpectRegion(engine.Outlines(), area, probes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boolean, ManyRectangles,
-                         ::testing::Values(BoolOperation::Or, BoolOperation::And, BoolOperation::Exor,
-                                           BoolOperation::AMinusB, BoolOperation::BMinusA));
+INSTANTIATE_TEST_SUITE_P(
+    Boolean, ManyRectangles,
+    ::testing::Values(ManyCase{"Or", BoolOperation::Or, false}, ManyCase{"And", BoolOperation::And, false},
+                      ManyCase{"Exor", BoolOperation::Exor, false}, ManyCase{"AMinusB", BoolOperation::AMinusB, false},
+                      ManyCase{"BMinusA", BoolOperation::BMinusA, false},
+                      ManyCase{"AndWindow", BoolOperation::And, true},
+                      ManyCase{"AMinusWindow", BoolOperation::AMinusB, true},
+                      ManyCase{"WindowMinusA", BoolOperation::BMinusA, true},
+                      ManyCase{"ExorWindow", BoolOperation::Exor, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Squares that only touch, fed in a scattered order so that neighbours land in different
+// merge passes: they still become one outline.
+TEST(BoolEngineHoles, TouchingPolygonsFromFarApartInTheInputJoin) {
+    std::vector<int> order(600);
+    for (int i = 0; i < 600; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(3));
+    Bool_Engine engine;
+    for (int i : order) engine.AddPolygon(BoolGroup::A, Rect(i, 0, i + 1, 1));
+    for (int i = 0; i < 600; i += 2) engine.AddPolygon(BoolGroup::B, Rect(i, 100, i + 1, 101));  // apart
+    engine.Do(BoolOperation::Or);
+    EXPECT_EQ(engine.Outlines().size(), 1u + 300u);
+    ExpectRegion(engine.Outlines(), 900, {{0.5, 0.5, true}, {599.5, 0.5, true}, {1.5, 100.5, false}});
+}
 
 TEST(BoolEngineNoOperation, GivesBackThePolygonsAsAdded) {
     Bool_Engine engine;

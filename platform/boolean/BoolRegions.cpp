@@ -1,0 +1,312 @@
+#include "BoolRegions.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+using Regions = std::vector<BoolRegion>;
+
+void BoolBox::Add(const BoolBox& o) {
+    if (o.Empty()) return;
+    if (Empty()) {
+        *this = o;
+        return;
+    }
+    x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0);
+    x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+}
+
+void ParallelFor(std::size_t n, const std::function<void(std::size_t)>& f) {
+    const std::size_t workers = std::min<std::size_t>({n, 8, std::max(1u, std::thread::hardware_concurrency())});
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    auto run = [&] {
+        for (std::size_t i; (i = next++) < n;) {
+            try {
+                f(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(errorLock);
+                if (!error) error = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers; ++w) {
+        try {
+            threads.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;  // fewer threads then
+        }
+    }
+    run();
+    for (std::thread& t : threads) t.join();
+    if (error) std::rethrow_exception(error);
+}
+
+namespace {
+
+// A neighbourhood of this many polygons is united in one pass.
+constexpr std::size_t kChunk = 256;
+
+BoolBox BoxOf(const Path& p) {
+    BoolBox b;
+    if (p.empty()) return b;
+    b = {p[0].X, p[0].Y, p[0].X, p[0].Y};
+    for (const IntPoint& q : p) {
+        b.x0 = std::min(b.x0, q.X), b.x1 = std::max(b.x1, q.X);
+        b.y0 = std::min(b.y0, q.Y), b.y1 = std::max(b.y1, q.Y);
+    }
+    return b;
+}
+
+BoolBox BoxOf(const Regions& rs) {
+    BoolBox b;
+    for (const BoolRegion& r : rs) b.Add(r.box);
+    return b;
+}
+
+void AppendPaths(Regions&& rs, Paths& out) {
+    for (BoolRegion& r : rs) {
+        out.push_back(std::move(r.outer));
+        for (Path& h : r.holes) out.push_back(std::move(h));
+    }
+}
+
+void Append(Regions& to, Regions&& from) {
+    if (to.empty()) {
+        to = std::move(from);
+        return;
+    }
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+Regions RegionsOf(ClipperLib::PolyTree& tree) {
+    Regions out;
+    std::vector<ClipperLib::PolyNode*> outers(tree.Childs.begin(), tree.Childs.end());
+    while (!outers.empty()) {
+        ClipperLib::PolyNode* node = outers.back();
+        outers.pop_back();
+        BoolRegion& r = out.emplace_back();
+        r.outer = std::move(node->Contour);
+        r.box = BoxOf(r.outer);
+        for (ClipperLib::PolyNode* hole : node->Childs) {
+            r.holes.push_back(std::move(hole->Contour));
+            outers.insert(outers.end(), hole->Childs.begin(), hole->Childs.end());
+        }
+    }
+    return out;
+}
+
+Regions Pass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip) {
+    ClipperLib::Clipper c;
+    bool any = c.AddPaths(subject, ClipperLib::ptSubject, true);
+    any = c.AddPaths(clip, ClipperLib::ptClip, true) || any;
+    if (!any) return {};  // nothing with an area to work on
+    ClipperLib::PolyTree tree;
+    if (!c.Execute(type, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+        throw Bool_Engine_Error("Boolean operation failed");
+    return RegionsOf(tree);
+}
+
+// Two sets of regions, each already a union: only the regions in the overlap of their
+// boxes can meet one of the other set.
+Regions MergeRegions(Regions l, Regions r) {
+    const BoolBox lb = BoxOf(l), rb = BoxOf(r);
+    Regions out, feedL, feedR;
+    for (BoolRegion& x : l) (x.box.Touches(rb) ? feedL : out).push_back(std::move(x));
+    for (BoolRegion& x : r) (x.box.Touches(lb) ? feedR : out).push_back(std::move(x));
+    if (feedL.empty() || feedR.empty()) {
+        Append(out, std::move(feedL));
+        Append(out, std::move(feedR));
+        return out;
+    }
+    Paths feed;
+    AppendPaths(std::move(feedL), feed);
+    AppendPaths(std::move(feedR), feed);
+    Append(out, Pass(ClipperLib::ctUnion, feed, Paths{}));
+    return out;
+}
+
+std::uint64_t HilbertIndex(std::uint32_t x, std::uint32_t y) {
+    constexpr std::uint32_t n = 1u << 16;
+    std::uint64_t d = 0;
+    for (std::uint32_t s = n / 2; s > 0; s /= 2) {
+        const std::uint32_t rx = (x & s) ? 1 : 0;
+        const std::uint32_t ry = (y & s) ? 1 : 0;
+        d += std::uint64_t(s) * s * ((3 * rx) ^ ry);
+        if (ry == 0) {
+            if (rx == 1) {
+                x = n - 1 - x;
+                y = n - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return d;
+}
+
+// The union of one group's polygons.
+Regions Unite(Paths polys) {
+    if (polys.size() <= kChunk) return Pass(ClipperLib::ctUnion, polys, Paths{});
+    BoolBox all;
+    std::vector<std::pair<cInt, cInt>> centre(polys.size());
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        const BoolBox b = BoxOf(polys[i]);
+        centre[i] = {b.x0 / 2 + b.x1 / 2, b.y0 / 2 + b.y1 / 2};
+        all.Add({centre[i].first, centre[i].second, centre[i].first, centre[i].second});
+    }
+    const double sx = all.x1 > all.x0 ? 65535.0 / double(all.x1 - all.x0) : 0.0;
+    const double sy = all.y1 > all.y0 ? 65535.0 / double(all.y1 - all.y0) : 0.0;
+    std::vector<std::pair<std::uint64_t, std::size_t>> order(polys.size());
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        const auto cx = std::uint32_t(double(centre[i].first - all.x0) * sx);
+        const auto cy = std::uint32_t(double(centre[i].second - all.y0) * sy);
+        order[i] = {HilbertIndex(cx, cy), i};
+    }
+    std::sort(order.begin(), order.end());
+
+    std::vector<Regions> parts((order.size() + kChunk - 1) / kChunk);
+    ParallelFor(parts.size(), [&](std::size_t p) {
+        Paths chunk;
+        for (std::size_t j = p * kChunk; j < std::min(order.size(), (p + 1) * kChunk); ++j)
+            chunk.push_back(std::move(polys[order[j].second]));
+        parts[p] = Pass(ClipperLib::ctUnion, chunk, Paths{});
+    });
+    while (parts.size() > 1) {
+        std::vector<Regions> next((parts.size() + 1) / 2);
+        ParallelFor(next.size(), [&](std::size_t p) {
+            if (2 * p + 1 == parts.size()) next[p] = std::move(parts[2 * p]);
+            else next[p] = MergeRegions(std::move(parts[2 * p]), std::move(parts[2 * p + 1]));
+        });
+        parts = std::move(next);
+    }
+    return std::move(parts[0]);
+}
+
+// Cross product and turn tests need exact products of coordinate differences.
+using Wide = __int128;
+
+// Convex polygons (rectangles, boxes, disks, wire segments) are taken as they are, turned
+// counterclockwise; anything else is first reduced to its own filled region, so that a
+// self-crossing outline cannot cancel another polygon of its group.
+bool IsConvexSimple(const Path& p) {
+    const std::size_t n = p.size();
+    int turn = 0, dxChanges = 0, dyChanges = 0, lastDx = 0, lastDy = 0, firstDx = 0, firstDy = 0;
+    auto sign = [](cInt v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint& a = p[i];
+        const IntPoint& b = p[(i + 1) % n];
+        const IntPoint& c = p[(i + 2) % n];
+        const cInt ex = b.X - a.X, ey = b.Y - a.Y, fx = c.X - b.X, fy = c.Y - b.Y;
+        const Wide cross = Wide(ex) * fy - Wide(ey) * fx;
+        if (cross == 0) {
+            if (Wide(ex) * fx + Wide(ey) * fy < 0) return false;  // the outline turns back
+        } else {
+            const int s = cross > 0 ? 1 : -1;
+            if (turn != 0 && s != turn) return false;
+            turn = s;
+        }
+        const int sx = sign(ex), sy = sign(ey);
+        if (sx != 0) {
+            if (lastDx != 0 && sx != lastDx) ++dxChanges;
+            if (firstDx == 0) firstDx = sx;
+            lastDx = sx;
+        }
+        if (sy != 0) {
+            if (lastDy != 0 && sy != lastDy) ++dyChanges;
+            if (firstDy == 0) firstDy = sy;
+            lastDy = sy;
+        }
+    }
+    if (firstDx != 0 && lastDx != firstDx) ++dxChanges;
+    if (firstDy != 0 && lastDy != firstDy) ++dyChanges;
+    // An outline that turns one way throughout but winds twice changes direction more often.
+    return turn != 0 && dxChanges <= 2 && dyChanges <= 2;
+}
+
+void AppendNormalised(Path& p, Paths& out) {
+    if (p.size() < 3) return;
+    if (IsConvexSimple(p)) {
+        if (!ClipperLib::Orientation(p)) std::reverse(p.begin(), p.end());
+        out.push_back(std::move(p));
+        return;
+    }
+    Paths simple;
+    ClipperLib::SimplifyPolygon(p, simple, ClipperLib::pftNonZero);
+    for (Path& s : simple) out.push_back(std::move(s));
+}
+
+Paths Normalised(Paths in) {
+    constexpr std::size_t block = 4096;
+    std::vector<Paths> parts((in.size() + block - 1) / block);
+    ParallelFor(parts.size(), [&](std::size_t b) {
+        for (std::size_t i = b * block; i < std::min(in.size(), (b + 1) * block); ++i) AppendNormalised(in[i], parts[b]);
+    });
+    Paths out;
+    out.reserve(in.size());
+    for (Paths& p : parts)
+        out.insert(out.end(), std::make_move_iterator(p.begin()), std::make_move_iterator(p.end()));
+    return out;
+}
+
+bool IsRectangle(const BoolRegion& r) {
+    if (!r.holes.empty() || r.outer.size() != 4) return false;
+    for (const IntPoint& q : r.outer)
+        if ((q.X != r.box.x0 && q.X != r.box.x1) || (q.Y != r.box.y0 && q.Y != r.box.y1)) return false;
+    return std::fabs(ClipperLib::Area(r.outer)) == double(r.box.x1 - r.box.x0) * double(r.box.y1 - r.box.y0);
+}
+
+}  // namespace
+
+Regions CombineGroups(Paths a, Paths b, BoolOperation op) {
+    if (op == BoolOperation::BMinusA) {
+        std::swap(a, b);
+        op = BoolOperation::AMinusB;
+    }
+    const ClipperLib::ClipType type = op == BoolOperation::Or     ? ClipperLib::ctUnion
+                                      : op == BoolOperation::And  ? ClipperLib::ctIntersection
+                                      : op == BoolOperation::Exor ? ClipperLib::ctXor
+                                                                  : ClipperLib::ctDifference;
+    if (a.size() + b.size() <= kChunk) return Pass(type, Normalised(std::move(a)), Normalised(std::move(b)));
+    if (op == BoolOperation::Or) {
+        a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
+        return Unite(Normalised(std::move(a)));
+    }
+    Regions ra = Unite(Normalised(std::move(a))), rb = Unite(Normalised(std::move(b)));
+    const BoolBox ba = BoxOf(ra), bb = BoxOf(rb);
+    const bool keepLoneA = op != BoolOperation::And;   // Exor, A - B
+    const bool keepLoneB = op == BoolOperation::Exor;
+    // A rectangle as the whole of group B: what lies inside it is kept (AND) or dropped
+    // (A - B) without a pass.
+    const bool bIsRectangle = rb.size() == 1 && IsRectangle(rb[0]) && op != BoolOperation::Exor;
+    Regions out;
+    Paths feedA, feedB;
+    for (BoolRegion& r : ra) {
+        if (!r.box.Touches(bb)) {
+            if (keepLoneA) out.push_back(std::move(r));
+        } else if (bIsRectangle && rb[0].box.Contains(r.box)) {
+            if (op == BoolOperation::And) out.push_back(std::move(r));
+        } else {
+            AppendPaths(Regions{std::move(r)}, feedA);
+        }
+    }
+    for (BoolRegion& r : rb) {
+        if (!r.box.Touches(ba)) {
+            if (keepLoneB) out.push_back(std::move(r));
+        } else {
+            AppendPaths(Regions{std::move(r)}, feedB);
+        }
+    }
+    if (!feedA.empty() || !feedB.empty()) Append(out, Pass(type, feedA, feedB));
+    return out;
+}
