@@ -268,7 +268,9 @@ bool ScaleWords(Words& w, const Scaling& k, Words* intermediate) {
             w = std::move(poly);
             return ScaleWords(w, k, nullptr);
         }
-        if (kind == DPARCWIRE && len >= 8) {
+        const bool noOutline = len >= 8 && (WidthOf(w[7]) == 0 || (w[1] == w[3] && w[2] == w[4]) ||
+                                             (w[5] == w[3] && w[6] == w[4]));
+        if (kind == DPARCWIRE && noOutline) {
             // No outline to distort (a width of 0, or an end on the centre): the points scale.
             if (!k.Pair(w, 1) || !k.Pair(w, 3) || !k.Pair(w, 5)) return false;
             if (k.sx * k.sy < 0) {

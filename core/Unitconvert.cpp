@@ -113,8 +113,42 @@ int WireOutline(std::int32_t* out, int capacity, const std::int32_t* record) {
     return n;
 }
 
+namespace {
+
+bool InRange(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+
+// The outline stays within `reach` of the points from word `first` on (pairs, `count` of them).
+bool OutlineFits(const std::int32_t* w, int first, int count, double reach) {
+    for (int i = 0; i < count; ++i) {
+        const double x = w[first + 2 * i], y = w[first + 2 * i + 1];
+        if (!InRange(x - reach) || !InRange(x + reach) || !InRange(y - reach) || !InRange(y + reach))
+            return false;
+    }
+    return true;
+}
+
+// The outline of the record stays inside the int32 range.
+bool PolygonFits(const std::int32_t* w) {
+    const int len = HeaderLength(w[0]);
+    switch (HeaderKind(w[0])) {
+    case DPBOX: return OutlineFits(w, 1, 1, (std::fabs(double(w[3])) + std::fabs(double(w[4]))) / 2 + 1);
+    case DPWIRE: return OutlineFits(w, 6, (len - 6) / 2, WidthOf(w[5]) + 1.0);
+    case DPCIRCLE: return OutlineFits(w, 1, 1, std::fabs(double(w[3])) + 1);
+    case DPRING: return OutlineFits(w, 1, 1, std::fabs(double(w[3])) + std::fabs(double(w[4])) + 1);
+    case DPARCWIRE: {
+        const double rs = std::hypot(double(w[1]) - w[3], double(w[2]) - w[4]);
+        const double re = std::hypot(double(w[5]) - w[3], double(w[6]) - w[4]);
+        return OutlineFits(w, 3, 1, std::max(rs, re) + WidthOf(w[7]) + 1.0);
+    }
+    default: return true;
+    }
+}
+
+}  // namespace
+
 bool PolygonWordsOf(const std::int32_t* w, std::vector<std::int32_t>& out) {
     const int len = HeaderLength(w[0]);
+    if (!PolygonFits(w)) return false;
     std::vector<std::int32_t> pts;
     switch (HeaderKind(w[0])) {
     case DPRECT:

@@ -5,6 +5,8 @@
 #include "ScriptedEditDialogs.h"
 #include "Unitselection.h"
 
+#include <functional>
+
 namespace {
 
 class Copy : public EditTest {
@@ -231,6 +233,51 @@ TEST_F(Copy, ZeroWidthClosedWireBecomesAPolygon) {
     UpdateSelection(s);
     ConnectWires(s, 5);
     EXPECT_EQ(HeaderKind(s.Header(w)), DPWIRE);
+}
+
+// Each operation, undone as one step, gives back the symbol it started from (selection bits
+// aside).
+TEST_F(Copy, UndoRestoresEveryWholeSymbolOperation) {
+    SymbolDescription* a = layout.NewSymbol(1, "A");
+    a->AddGroupRecord(0, 0, 1, 1);
+    SetMember(*a, a->AddRectangle(0, 0, 10, 10, 1));
+    AddText(*a, 40, 40, 2);
+    const std::function<void(SymbolDescription&)> ops[] = {
+        [](SymbolDescription& s) { CenterOnOrigin(s); },
+        [](SymbolDescription& s) { Flatten(s); },
+        [](SymbolDescription& s) { ConnectWires(s, 10); },
+        [this](SymbolDescription& s) {
+            SymbolDescription& clip = *other.MainSymbol();
+            clip.ClearContents();
+            clip.AddCircle(5, 5, 5, 1);
+            SetSelected(clip, 0);
+            clip.UpdateSelection();
+            CopySelectionFrom(s, clip);
+        },
+    };
+    for (const auto& op : ops) {
+        SymbolDescription& s = Main();
+        s.ClearContents();
+        const std::int32_t p[] = {0, 0, 100, 0};
+        const std::int32_t q[] = {100, 5, 100, 200};
+        s.AddWire(p, 2, 50, WireEndFlat, 1);
+        s.AddWire(q, 2, 80, WireEndRound, 1);
+        s.AddCallTransformed(1, TransformMatrix{0, 1, -1, 0, 300, 0});
+        s.AddCall(1, 1000, 1000);
+        SelectAll(s);
+        auto before = WordsOf(s);
+        s.UndoList().PushStepMark();
+        op(s);
+        ASSERT_NE(WordsOf(s), before);
+        s.UndoList().UndoStep();
+        auto after = WordsOf(s);
+        ASSERT_EQ(after.size(), before.size());
+        for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r)) {
+            after[std::size_t(r)] &= ~W(DPSELECTED);
+            before[std::size_t(r)] &= ~W(DPSELECTED);
+        }
+        EXPECT_EQ(after, before);
+    }
 }
 
 }  // namespace

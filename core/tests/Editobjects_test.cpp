@@ -234,6 +234,73 @@ TEST_F(Edit, RotatingACallRecomputesItsExtent) {
               std::vector<std::int32_t>(before.begin() + 1, before.begin() + 5));
 }
 
+// One edit on one kind: the words the record ends with.
+struct KindEdit {
+    const char* name;
+    std::function<RecordIndex(SymbolDescription&)> make;
+    std::function<void(SymbolDescription&, RecordIndex)> edit;
+    std::vector<std::int32_t> expected;   // the record's words after the edit
+};
+
+class EditsByKind : public EditTest, public ::testing::WithParamInterface<KindEdit> {};
+
+TEST_P(EditsByKind, RecordWords) {
+    const RecordIndex r = GetParam().make(Main());
+    GetParam().edit(Main(), r);
+    EXPECT_EQ(Rec(r), GetParam().expected);
+}
+
+const auto Rot90 = [](SymbolDescription& s, RecordIndex r) { RotateRecord(s, r, 0, 0, 90); };
+const auto MirrorX = [](SymbolDescription& s, RecordIndex r) { ScaleRecord(s, r, 0, 0, -1, 1); };
+const auto Move = [](SymbolDescription& s, RecordIndex r) { MoveRecord(s, r, 5, -7); };
+const std::int32_t kTri[] = {0, 0, 100, 0, 0, 50};
+const std::int32_t kSeg[] = {0, 0, 100, 0};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditsByKind, ::testing::Values(
+    KindEdit{"RotateCircle", [](SymbolDescription& s) { return s.AddCircle(100, 0, 10, 1); }, Rot90,
+             {MakeHeader(DPCIRCLE, 1, 4), 0, 100, 10}},
+    KindEdit{"RotateArc", [](SymbolDescription& s) { return s.AddArcWire(0, 0, 100, 0, 0, 100, 20, 1); }, Rot90,
+             {MakeHeader(DPARCWIRE, 1, 8), 0, 100, 0, 0, -100, 0, 20}},
+    KindEdit{"RotatePolygon", [](SymbolDescription& s) { return s.AddPolygon(kTri, 3, 1); }, Rot90,
+             {MakeHeader(DPPOLY, 1, 11), -50, 0, 0, 100, 0, 0, 0, 100, -50, 0}},
+    KindEdit{"RotateWire", [](SymbolDescription& s) { return s.AddWire(kSeg, 2, 10, WireEndFlat, 1); }, Rot90,
+             {MakeHeader(DPWIRE, 1, 10), 0, 0, 0, 100, MakeWidthWord(10, WireEndFlat), 0, 0, 0, 100}},
+    KindEdit{"MirrorRectangleStaysSwapped", [](SymbolDescription& s) { return s.AddRectangle(0, 0, 10, 5, 1); },
+             MirrorX, {MakeHeader(DPRECT, 1, 5), 0, 0, -10, 5}},
+    KindEdit{"MirrorPolygonRenormalisesItsExtent", [](SymbolDescription& s) { return s.AddPolygon(kTri, 3, 1); },
+             MirrorX, {MakeHeader(DPPOLY, 1, 11), -100, 0, 0, 50, 0, 0, -100, 0, 0, 50}},
+    KindEdit{"MirrorArcSwapsItsEnds", [](SymbolDescription& s) { return s.AddArcWire(0, 0, 100, 0, 0, 100, 20, 1); },
+             MirrorX, {MakeHeader(DPARCWIRE, 1, 8), 0, 100, 0, 0, -100, 0, 20}},
+    KindEdit{"MirrorRing", [](SymbolDescription& s) { return s.AddRing(100, 0, 50, 10, 1); }, MirrorX,
+             {MakeHeader(DPRING, 1, 5), -100, 0, 50, 10}},
+    KindEdit{"MoveBox", [](SymbolDescription& s) { return s.AddBox(10, 10, 4, 2, 45, 1); }, Move,
+             {MakeHeader(DPBOX, 1, 6), 15, 3, 4, 2, 45000}},
+    KindEdit{"MoveArc", [](SymbolDescription& s) { return s.AddArcWire(0, 0, 100, 0, 0, 100, 20, 1); }, Move,
+             {MakeHeader(DPARCWIRE, 1, 8), 105, -7, 5, -7, 5, 93, 20}},
+    KindEdit{"GrowWireKeepsItsEnds", [](SymbolDescription& s) { return s.AddWire(kSeg, 2, 10, WireEndExtended, 1); },
+             [](SymbolDescription& s, RecordIndex r) { GrowRecord(s, r, -8); },
+             {MakeHeader(DPWIRE, 1, 10), 0, 0, 100, 0, MakeWidthWord(6, WireEndExtended), 0, 0, 100, 0}},
+    KindEdit{"GrowRectangleNormalisesFirst", [](SymbolDescription& s) {
+                 const RecordIndex r = s.AddRectangle(0, 0, 10, 5, 1);
+                 s.RecordWords(r)[1] = 10, s.RecordWords(r)[3] = 0;
+                 return r; },
+             [](SymbolDescription& s, RecordIndex r) { GrowRecord(s, r, 2); },
+             {MakeHeader(DPRECT, 1, 5), -2, -2, 12, 7}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Edit, GroupMembersTurnWithTheirGroup) {
+    SymbolDescription& s = Main();
+    const RecordIndex g = s.AddGroupRecord(10, 0, 2, 2);
+    SetMember(s, s.AddRectangle(0, 0, 10, 4, 1));
+    SetMember(s, s.AddCircle(100, 0, 5, 1));
+    RotateRecord(s, g, 0, 0, 90);
+    EXPECT_EQ(Rec(g)[1], 0);
+    EXPECT_EQ(Rec(g)[2], 10);
+    const RecordIndex box = s.NextRecord(g);
+    EXPECT_EQ(Rec(box), (std::vector<std::int32_t>{MakeHeader(DPBOX, 1, 6) | W(DPMEMBER), -2, 5, 10, 4, 90000}));
+    EXPECT_EQ(Rec(s.NextRecord(box)), (std::vector<std::int32_t>{MakeHeader(DPCIRCLE, 1, 4) | W(DPMEMBER), 0, 100, 5}));
+}
+
 // Every operation, undone as one step, gives back the buffer it started from (selection bits
 // aside: undo selects what the operation changed).
 struct UndoCase {

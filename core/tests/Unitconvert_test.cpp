@@ -103,6 +103,16 @@ TEST_F(Convert, ArcWireWithoutWidthStaysAnArcWire) {
     EXPECT_EQ(HeaderKind(s.Header(b)), DPPOLY);
 }
 
+TEST_F(Convert, OutlinesBeyondTheInt32RangeAreRefused) {
+    SymbolDescription& s = Main();
+    const RecordIndex c = s.AddCircle(2000000000, 0, 500000000, 1);
+    const RecordIndex b = s.AddBox(-2100000000, 0, 200000000, 10, 0, 1);
+    const auto before = WordsOf(s);
+    ConvertToPolygon(s, c);
+    ConvertToPolygon(s, b);
+    EXPECT_EQ(WordsOf(s), before);
+}
+
 TEST_F(Convert, OtherKindsAreReturnedUnchanged) {
     SymbolDescription& s = Main();
     const RecordIndex g = s.AddGroupRecord(0, 0, 0, 0);
