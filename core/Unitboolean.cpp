@@ -1,9 +1,11 @@
 #include "Unitboolean.h"
 
+#include "Editobjects.h"
 #include "MessageBox.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
 #include "Unitmiscfunctions.h"
+#include "Unitselection.h"
 #include "Unitsettings.h"
 
 #include <algorithm>
@@ -217,8 +219,7 @@ int ReadEngineResult(SymbolDescription& symbol, Bool_Engine& engine, bool member
     }
     const int layer = symbol.selection.currentLayer;
 
-    SymbolDescription scratch(layout);
-    std::vector<std::int32_t> points;
+    std::vector<std::int32_t> points, record;
     points.reserve(2 * 1024);
     int count = 0;
     while (engine.StartPolygonGet()) {
@@ -246,15 +247,68 @@ int ReadEngineResult(SymbolDescription& symbol, Bool_Engine& engine, bool member
             continue;
         }
         if (tooManyForRecord) continue;  // a sliver of one unit cannot be cut any further
-        scratch.ClearContents();
-        const RecordIndex rec = scratch.AllocRecord(2 * n + 5);
-        if (rec == NoRecord) continue;
-        std::int32_t* words = scratch.RecordWords(rec);
-        words[0] = std::int32_t(std::uint32_t(MakeHeader(DPPOLY, layer, 2 * n + 5)) |
-                                (member ? DPMEMBER : DPSELECTED));
-        std::copy(points.begin(), points.end(), words + 5);
-        SymbolDescription::UpdatePolygonExtent(words);
-        if (symbol.CopyRecord(scratch, rec) != NoRecord) ++count;
+        record.assign(std::size_t(2 * n + 5), 0);
+        record[0] = std::int32_t(std::uint32_t(MakeHeader(DPPOLY, layer, 2 * n + 5)) |
+                                 (member ? DPMEMBER : DPSELECTED));
+        std::copy(points.begin(), points.end(), record.begin() + 5);
+        SymbolDescription::UpdatePolygonExtent(record.data());
+        if (AppendRecordWords(symbol, record) != NoRecord) ++count;
     }
     return count;
+}
+
+namespace {
+
+void ShowOperationError(const char* operation) {
+    ShowMessageBox(std::string("Unexpected error during ") + operation + " operation", "Error", MsgButtons::Ok,
+                   MsgIcon::Error);
+}
+
+void RunSelectionOperation(SymbolDescription& symbol, BoolOperation operation, const char* name) {
+    try {
+        Bool_Engine engine;
+        SetupBoolEngine(engine);
+        AddSelectionToEngine(symbol, engine);
+        engine.Do(operation);
+        DeleteSelection(symbol);
+        ReadEngineResult(symbol, engine, false);
+    } catch (const Bool_Engine_Error&) {
+        ShowOperationError(name);
+    }
+    UpdateSelection(symbol);
+}
+
+}  // namespace
+
+void BooleanMerge(SymbolDescription& symbol) { RunSelectionOperation(symbol, BoolOperation::Or, "Merge"); }
+
+void BooleanIntersect(SymbolDescription& symbol) {
+    RunSelectionOperation(symbol, BoolOperation::And, "Intersect");
+}
+
+void BooleanXor(SymbolDescription& symbol) { RunSelectionOperation(symbol, BoolOperation::Exor, "XOR"); }
+
+void BooleanSubtract(SymbolDescription& symbol) {
+    RunSelectionOperation(symbol, BoolOperation::AMinusB, "Subtract");
+}
+
+void BooleanInvert(SymbolDescription& symbol, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                   std::int32_t y1) {
+    try {
+        Bool_Engine engine;
+        SetupBoolEngine(engine);
+        if (symbol.FirstSelected() != NoRecord) {
+            const std::int32_t box[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+            AddPoints(engine, BoolGroup::A, box, 4);
+            FeedGuard guard(symbol);
+            for (RecordIndex r = symbol.FirstSelected(); r != NoRecord; r = symbol.NextSelected(r))
+                AddRecordToEngine(symbol, r, TransformMatrix{}, engine, BoolGroup::B);
+            engine.Do(BoolOperation::Exor);
+            DeleteSelection(symbol);
+            ReadEngineResult(symbol, engine, false);
+        }
+    } catch (const Bool_Engine_Error&) {
+        ShowOperationError("Invert");
+    }
+    UpdateSelection(symbol);
 }

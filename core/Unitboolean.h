@@ -24,3 +24,13 @@ void AddSelectionToEngine(const SymbolDescription& symbol, Bool_Engine& engine);
 // Appends one DPPOLY per result outline on the symbol's current layer: members of the text
 // before them when `member` is set, else selected. Returns how many records it appended.
 int ReadEngineResult(SymbolDescription& symbol, Bool_Engine& engine, bool member);
+
+// The edit commands. The caller pushes the undo step mark first; the selection is replaced
+// by the result, selected, and the summary recomputed, also after an engine error.
+void BooleanMerge(SymbolDescription& symbol);
+void BooleanIntersect(SymbolDescription& symbol);
+void BooleanXor(SymbolDescription& symbol);
+void BooleanSubtract(SymbolDescription& symbol);
+// The rectangle with the selected shapes cut out.
+void BooleanInvert(SymbolDescription& symbol, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                   std::int32_t y1);

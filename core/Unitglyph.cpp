@@ -1,7 +1,10 @@
 #include "Unitglyph.h"
 
+#include "Editobjects.h"
 #include "MessageBox.h"
 #include "Unitboolean.h"
+#include "Unitmiscfunctions.h"
+#include "Unitselection.h"
 
 #include <cmath>
 #include <cstring>
@@ -256,4 +259,30 @@ RecordIndex AppendTextWithGlyphs(SymbolDescription& symbol, const std::string& t
     // the header is found by its index again: the buffer may have moved
     symbol.RecordWords(header)[3] = members;
     return header;
+}
+
+RecordIndex InsertTextAt(SymbolDescription& symbol, const std::string& text, std::int32_t height,
+                         std::int32_t x, std::int32_t y, double angle, int layer, const FontBytes& font) {
+    RecordIndex r = AppendTextWithGlyphs(symbol, text, height, x, y, layer, font);
+    if (r == NoRecord) return NoRecord;
+    Select(symbol, r);
+    r = RotateRecord(symbol, r, x, y, angle);
+    UpdateSelection(symbol);
+    return r;
+}
+
+RecordIndex InsertTextWithMatrix(SymbolDescription& symbol, const std::string& text, std::int32_t height,
+                                 const TransformMatrix& m, int layer, const FontBytes& font) {
+    RecordIndex r = AppendTextWithGlyphs(symbol, text, height, 0, 0, layer, font);
+    if (r == NoRecord) return NoRecord;
+    Select(symbol, r);
+    double sx, sy, angle, tx, ty;
+    DecomposeMatrix(m, sx, sy, angle, tx, ty);
+    r = ScaleRecord(symbol, r, 0, 0, sx, sy);
+    // the angle in whole millidegrees
+    const double millidegrees = RoundCoord(angle * 180000 / 3.14159265358979323846);
+    r = RotateRecord(symbol, r, 0, 0, millidegrees * 0.001);
+    r = MoveRecord(symbol, r, std::int32_t(std::trunc(tx)), std::int32_t(std::trunc(ty)));
+    UpdateSelection(symbol);
+    return r;
 }

@@ -68,3 +68,10 @@ private:
 // NoRecord when the header could not be appended. The text is neither selected nor rotated.
 RecordIndex AppendTextWithGlyphs(SymbolDescription& symbol, const std::string& text, std::int32_t height,
                                  std::int32_t x, std::int32_t y, int layer, const FontBytes& font);
+
+// Appends the text at (x, y), selects it and rotates it about (x, y) by `angle` degrees.
+RecordIndex InsertTextAt(SymbolDescription& symbol, const std::string& text, std::int32_t height,
+                         std::int32_t x, std::int32_t y, double angle, int layer, const FontBytes& font);
+// Appends the text at the origin, selects it, then scales, rotates and moves it as `m` says.
+RecordIndex InsertTextWithMatrix(SymbolDescription& symbol, const std::string& text, std::int32_t height,
+                                 const TransformMatrix& m, int layer, const FontBytes& font);

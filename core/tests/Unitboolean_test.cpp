@@ -3,6 +3,7 @@
 #include "RecordingMessageBoxes.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
+#include "Unitselection.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,143 @@ TEST_F(ShapingTest, FailedSplitHalfSaysSoAndTheOtherHalfIsDone) {
     BoolEngineFailureInjection fail([](int call) { return call == 0; });
     EXPECT_EQ(WriteCircle(Main(), 20, 1e6, 1e6), 1);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Unexpected error during polygon operation"});
+}
+
+}  // namespace
+
+namespace {
+
+// The edit commands on the selection, as the command runs them: step mark, operation.
+class ShapingCommand : public ShapingTest {
+protected:
+    void SelectWithCurrent(std::initializer_list<RecordIndex> records, RecordIndex current) {
+        for (RecordIndex r : records) Select(Main(), r);
+        Main().selection.currentObject = current;
+        UpdateSelection(Main());
+    }
+    std::vector<RecordIndex> Records() {
+        std::vector<RecordIndex> all;
+        for (RecordIndex r = Main().FirstRecord(); r != NoRecord; r = Main().NextRecord(r)) all.push_back(r);
+        return all;
+    }
+    double SelectedArea() {
+        double a = 0;
+        for (RecordIndex r = Main().FirstSelected(); r != NoRecord; r = Main().NextSelected(r)) {
+            EXPECT_EQ(HeaderKind(Main().Header(r)), DPPOLY);
+            a += RecordArea(Main(), r);
+        }
+        return a;
+    }
+};
+
+TEST_F(ShapingCommand, MergeReplacesTheSelectionAndOneUndoStepBringsItBack) {
+    layout_.NewLayer(4, std::nullopt, -1, 0, 0);
+    Main().UndoList().SetRecording(true);
+    const RecordIndex a = Main().AddRectangle(0, 0, 100, 100, 4);
+    const RecordIndex b = Main().AddRectangle(50, 50, 150, 150, 6);
+    SelectWithCurrent({a, b}, a);
+    const std::vector<std::int32_t> before(Main().Words().begin(), Main().Words().end());
+    Main().UndoList().PushStepMark();
+    BooleanMerge(Main());
+    ASSERT_EQ(Records().size(), 1u);
+    const std::int32_t h = Main().Header(Records()[0]);
+    EXPECT_EQ(HeaderKind(h), DPPOLY);
+    EXPECT_EQ(HeaderLayer(h), 4);
+    EXPECT_TRUE(HeaderHas(h, DPSELECTED));
+    EXPECT_DOUBLE_EQ(SelectedArea(), 17500.0);
+    EXPECT_EQ(Main().selection.selectedCount, 1);
+    Main().UndoList().UndoStep();
+    const std::vector<std::int32_t> after(Main().Words().begin(), Main().Words().end());
+    // the rectangles come back as they were; the undo leaves them deselected
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(std::uint32_t(after[i]) & ~DPSELECTED, std::uint32_t(before[i]) & ~DPSELECTED) << i;
+}
+
+TEST_F(ShapingCommand, OperationsOnTheCurrentObjectAndTheRest) {
+    struct Case { const char* name; void (*run)(SymbolDescription&); double area; };
+    const Case cases[] = {
+        {"Intersect", BooleanIntersect, 2500.0},
+        {"Xor", BooleanXor, 15000.0},
+        {"Subtract", BooleanSubtract, 7500.0},
+        {"Merge", BooleanMerge, 17500.0},
+    };
+    for (const auto& c : cases) {
+        Main().ClearContents();
+        const RecordIndex a = Main().AddRectangle(0, 0, 100, 100, 1);
+        const RecordIndex b = Main().AddRectangle(50, 50, 150, 150, 1);
+        SelectWithCurrent({a, b}, a);
+        c.run(Main());
+        EXPECT_DOUBLE_EQ(SelectedArea(), c.area) << c.name;
+    }
+}
+
+TEST_F(ShapingCommand, SubtractingFromInsideLeavesNothing) {
+    const RecordIndex inner = Main().AddRectangle(10, 10, 20, 20, 1);
+    const RecordIndex outer = Main().AddRectangle(0, 0, 100, 100, 1);
+    SelectWithCurrent({inner, outer}, inner);
+    BooleanSubtract(Main());
+    EXPECT_TRUE(Records().empty());
+    EXPECT_EQ(Main().selection.selectedCount, 0);
+}
+
+TEST_F(ShapingCommand, MergingACallBringsItsGeometryOnLayerZeroOrTheLowest) {
+    layout_.NewLayer(3, std::nullopt, -1, 0, 0);
+    layout_.NewLayer(8, std::nullopt, -1, 0, 0);
+    SymbolDescription* cell = layout_.NewSymbol(1, "cell");
+    cell->AddRectangle(0, 0, 10, 10, 8);
+    const RecordIndex call = Main().AddCall(1, 100, 0);
+    SelectWithCurrent({call}, call);
+    BooleanMerge(Main());
+    ASSERT_EQ(Records().size(), 1u);
+    EXPECT_EQ(HeaderLayer(Main().Header(Records()[0])), 3);  // no layer 0: the lowest existing
+    EXPECT_EQ((std::vector<std::int32_t>(Main().RecordWords(Records()[0]) + 1, Main().RecordWords(Records()[0]) + 5)),
+              (std::vector<std::int32_t>{100, 0, 110, 10}));
+    EXPECT_EQ(cell->RecordCount(), 1);
+}
+
+TEST_F(ShapingCommand, MergingAGroupTakesAllItsMembers) {
+    SymbolDescription& s = Main();
+    const RecordIndex group = s.AddGroupRecord(0, 0, 3, 2);
+    const RecordIndex members[] = {s.AddRectangle(0, 0, 10, 10, 1), s.AddGroupRecord(0, 0, 1, 1),
+                                   s.AddRectangle(5, 0, 15, 10, 1)};
+    for (RecordIndex m : members) s.RecordWords(m)[0] |= std::int32_t(DPMEMBER);
+    s.AddRectangle(100, 100, 110, 110, 1);
+    SelectWithCurrent({group}, group);
+    BooleanMerge(s);
+    ASSERT_EQ(Records().size(), 2u);
+    // the rectangle outside the group stays, moved down to where the group was
+    EXPECT_EQ(HeaderKind(s.Header(Records()[0])), DPRECT);
+    EXPECT_FALSE(s.IsSelected(Records()[0]));
+    EXPECT_DOUBLE_EQ(SelectedArea(), 150.0);
+}
+
+TEST_F(ShapingCommand, InvertCutsTheSelectionOutOfTheRectangle) {
+    const RecordIndex a = Main().AddRectangle(0, 0, 100, 100, 1);
+    const RecordIndex b = Main().AddCircle(300, 300, 50, 1);
+    SelectWithCurrent({a, b}, b);
+    BooleanInvert(Main(), -100, -100, 400, 400);
+    double circle = 0;
+    {
+        Bool_Engine e;
+        AddRecordToEngine(Main(), Main().AddCircle(300, 300, 50, 1), {}, e, BoolGroup::A);
+        circle = TotalArea(e);
+    }
+    EXPECT_NEAR(SelectedArea(), 500.0 * 500 - 10000 - circle, 1.0);
+}
+
+TEST_F(ShapingCommand, EngineErrorIsReportedAndTheSummaryRecomputed) {
+    RecordingMessageBoxes boxes;
+    const RecordIndex a = Main().AddRectangle(0, 0, 100, 100, 1);
+    const RecordIndex b = Main().AddRectangle(50, 50, 150, 150, 1);
+    SelectWithCurrent({a, b}, a);
+    BoolEngineFailureInjection fail([](int) { return true; });
+    BooleanMerge(Main());
+    BooleanInvert(Main(), 0, 0, 10, 10);
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Unexpected error during Merge operation",
+                                                       "Unexpected error during Invert operation"}));
+    EXPECT_EQ(Records().size(), 2u);  // nothing was deleted before the error
+    EXPECT_EQ(Main().selection.selectedCount, 2);
 }
 
 }  // namespace

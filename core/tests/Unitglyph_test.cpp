@@ -2,6 +2,7 @@
 
 #include "RecordingMessageBoxes.h"
 #include "Unitboolean.h"
+#include "Unitselection.h"
 #include "Unitlayout.h"
 #include "Unitmiscfunctions.h"
 #include "Unitsettings.h"
@@ -182,6 +183,40 @@ TEST(GlyphFontBytes, RoundTripThroughTheTextRecord) {
     EXPECT_EQ(lf.lfHeight, -2048);
     EXPECT_EQ(FaceNameOf(lf), "Arial");
     EXPECT_EQ(BytesFromLogFont(lf), b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextToPolygons, InsertedTextIsSelectedAndRotatedAboutItsPosition) {
+    SymbolDescription& s = *layout_.MainSymbol();
+    const RecordIndex t = InsertTextAt(s, "L", 1000000, 5000, 0, 90, 1, EditorSettings::DefaultTextFont());
+    ASSERT_NE(t, NoRecord);
+    EXPECT_TRUE(s.IsSelected(t));
+    EXPECT_EQ(s.selection.selectedCount, 1);
+    const RecordIndex glyph = s.NextRecord(t);
+    ASSERT_NE(glyph, NoRecord);
+    const std::int32_t* w = s.RecordWords(glyph);
+    // turned a quarter to the left about (5000, 0): the letter now lies left of x = 5000
+    EXPECT_LE(w[3], 5000);
+    EXPECT_GE(w[2], -1);
+}
+
+TEST_F(TextToPolygons, MatrixScalesRotatesAndMovesTheText) {
+    SymbolDescription& s = *layout_.MainSymbol();
+    const RecordIndex plain = AppendTextWithGlyphs(s, "L", 1000000, 0, 0, 1, EditorSettings::DefaultTextFont());
+    const std::int32_t* p = s.RecordWords(s.NextRecord(plain));
+    const Extent base{p[1], p[2], p[3], p[4]};
+    s.ClearContents();
+    const RecordIndex t = InsertTextWithMatrix(s, "L", 1000000, TransformMatrix{2, 0, 0, 2, 1000, 0}, 1,
+                                               EditorSettings::DefaultTextFont());
+    ASSERT_NE(t, NoRecord);
+    EXPECT_TRUE(s.IsSelected(t));
+    const std::int32_t* w = s.RecordWords(s.NextRecord(t));
+    EXPECT_NEAR(w[1], 2 * base.x0 + 1000, 2);
+    EXPECT_NEAR(w[3], 2 * base.x1 + 1000, 2);
+    EXPECT_NEAR(w[4], 2 * base.y1, 2);
 }
 
 }  // namespace
