@@ -1,10 +1,21 @@
 #include "Interchangeformats.h"
 
+#include "Loadciffile.h"
 #include "Loadgdsfile.h"
+#include "Saveciffile.h"
 #include "Savegdsfile.h"
 #include "Unitfileformats.h"
 
 void RegisterInterchangeFormats() {
+    RegisterLayoutReader(FormatCif, [](Layout& layout, const std::string& name) {
+        return LoadCifFile(layout, name).Load();
+    });
+    RegisterLayoutWriter(FormatCif, [](Layout& layout, const std::string& name) {
+        return SaveCifFile(layout, name).Save(-1) == 1;
+    });
+    RegisterLayoutExporter(ExportCif, [](Layout& layout, const std::string& name, int layer) {
+        return SaveCifFile(layout, name).Save(layer) == 1;
+    });
     RegisterLayoutReader(FormatGds, [](Layout& layout, const std::string& name) {
         return LoadGdsFile(layout, name).Load();
     });

@@ -1,0 +1,357 @@
+#include "Loadciffile.h"
+
+#include "Interchangeformats.h"
+#include "InterchangeTestSupport.h"
+#include "RecordingMessageBoxes.h"
+#include "Saveciffile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CifReader : public ::testing::Test {
+protected:
+    bool Load(const std::string& text) {
+        path = dir.File("in.cif");
+        WriteFile(path, text);
+        return LoadCifFile(layout, path).Load();
+    }
+    SymbolDescription& Main() { return *layout.MainSymbol(); }
+    SymbolDescription& Sym(std::int32_t id) {
+        SymbolDescription* s = layout.SymbolById(id);
+        EXPECT_NE(s, nullptr) << id;
+        return *s;
+    }
+    std::vector<std::int32_t> Rec(const SymbolDescription& s, std::size_t i) {
+        const auto r = RecordsOf(s);
+        return i < r.size() ? RecordWordsOf(s, r[i]) : std::vector<std::int32_t>{};
+    }
+
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+    Layout layout;
+    std::string path;
+};
+
+TEST_F(CifReader, EndStopsTheReadingAndIsNotNeeded) {
+    ASSERT_TRUE(Load("E"));
+    EXPECT_EQ(Main().RecordCount(), 0);
+    ASSERT_TRUE(Load("L L1; B 10 10 5 5;\r\nE; B 20 20 0 0;"));
+    EXPECT_EQ(Main().RecordCount(), 1);
+    ASSERT_TRUE(Load("L L1; B 10 10 5 5;\nB 2 2 1 1;"));
+    EXPECT_EQ(Main().RecordCount(), 3);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(LoadCifFile(layout, dir.File("missing.cif")).Load());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(CifReader, LowerCaseIsASyntaxErrorNamingTheStatement) {
+    ASSERT_TRUE(Load("(header);\nb 10 10 0 0;\nL L1;\nB 2 2 1 1;\nE"));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Syntax error.\nStatement: 2\nb 10 10 0 0;"});
+    EXPECT_EQ(boxes.shown()[0].caption, "Error");
+    EXPECT_EQ(Main().RecordCount(), 1);   // reading went on
+}
+
+TEST_F(CifReader, BoxesInsideADefinitionUseItsScale) {
+    ASSERT_TRUE(Load("DS 1 1 10;\nL L1;\nB 5 5 2 2;\nB 10 4 0 0 0 1;\nDF;\nE"));
+    SymbolDescription& s = Sym(1);
+    EXPECT_EQ(s.Name(), "Symbol1");
+    EXPECT_EQ(Rec(s, 0), (std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), 0, 0, 4, 4}));
+    EXPECT_EQ(Rec(s, 1), (std::vector<std::int32_t>{MakeHeader(DPBOX, 0, 6), 0, 0, 10, 4, 90000}));
+}
+
+TEST_F(CifReader, VersionRulesForBoxesFlashesAndRings) {
+    struct Case { std::string header; std::string body; std::vector<std::vector<std::int32_t>> records; };
+    const std::vector<Case> cases = {
+        {"(CIF written by Vexlay 2.00);\n", "DS 1 1 10; L L1; B 10 4 0 0 0 1; DF;",
+         {{MakeHeader(DPBOX, 0, 6), 0, 0, 4, 10, 90000}}},
+        {"(CIF written by Vexlay 3.05);\n", "DS 1 1 10; L L1; B 10 4 0 0 0 1; DF;",
+         {{MakeHeader(DPBOX, 0, 6), 0, 0, 10, 4, 90000}}},
+        {"", "L L1; R 100 0 0;", {{MakeHeader(DPCIRCLE, 0, 4), 0, 0, 500}}},
+        {"(CIF written by Vexlay 2.00);\n", "L L1; R 100 0 0;", {{MakeHeader(DPCIRCLE, 0, 4), 0, 0, 1000}}},
+        {"", "L L1; R 20 0 0; R 40 0 0;", {{MakeHeader(DPRING, 0, 5), 0, 0, 150, 50}}},
+        {"(CIF written by Vexlay 3.05);\n", "L L1; R 20 0 0; R 40 0 0;",
+         {{MakeHeader(DPCIRCLE, 0, 4), 0, 0, 100}, {MakeHeader(DPCIRCLE, 0, 4), 0, 0, 200}}},
+        {"", "L L1; R 20 0 0; R 40 5 0;",
+         {{MakeHeader(DPCIRCLE, 0, 4), 0, 0, 100}, {MakeHeader(DPCIRCLE, 0, 4), 50, 0, 200}}},
+    };
+    for (const auto& c : cases) {
+        Layout fresh;
+        path = dir.File("v.cif");
+        WriteFile(path, c.header + c.body + "\nE");
+        ASSERT_TRUE(LoadCifFile(fresh, path).Load());
+        const SymbolDescription* s = fresh.SymbolById(1);
+        if (!s) s = fresh.MainSymbol();
+        std::vector<std::vector<std::int32_t>> got;
+        for (RecordIndex r : RecordsOf(*s)) got.push_back(RecordWordsOf(*s, r));
+        // Layer L1 is the first slot made: slot 0.
+        EXPECT_EQ(got, c.records) << c.header << c.body;
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(CifReader, CallTransformationsApplyInOrder) {
+    ASSERT_TRUE(Load("DS 5 1 10; DF;\nDS 2 1 10;\nC 5 MX R 0 1 T 100 0;\nC 5 S2 0.5 T 1 2;\nDF;\nE"));
+    SymbolDescription& s = Sym(2);
+    ASSERT_EQ(s.RecordCount(), 2);
+    EXPECT_EQ(ReadMatrix(s.RecordWords(0) + CallMatrixWord), (TransformMatrix{0, -1, -1, 0, 100, 0}));
+    EXPECT_EQ(ReadMatrix(s.RecordWords(18) + CallMatrixWord), (TransformMatrix{2, 0, 0, 0.5, 1, 2}));
+    EXPECT_EQ(s.RecordWords(0)[CallIdWord], 5);
+}
+
+TEST_F(CifReader, ExtensionCommentsRebuildTheirElements) {
+    ASSERT_TRUE(Load("(CIF written by Vexlay 3.05);\nL L1;\n"
+                     "(VexRing 10 0 0 100);\nW 10 0 -100 100 0 0 100 -100 0 0 -100;\n"
+                     "(VexArcWire 268435506 100 0 0 0 0 100);\nP 1 2 3 4 5 6;\n"
+                     "(VexWireStyle 2);\nW 20 0 0 50 0;\n"
+                     "(VexGroup 7 8 2 2);\nB 2 2 1 1;\nB 4 4 2 2;\nB 6 6 3 3;\nE"));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts()[0];
+    const auto recs = RecordsOf(Main());
+    ASSERT_EQ(recs.size(), 7u);
+    // Outside a definition one unit is 10 nm; arc-wire numbers are taken unscaled.
+    EXPECT_EQ(Rec(Main(), 0), (std::vector<std::int32_t>{MakeHeader(DPRING, 0, 5), 0, 0, 1000, 100}));
+    EXPECT_EQ(Rec(Main(), 1), (std::vector<std::int32_t>{MakeHeader(DPARCWIRE, 0, 8), 100, 0, 0, 0, 0, 100, 268435506}));
+    const auto wire = Rec(Main(), 2);
+    EXPECT_EQ(WireEndOf(wire[5]), WireEndExtended);
+    EXPECT_EQ(WidthOf(wire[5]), 200);
+    EXPECT_EQ(Rec(Main(), 3), (std::vector<std::int32_t>{MakeHeader(DPGROUP, 0, 5), 7, 8, 2, 2}));
+    EXPECT_TRUE(HeaderHas(Main().Header(recs[4]), DPMEMBER));
+    EXPECT_TRUE(HeaderHas(Main().Header(recs[5]), DPMEMBER));
+    EXPECT_FALSE(HeaderHas(Main().Header(recs[6]), DPMEMBER));
+}
+
+TEST_F(CifReader, TextCommentsTakeFontMatrixAndMembers) {
+    ASSERT_TRUE(Load("(CIF written by Vexlay 3.05);\nL L1;\n"
+                     "(VexFont -2048 0 0 0 400 0 0 0 0 0 0 0 0 0 0);\n"
+                     "(VexTransform 0 1072693248 0 0 0 0 0 1072693248 0 1076101120 0 1077149696);\n"
+                     "(VexText 10 20 3 500 6 a b(c));\nP 0 0 1 0 1 1;\nP 0 0 1 0 1 1;\nP 0 0 1 0 1 1;\n"
+                     "P 0 0 1 0 1 1;\nE"));
+    EXPECT_TRUE(boxes.shown().empty());
+    const auto t = Rec(Main(), 0);
+    EXPECT_EQ(HeaderKind(t[0]), DPTEXT);
+    std::string storage;
+    EXPECT_EQ(TextCharacters(t.data(), storage), "a b(c)");
+    EXPECT_EQ(t[3], 3);
+    EXPECT_EQ(t[4], 500);
+    EXPECT_EQ(t[TextFontWord], -2048);
+    EXPECT_EQ(t[TextFontWord + 4], 400);
+    EXPECT_EQ(ReadMatrix(t.data() + TextMatrixWord), (TransformMatrix{1, 0, 0, 1, 10, 20}));
+    const auto recs = RecordsOf(Main());
+    ASSERT_EQ(recs.size(), 5u);
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(HeaderHas(Main().Header(recs[std::size_t(i)]), DPMEMBER)) << i;
+    EXPECT_FALSE(HeaderHas(Main().Header(recs[4]), DPMEMBER));
+}
+
+TEST_F(CifReader, LayersByCifNameAndLayerComments) {
+    ASSERT_TRUE(Load("(CIF written by Vexlay 3.05);\n"
+                     "L CM1; (Vexlay: 7 Metal~one/12123456 12abcdef);\n"
+                     "L CM1; (Vexlay: 9 Other/00000001 00000001);\n"
+                     "L CPO; (Vexlay: 300 Poly/00000002 00000002);\n"
+                     "L CXX;\nB 2 2 1 1;\nE"));
+    const LayerDescription* m = layout.Layer(7);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->name, "Metal one");
+    EXPECT_EQ(m->cifName, "CM1");
+    EXPECT_EQ(m->fillColour, 0x123456u);
+    EXPECT_EQ(m->hatch, 2);
+    EXPECT_EQ(m->penStyle, 1);
+    EXPECT_EQ(m->penColour, 0xABCDEFu);
+    EXPECT_EQ(layout.Layer(9), nullptr);   // the same CIF name finds layer 7
+    const LayerDescription* p = layout.Layer(0);   // number 300: no layer comment
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->name, "CPO");
+    EXPECT_EQ(p->fillColour, DefaultLayerColour(0));
+    ASSERT_NE(layout.Layer(1), nullptr);
+    EXPECT_EQ(layout.Layer(1)->cifName, "CXX");
+    EXPECT_EQ(HeaderLayer(Main().Header(0)), 1);
+}
+
+TEST_F(CifReader, ElementsWithoutLayerAreRefusedWithAMessage) {
+    ASSERT_TRUE(Load("L ;\nB 2 2 1 1;\nE"));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Missing layer specification.\nStatement: 2\nB 2 2 1 1;"});
+}
+
+TEST_F(CifReader, SymbolNamesAndClashes) {
+    ASSERT_TRUE(Load("DS 3 1 10;\n9 A;\nDF;\nDS 7 1 10;\n9 A;\nDF;\nDS 8 1 10;\n9 A;\nDF;\n"
+                     "DS 4 1 10;\n9 Symbol5;\nDF;\nDS 5 1 10;\nL L1;\nB 2 2 1 1;\nDF;\nE"));
+    EXPECT_EQ(Sym(3).Name(), "A_1");
+    EXPECT_EQ(Sym(7).Name(), "A_2");
+    EXPECT_EQ(Sym(8).Name(), "A");
+    // "Symbol5" is taken by id 4: the definition of 5 gets a free name instead of ending
+    // the reading.
+    EXPECT_EQ(Sym(5).Name(), "Symbol5_1");
+    EXPECT_EQ(Sym(5).RecordCount(), 1);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(CifReader, DefinitionMessages) {
+    struct Case { std::string text; std::string message; };
+    const std::vector<Case> cases = {
+        {"DS;", "Missing symbol number in DS statement# 1"},
+        {"DS 4 2;", "Missing scaling factor in DS statement# 1"},
+        {"DS 4 0 1;", "Invalid scaling factor in DS statement# 1"},
+        {"DS 1 1 10; DS 2 1 10;", "Nested symbol definition.\nStatement: 2\nDS 2 1 10;"},
+        {"DF;", "Unexpected DF statement.\nStatement: 1"},
+        {"DX;", "Syntax error.\nStatement: 1\nDX;"},
+        {"B 1 2 3;", "Unexpected end of box statement# 1\nY coordinate of box expected"},
+        {"L L1; P 1 2 3;", "Unexpected end of polygon statement# 2\nCannot read nodes"},
+        {"L L1; W;", "Unexpected end of wire statement# 2\nWidth of wire expected"},
+        {"L L1; R 10 0;", "Unexpected end of RoundFlash statement# 2\nY coordinate of roundflash expected"},
+        {"C;", "Unexpected end of call statement# 1\nSymbol index expected"},
+        {"C 1 M;", "Unexpected end of symbol call statement# 1\nMirror direction X or Y expected"},
+        {"C 1 R 1;", "Unexpected end of symbol call statement# 1\nY coordinate for rotation expected"},
+        {"C 1 S;", "Unexpected end of symbol call statement# 1\nX factor for scaling expected"},
+        {"C 1 T 5;", "Unexpected end of symbol call statement# 1\nY coordinate of translation expected"},
+        {"C 1 R 0 0;", "Invalid rotation in symbol call statement# 1"},
+        {"L L1; (VexRing 1 2 3);", "Unexpected end of ring statement# 2\nRadius of ring expected"},
+        {"L L1; (VexArcWire 1 2);", "Unexpected end of arcwire statement# 2\nYstart coordinate of arcwire expected"},
+        {"L L1; (VexFont 1 2 3);", "Unexpected end of statement# 2\nMissing font information"},
+        {"L L1; (VexTransform 1);", "Unexpected end of statement# 2\nMissing transformation matrix"},
+        {"L L1; (VexText 1 2 3);", "Unexpected end of text statement# 2Height expected"},
+        {"L L1; (VexGroup 1);", "Unexpected end of group statement# 2\nY position of group expected"},
+        {"L L1; (VexWireStyle);", "Unexpected end of statement# 2\nMissing wire style information"},
+        {"L L1; B 99999999999 2 0 0;", "Number out of range.\nStatement: 2\nB 99999999999 2 0 0;"},
+        {"L L1; B 500000000 2 0 0;", "Coordinate out of range.\nStatement: 2\nB 500000000 2 0 0;"},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        Layout fresh;
+        path = dir.File("m.cif");
+        WriteFile(path, c.text + "\nE");
+        ASSERT_TRUE(LoadCifFile(fresh, path).Load());
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message}) << c.text;
+    }
+}
+
+TEST_F(CifReader, AtMostNineBoxesPerFile) {
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "x;\n";
+    ASSERT_TRUE(Load(text + "E"));
+    EXPECT_EQ(boxes.shown().size(), 9u);
+}
+
+TEST_F(CifReader, ACallOfTheSymbolBeingDefinedIsRefusedAndReadingGoesOn) {
+    ASSERT_TRUE(Load("DS 1 1 10;\nC 1;\nL L1;\nB 2 2 1 1;\nDF;\nE"));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Cannot insert a parent symbol into one of it's child symbols!"});
+    EXPECT_EQ(Sym(1).RecordCount(), 1);
+}
+
+TEST_F(CifReader, DefinitionWithoutFactorsUsesTheStandardUnit) {
+    ASSERT_TRUE(Load("DS 5;\nL L1;\nB 10 10 5 5;\nDF;\nE"));
+    EXPECT_EQ(Rec(Sym(5), 0), (std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), 0, 0, 100, 100}));
+    EXPECT_EQ(Main().RecordCount(), 0);
+}
+
+TEST_F(CifReader, PointsMaySpanLinesAndNumbersFollowTheirRule) {
+    ASSERT_TRUE(Load("L L1;\nP 0 0\n 10 0\r\n 10-20 10 0 10;\nE"));
+    const auto p = Rec(Main(), 0);
+    ASSERT_EQ(HeaderKind(p[0]), DPPOLY);
+    EXPECT_EQ(std::vector<std::int32_t>(p.begin() + 5, p.end()),
+              (std::vector<std::int32_t>{0, 0, 100, 0, 100, 100, 0, 100}));
+}
+
+// What the writer saves, the reader gives back: every kind, members, layers and calls.
+TEST(CifRoundTrip, ASavedLayoutReadsBackTheSame) {
+    RegisterInterchangeFormats();
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+    Layout out;
+    out.NewLayer(1, "Metal 1", 0x123456, 3, 2);
+    out.NewLayer(2, std::nullopt, -1, 0, 0);
+    SymbolDescription& cell = *out.NewSymbol(3, "pad cell");
+    cell.AddRectangle(-10, -20, 30, 40, 2);
+    SymbolDescription& m = *out.MainSymbol();
+    m.AddRectangle(0, 0, 10, 20, 1);
+    m.AddBox(500, 500, 300, 100, 30, 1);
+    m.AddBox(500, 500, 301, 101, 12.345, 2);
+    const std::int32_t poly[10] = {0, 0, 100, 0, 150, 80, 60, 120, -20, 50};
+    m.AddPolygon(poly, 5, 1);
+    const std::int32_t line[6] = {0, 0, 1000, 0, 1000, 700};
+    for (int style : {WireEndRound, WireEndFlat, WireEndExtended, WireEndRound}) m.AddWire(line, 3, 60, style, 2);
+    m.AddCircle(10, 20, 1000, 1);
+    m.AddRing(10, 20, 1000, 100, 1);
+    m.AddArcWire(0, 0, 100, 0, 0, 100, MakeWidthWord(20, WireEndFlat) | std::int32_t(ArcClockwise), 1);
+    m.AddGroupRecord(5, 6, 2, 2);
+    m.AddRectangle(0, 0, 2, 2, 1);
+    m.AddCall(3, 7, 8);
+    for (RecordIndex r = m.NextRecord(RecordsOf(m)[11]); r != NoRecord; r = m.NextRecord(r))
+        m.RecordWords(r)[0] |= std::int32_t(DPMEMBER);
+    m.AddTextRecord(1, 2, 1, "Chip 1", 700, EditorSettings::DefaultTextFont(), 2);
+    m.AddPolygon(poly, 5, 2);
+    m.RecordWords(RecordsOf(m).back())[0] |= std::int32_t(DPMEMBER);
+    m.AddCallTransformed(3, {0, 1, 1, 0, -50, 0});
+    m.AddCallTransformed(3, {std::cos(0.3), std::sin(0.3), -std::sin(0.3), std::cos(0.3), 1e6, -2e6});
+    const std::string path = dir.File("round.cif");
+    ASSERT_TRUE(out.SaveFile(path, FormatCif));
+    EXPECT_TRUE(boxes.shown().size() == 1) << "the flat-wire warning";
+    boxes.Clear();
+
+    Layout in(path);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts()[0];
+    ASSERT_EQ(in.Symbols().size(), 2u);
+    const SymbolDescription& rm = *in.MainSymbol();
+    EXPECT_EQ(rm.Name(), "MainSymbol");
+    const SymbolDescription* rc = in.SymbolByName("pad cell");
+    ASSERT_NE(rc, nullptr);
+    EXPECT_EQ(WordsOfSymbol(*rc), WordsOfSymbol(cell));
+    const auto a = RecordsOf(m), b = RecordsOf(rm);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto wa = RecordWordsOf(m, a[i]), wb = RecordWordsOf(rm, b[i]);
+        if (HeaderKind(wa[0]) == DPSYMBOL) {
+            const TransformMatrix ma = ReadMatrix(wa.data() + CallMatrixWord), mb = ReadMatrix(wb.data() + CallMatrixWord);
+            EXPECT_NEAR(ma.a, mb.a, 1e-9) << i;
+            EXPECT_NEAR(ma.b, mb.b, 1e-9) << i;
+            EXPECT_NEAR(ma.c, mb.c, 1e-9) << i;
+            EXPECT_NEAR(ma.d, mb.d, 1e-9) << i;
+            EXPECT_EQ(ma.tx, mb.tx) << i;
+            EXPECT_EQ(ma.ty, mb.ty) << i;
+            EXPECT_EQ(wb[CallIdWord], rc->Id());
+            continue;
+        }
+        EXPECT_EQ(wb, wa) << "record " << i;
+    }
+    ASSERT_NE(in.Layer(1), nullptr);
+    EXPECT_EQ(in.Layer(1)->name, "Metal 1");
+    EXPECT_EQ(in.Layer(1)->hatch, 3);
+    EXPECT_EQ(in.Layer(1)->penStyle, 2);
+    EXPECT_EQ(in.Layer(1)->fillColour, 0x123456u);
+
+    // Saved again, the file is the same: nothing shrinks or drifts from save to save.
+    const std::string again = dir.File("again.cif");
+    ASSERT_TRUE(in.SaveFile(again, FormatCif));
+    std::string first = FileText(path), second = FileText(again);
+    EXPECT_EQ(second, first);
+}
+
+}  // namespace
+
+namespace {
+
+// An odd-sized rectangle used to lose 1 nm in each direction at every save.
+TEST(CifRoundTrip, OddRectanglesKeepTheirSize) {
+    RegisterInterchangeFormats();
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+    Layout out;
+    out.NewLayer(1, std::nullopt, -1, 0, 0);
+    out.MainSymbol()->AddRectangle(0, 0, 5, 7, 1);
+    out.MainSymbol()->AddRectangle(1, 0, 4, 4, 1);
+    const std::string path = dir.File("odd.cif");
+    ASSERT_TRUE(out.SaveFile(path, FormatCif));
+    for (int pass = 0; pass < 2; ++pass) {
+        Layout in(path);
+        const SymbolDescription& m = *in.MainSymbol();
+        const auto recs = RecordsOf(m);
+        ASSERT_EQ(recs.size(), 2u);
+        Extent a, b;
+        ASSERT_TRUE(m.RecordExtent(recs[0], a));
+        ASSERT_TRUE(m.RecordExtent(recs[1], b));
+        EXPECT_EQ(a, (Extent{0, 0, 5, 7}));
+        EXPECT_EQ(b, (Extent{1, 0, 4, 4}));
+        EXPECT_EQ(HeaderLength(m.Header(recs[0])), 2 * 4 + 5);   // four corners
+        ASSERT_TRUE(in.SaveFile(path, FormatCif));
+    }
+}
+
+}  // namespace

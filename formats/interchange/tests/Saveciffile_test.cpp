@@ -1,0 +1,237 @@
+#include "Saveciffile.h"
+
+#include "InterchangeTestSupport.h"
+#include "RecordingMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CifWriter : public ::testing::Test {
+protected:
+    // The file as text with its CR LF line ends turned into "\n".
+    std::string Save(int layer = -1) {
+        path = dir.File("out.cif");
+        EXPECT_EQ(SaveCifFile(layout, path).Save(layer), 1);
+        raw = FileText(path);
+        std::string text;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+            text.push_back(raw[i]);
+        }
+        return text;
+    }
+    // The body of the top-level definition: what lies between its name line and "DF;".
+    std::string TopBody(const std::string& text) {
+        const std::size_t top = text.find("(Top level:);\n");
+        const std::size_t name = text.find(";\n", text.find("\n9 ", top)) + 2;
+        return text.substr(name, text.find("DF;\n", name) - name);
+    }
+    SymbolDescription& Main() { return *layout.MainSymbol(); }
+    // The coordinate pairs of the W or P statement at `at` (its width not counted).
+    static int PointsOfStatement(const std::string& text, std::size_t at) {
+        const std::string st = text.substr(at, text.find(';', at) - at);
+        int numbers = 0;
+        bool in = false;
+        for (char c : st) {
+            const bool part = c == '-' || (c >= '0' && c <= '9');
+            if (part && !in) ++numbers;
+            in = part;
+        }
+        return (numbers - (st[0] == 'W' ? 1 : 0)) / 2;
+    }
+
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+    Layout layout;
+    std::string path, raw;
+};
+
+TEST_F(CifWriter, LayoutWithOnlyTheMainSymbol) {
+    EXPECT_EQ(Save(), "(CIF written by Vexlay 3.05);\n(1 unit = 0.001 micron);\n(Layer names:);\n"
+                      "(Top level:);\nDS1 1 10;\n9 MainSymbol;\nDF;\nC 1;\nE");
+    EXPECT_EQ(raw.substr(0, 31), "(CIF written by Vexlay 3.05);\r\n");
+    EXPECT_EQ(raw.back(), 'E');
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(CifWriter, LayerLinesCarryNumberNameAndColours) {
+    layout.NewLayer(0, std::nullopt, -1, 0, 0);                 // default colour, solid
+    LayerDescription* l = layout.NewLayer(3, "Metal 1", 0x123456, 2, 1);
+    l->penColour = 0xABCDEF;
+    const std::string text = Save();
+    EXPECT_NE(text.find("(Layer names:);\nL L0; (Vexlay: 0 Layer 0/0f808000 0f808000);\n"
+                        "L L3; (Vexlay: 3 Metal 1/12123456 12abcdef);\n(Top level:);\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(CifWriter, DefinitionsComeBeforeTheTopLevelUnderTheirIds) {
+    layout.NewSymbol(4, "my cell")->AddCircle(10, 20, 1000, 1);
+    Main().AddCall(4, 0, 0);
+    const std::string text = Save();
+    EXPECT_NE(text.find("(Symbol definitions:);\nDS4 1 10;\n9 my~cell;\nL L1;\nR 2000 10 20;\nDF;\n"
+                        "(Top level:);\nDS5 1 10;\n9 MainSymbol;\nC 4 T0 0; (symbol 4);\nDF;\nC 5;\nE"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(CifWriter, RectanglesWriteBoxesThatReadBackExactly) {
+    layout.NewLayer(1, std::nullopt, -1, 0, 0);
+    Main().AddRectangle(0, 0, 10, 4, 1);
+    Main().AddRectangle(0, 0, 5, 5, 1);   // odd: "B 5 5 2 2" would shrink it
+    EXPECT_EQ(TopBody(Save()), "L L1;\nB 10 4 5 2;\nP 0 0 5 0 5 5 0 5;\n");
+}
+
+TEST_F(CifWriter, BoxesWriteTheirDirection) {
+    layout.NewLayer(1, std::nullopt, -1, 0, 0);
+    Main().AddBox(500, 600, 300, 100, 90, 1);
+    Main().AddBox(500, 600, 300, 100, 0, 1);
+    EXPECT_EQ(TopBody(Save()), "L L1;\nB 300 100 500 600 0 30000;\nB 300 100 500 600 30000 0;\n");
+}
+
+TEST_F(CifWriter, PolygonsFivePointsPerLine) {
+    std::vector<std::int32_t> p;
+    for (int i = 0; i < 7; ++i) p.push_back(i), p.push_back(i * i);
+    Main().AddPolygon(p.data(), 7, 1);
+    Main().AddPolygon(p.data(), 2, 1);   // fewer than 3 points: nothing
+    EXPECT_EQ(TopBody(Save()), "L L1;\nP 0 0 1 1 2 4 3 9 4 16\n 5 25 6 36;\n");
+}
+
+TEST_F(CifWriter, LongWiresSplitAfter200PointsRepeatingTheJoint) {
+    std::vector<std::int32_t> p;
+    for (int i = 0; i < 201; ++i) p.push_back(i), p.push_back(0);
+    Main().AddWire(p.data(), 201, 50, WireEndRound, 1);
+    const std::string body = TopBody(Save());
+    EXPECT_EQ(body.substr(0, 18), "L L1;\nW 50 0 0 1 0");
+    EXPECT_NE(body.find(" 199 0;\nW 50 199 0 200 0;\n"), std::string::npos) << body;
+    EXPECT_EQ(std::count(body.begin(), body.end(), 'W'), 2);
+}
+
+TEST_F(CifWriter, WireEndStylesAreCommentedOnceAndWarned) {
+    const std::int32_t p[4] = {0, 0, 10, 0};
+    Main().AddWire(p, 1, 50, WireEndFlat, 1);   // one point: only the style comment
+    Main().AddWire(p, 2, 50, WireEndFlat, 1);
+    EXPECT_EQ(TopBody(Save()), "L L1;\n(VexWireStyle 1);\nW 50 0 0 10 0;\n");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("flat or extended end style"), std::string::npos);
+}
+
+TEST_F(CifWriter, RingsWriteTheirCommentAndAWireApproximation) {
+    VexMainForm().Settings.RingNumSegments = 72;
+    Main().AddRing(0, 0, 1000, 100, 1);
+    std::string body = TopBody(Save());
+    EXPECT_EQ(body.substr(0, 35), "L L1;\n(VexRing 100 0 0 1000);\nW 100");
+    EXPECT_EQ(PointsOfStatement(body, body.find("W 100")), 73);
+    EXPECT_NE(body.find(" 0 -1000;\n", body.size() - 12), std::string::npos) << body;
+
+    VexMainForm().Settings.RingNumSegments = 512;
+    Main().AddRing(0, 0, 1000, 100, 1);
+    body = TopBody(Save());
+    const std::size_t second = body.find("(VexRing", 1);
+    EXPECT_EQ(PointsOfStatement(body, body.find("W", second)), 200);
+    VexMainForm().Settings.RingNumSegments = 72;
+}
+
+struct CifCallCase {
+    const char* name;
+    TransformMatrix m;
+    std::string statement;
+    bool warned;
+};
+class CifWriterCalls : public ::testing::TestWithParam<CifCallCase> {};
+
+TEST_P(CifWriterCalls, WriteScaleMirrorRotationAndTranslation) {
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+    Layout layout;
+    layout.NewSymbol(1, "c");
+    layout.MainSymbol()->AddCallTransformed(1, GetParam().m);
+    const std::string path = dir.File("c.cif");
+    ASSERT_EQ(SaveCifFile(layout, path).Save(-1), 1);
+    EXPECT_NE(FileText(path).find("\r\n" + GetParam().statement + "\r\n"), std::string::npos)
+        << FileText(path);
+    EXPECT_EQ(boxes.shown().size(), GetParam().warned ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrices, CifWriterCalls,
+    ::testing::Values(
+        CifCallCase{"Translated", {1, 0, 0, 1, 100.4, -7.5}, "C 1 T100 -8; (symbol 1);", false},
+        CifCallCase{"Mirrored", {-1, 0, 0, 1, 0, 0}, "C 1 MX T0 0; (symbol 1);", false},
+        CifCallCase{"QuarterTurn", {0, 1, -1, 0, 5, 6}, "C 1 R0 30000 T5 6; (symbol 1);", false},
+        CifCallCase{"ScaledInX", {2, 0, 0, 1, 0, 0}, "C 1 S2 1 T0 0; (symbol 1);", true},
+        CifCallCase{"Halved", {-0.5, 0, 0, 0.5, 0, 0}, "C 1 S-0.5 0.5 T0 0; (symbol 1);", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CifWriter, ExportWritesOneLayerWithEveryGroupAndCall) {
+    layout.NewLayer(1, std::nullopt, -1, 0, 0);
+    layout.NewLayer(3, std::nullopt, -1, 0, 0);
+    layout.NewSymbol(1, "c")->AddRectangle(0, 0, 2, 2, 3);
+    Main().AddRectangle(0, 0, 2, 2, 1);
+    Main().AddCall(1, 0, 0);
+    Main().AddRectangle(0, 0, 4, 4, 3);
+    const std::string text = Save(3);
+    EXPECT_EQ(text.find("L L1"), std::string::npos) << text;
+    EXPECT_NE(text.find("(Layer names:);\nL L3; (Vexlay: 3 Layer 3/"), std::string::npos);
+    EXPECT_NE(text.find("9 c;\nL L3;\nB 2 2 1 1;\nDF;\n"), std::string::npos) << text;
+    EXPECT_EQ(TopBody(text), "C 1 T0 0; (symbol 1);\nL L3;\nB 4 4 2 2;\n");
+}
+
+// A group whose members lie partly on other layers used to be exported with its full counts,
+// so that a reader made the next unrelated elements its members.
+TEST_F(CifWriter, ExportedGroupsCountOnlyTheWrittenMembers) {
+    Main().AddGroupRecord(0, 0, 3, 3);
+    Main().AddRectangle(0, 0, 2, 2, 1);
+    Main().AddRectangle(0, 0, 2, 2, 3);
+    Main().AddRectangle(0, 0, 4, 4, 1);
+    for (RecordIndex r = Main().NextRecord(0); r != NoRecord; r = Main().NextRecord(r))
+        Main().RecordWords(r)[0] |= std::int32_t(DPMEMBER);
+    Main().AddRectangle(0, 0, 6, 6, 3);   // not a member
+    EXPECT_EQ(TopBody(Save(3)), "(VexGroup 0 0 1 1);\nL L3;\nB 2 2 1 1;\nB 6 6 3 3;\n");
+    EXPECT_EQ(TopBody(Save(-1)), "(VexGroup 0 0 3 3);\nL L1;\nB 2 2 1 1;\nL L3;\nB 2 2 1 1;\nL L1;\n"
+                                 "B 4 4 2 2;\nL L3;\nB 6 6 3 3;\n");
+}
+
+// Records on a layer whose slot was deleted used to be written under the last L statement.
+TEST_F(CifWriter, RecordsOfARemovedLayerKeepTheirLayer) {
+    layout.NewLayer(1, std::nullopt, -1, 0, 0);
+    Main().AddRectangle(0, 0, 2, 2, 1);
+    Main().AddRectangle(0, 0, 4, 4, 9);   // slot 9 does not exist
+    const std::string text = Save();
+    EXPECT_NE(text.find("L L9; (Vexlay: 9 Layer 9/"), std::string::npos) << text;
+    EXPECT_EQ(TopBody(text), "L L1;\nB 2 2 1 1;\nL L9;\nB 4 4 2 2;\n");
+}
+
+// Names and texts from the user never open or close a comment or end a statement.
+TEST_F(CifWriter, UserTextCannotBreakTheFile) {
+    LayerDescription* l = layout.NewLayer(2, "poly (gate); a/b", 0x10, 0, 0);
+    l->cifName = "CP G;(x)";
+    layout.NewSymbol(1, "pad; x\ty");
+    Main().AddTextRecord(0, 0, 0, "f(x) = 1)", 1000, EditorSettings::DefaultTextFont(), 2);
+    const std::string text = Save();
+    EXPECT_NE(text.find("L CP_G__x_; (Vexlay: 2 poly [gate], a|b/"), std::string::npos) << text;
+    EXPECT_NE(text.find("9 pad_~x~y;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("(VexText 0 0 0 1000 9 f[x] = 1]);\n"), std::string::npos) << text;
+}
+
+TEST_F(CifWriter, TextsWriteFontMatrixAndCharacters) {
+    FontBytes font{};
+    font[0] = 0x00, font[1] = 0xF8, font[2] = 0xFF, font[3] = 0xFF;   // height -2048
+    Main().AddTextRecord(10, 20, 0, "Hi", 500, font, 1);
+    const std::string body = TopBody(Save());
+    EXPECT_EQ(body.substr(0, 31), "L L1;\n(VexFont -2048 0 0 0 0 0 ");
+    // Translation (10, 20) as doubles: 10.0 has the high word 0x40240000.
+    EXPECT_NE(body.find("(VexTransform 0 1072693248 0 0 0 0 0 1072693248 0 1076101120 0 1077149696);\n"
+                        "(VexText 10 20 0 500 2 Hi);\n"),
+              std::string::npos)
+        << body;
+}
+
+TEST_F(CifWriter, AFileThatCannotBeCreatedIsReported) {
+    EXPECT_EQ(SaveCifFile(layout, dir.File("none/x.cif")).Save(-1), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Error");
+}
+
+}  // namespace
