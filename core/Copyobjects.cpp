@@ -187,12 +187,16 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
     const std::vector<std::int32_t> called = CalledIds(source);
     if (across) {
         OverwriteDialogList().clear();
-        for (const std::int32_t id : source.ChildIds()) {
-            if (std::find(called.begin(), called.end(), id) == called.end()) continue;
+        // In child-list order; calls the list no longer knows of (it goes stale after edits)
+        // after them, so that no namesake is replaced without being listed.
+        std::vector<std::int32_t> order;
+        for (const std::int32_t id : source.ChildIds())
+            if (std::find(called.begin(), called.end(), id) != called.end()) order.push_back(id);
+        for (const std::int32_t id : called)
+            if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+        for (const std::int32_t id : order)
             if (SymbolDescription* sc = from.SymbolById(id))
                 if (CollectReplaceConflicts(*sc, to, dest.Id())) return false;
-        }
-        // Calls the child list no longer knows of (it goes stale after edits) are checked too.
         for (const std::int32_t id : called)
             if (const SymbolDescription* sc = from.SymbolById(id); sc && MakesCycleAcross(*sc, dest)) {
                 Error("Cannot replace a parent symbol!");
@@ -243,12 +247,12 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
 void CenterOnOrigin(SymbolDescription& symbol) {
     if (&symbol != symbol.Owner().MainSymbol()) return;
     std::int64_t x0, y0, x1, y1;
-    if (symbol.FirstSelected() == NoRecord) {
+    std::int32_t sx0, sy0, sx1, sy1;
+    if (symbol.FirstSelected() != NoRecord && GetSelectionExtent(symbol, sx0, sy0, sx1, sy1)) {
+        x0 = sx0, y0 = sy0, x1 = sx1, y1 = sy1;
+    } else {
         symbol.ComputeExtent();
         x0 = symbol.XMin(), y0 = symbol.YMin(), x1 = symbol.XMax(), y1 = symbol.YMax();
-    } else {
-        const SelectionState& s = symbol.selection;
-        x0 = s.selX0, y0 = s.selY0, x1 = s.selX1, y1 = s.selY1;
     }
     const std::int32_t dx = std::int32_t(-(x0 + x1) / 2), dy = std::int32_t(-(y0 + y1) / 2);
     if (dx == 0 && dy == 0) return;
@@ -256,7 +260,7 @@ void CenterOnOrigin(SymbolDescription& symbol) {
         r = MoveRecordOnly(symbol, r, dx, dy);
     SelectionState& s = symbol.selection;
     if (s.selectionValid) {
-        std::int32_t sx0 = s.selX0, sy0 = s.selY0, sx1 = s.selX1, sy1 = s.selY1;
+        sx0 = s.selX0, sy0 = s.selY0, sx1 = s.selX1, sy1 = s.selY1;
         s.selX0 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sx0) + dx, INT32_MIN, INT32_MAX));
         s.selX1 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sx1) + dx, INT32_MIN, INT32_MAX));
         s.selY0 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sy0) + dy, INT32_MIN, INT32_MAX));

@@ -120,6 +120,25 @@ TEST_F(Copy, CallOfAMissingSymbolStopsThePasteWithoutAForeignId) {
     EXPECT_EQ(HeaderKind(dest.Header(0)), DPRECT);
 }
 
+TEST_F(Copy, NamesakeIsListedAlsoWhenTheChildListIsStale) {
+    SymbolDescription* a = layout.NewSymbol(4, "A");
+    a->AddRectangle(0, 0, 100, 100, 1);
+    // A call written word by word: the child list does not know of it.
+    const RecordIndex call = Main().AllocRecord(18);
+    std::int32_t* w = Main().RecordWords(call);
+    w[0] = MakeHeader(DPSYMBOL, 0, 18);
+    w[CallIdWord] = 4;
+    WriteMatrix(w + CallMatrixWord, TransformMatrix::Identity());
+    ASSERT_TRUE(Main().ChildIds().empty());
+    SelectAll(Main());
+    SymbolDescription* old = other.NewSymbol(7, "A");
+    old->AddCircle(0, 0, 5, 1);
+    EXPECT_TRUE(CopySelectionFrom(*other.MainSymbol(), Main()));
+    ASSERT_EQ(dialogs.overwriteLists().size(), 1u);
+    EXPECT_EQ(dialogs.overwriteLists()[0], std::vector<std::string>{"A"});
+    EXPECT_EQ(HeaderKind(old->Header(0)), DPCIRCLE);
+}
+
 TEST_F(Copy, PasteJoinsTheExtentOfANonEmptySymbol) {
     SymbolDescription& dest = *other.MainSymbol();
     dest.AddRectangle(0, 0, 100, 100, 1);
