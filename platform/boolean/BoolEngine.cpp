@@ -86,14 +86,25 @@ void Bool_Engine::Do(BoolOperation operation) {
         throw Bool_Engine_Error(e.what());
     }
     std::vector<BoolOutline> result(regions.size());
-    ParallelFor(regions.size(), [&](std::size_t i) {
+    std::size_t points = 0;
+    for (const BoolRegion& r : regions) {
+        points += r.outer.size();
+        for (const Path& h : r.holes) points += h.size();
+    }
+    auto join = [&](std::size_t i) {
         std::vector<const Path*> holes;
         for (const Path& h : regions[i].holes) holes.push_back(&h);
         const Path joined = JoinHoles(regions[i].outer, holes);
         BoolOutline& outline = result[i];
         outline.reserve(joined.size());
         for (const IntPoint& q : joined) outline.push_back({double(q.X) / factor, double(q.Y) / factor});
-    });
+    };
+    // Threads pay only for large results; a glyph or a few shapes are joined right here.
+    if (points < 100000) {
+        for (std::size_t i = 0; i < regions.size(); ++i) join(i);
+    } else {
+        ParallelFor(regions.size(), join);
+    }
     result.erase(std::remove_if(result.begin(), result.end(), [](const BoolOutline& o) { return o.size() < 3; }),
                  result.end());
     Finish(std::move(result));

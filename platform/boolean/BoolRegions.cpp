@@ -75,11 +75,13 @@ BoolBox BoxOf(const Regions& rs) {
     return b;
 }
 
+void AppendPaths(BoolRegion&& r, Paths& out) {
+    out.push_back(std::move(r.outer));
+    for (Path& h : r.holes) out.push_back(std::move(h));
+}
+
 void AppendPaths(Regions&& rs, Paths& out) {
-    for (BoolRegion& r : rs) {
-        out.push_back(std::move(r.outer));
-        for (Path& h : r.holes) out.push_back(std::move(h));
-    }
+    for (BoolRegion& r : rs) AppendPaths(std::move(r), out);
 }
 
 void Append(Regions& to, Regions&& from) {
@@ -297,14 +299,14 @@ Regions CombineGroups(Paths a, Paths b, BoolOperation op) {
         } else if (bIsRectangle && rb[0].box.Contains(r.box)) {
             if (op == BoolOperation::And) out.push_back(std::move(r));
         } else {
-            AppendPaths(Regions{std::move(r)}, feedA);
+            AppendPaths(std::move(r), feedA);
         }
     }
     for (BoolRegion& r : rb) {
         if (!r.box.Touches(ba)) {
             if (keepLoneB) out.push_back(std::move(r));
         } else {
-            AppendPaths(Regions{std::move(r)}, feedB);
+            AppendPaths(std::move(r), feedB);
         }
     }
     if (!feedA.empty() || !feedB.empty()) Append(out, Pass(type, feedA, feedB));
