@@ -259,3 +259,19 @@ TEST_F(Arrange, UndoRestoresEveryRestructuring) {
 }
 
 }  // namespace
+
+namespace {
+
+class ArrangeWithoutDialogs : public EditTest {};
+
+// Without an installed dialog service the new-symbol dialog counts as cancelled.
+TEST_F(ArrangeWithoutDialogs, CombineChangesNothing) {
+    SymbolDescription& s = Main();
+    SetSelected(s, s.AddRectangle(0, 0, 10, 10, 1));
+    const auto before = WordsOf(s);
+    EXPECT_EQ(Combine(s), nullptr);
+    EXPECT_EQ(WordsOf(s), before);
+    EXPECT_EQ(layout.Symbols().size(), 1u);
+}
+
+}  // namespace
