@@ -1,5 +1,7 @@
 #include "Unitlayout.h"
 
+#include "Unitselection.h"
+
 #include "LayoutDialogs.h"
 #include "MessageBox.h"
 #include "Unitmainform.h"
@@ -157,6 +159,8 @@ void Layout::Undo() {
     if (!s || !s->UndoList().HasEntries()) return;
     s->UndoList().UndoStep();
     s->RebuildChildList();
+    // node editing (mode 2) shows the handles of the one selected object
+    if (VexMainForm().GetMode() == 2 && s->selection.selectedCount == 1) BuildNodeHandles(*s);
 }
 
 // ---- files ----

@@ -1,5 +1,7 @@
 #include "Unitundolist.h"
 
+#include "Unitselection.h"
+
 #include "MessageBox.h"
 #include "Unitsymbol.h"
 
@@ -83,7 +85,7 @@ void TUndoList::UndoStep() {
         const std::int32_t code = UndoOne();
         if (code == UNDO_STEP || code == 0) break;
     }
-    owner_.UpdateSelection();
+    UpdateSelection(owner_);  // the whole summary: count, extent, status text, node handles
 }
 
 void TUndoList::Clear() {

@@ -1,5 +1,8 @@
 #include "RecordingMessageBoxes.h"
 #include "TestLayouts.h"
+#include "Editobjects.h"
+#include "Unitmainform.h"
+#include "Unitselection.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +250,29 @@ TEST(UndoList, UndoGrowsLinearly) {
     SymbolDescription& s = *layout.MainSymbol();
     for (int i = 0; i < 1000000; ++i) s.UndoList().PushInserted(i);
     EXPECT_EQ(s.UndoList().WordsInUse(), 3000000);
+}
+
+// Undo used to leave the status text and the node handles of the deleted selection behind.
+TEST(UndoList, UndoRecomputesStatusTextAndNodeHandles) {
+    Layout layout;
+    SymbolDescription& s = *layout.MainSymbol();
+    s.UndoList().SetRecording(true);
+    const std::int32_t tri[] = {0, 0, 1000, 0, 0, 1000};
+    const RecordIndex r = s.AddPolygon(tri, 3, 1);
+    Select(s, r);
+    UpdateSelection(s);
+    const std::string described = s.selection.statusText;
+    ASSERT_FALSE(described.empty());
+    s.UndoList().PushStepMark();
+    DeleteSelection(s);
+    ASSERT_NE(s.selection.statusText, described);
+    const int savedMode = VexMainForm().EditMode;
+    VexMainForm().EditMode = 2;  // node editing
+    layout.Undo();
+    VexMainForm().EditMode = savedMode;
+    EXPECT_EQ(s.selection.selectedCount, 1);
+    EXPECT_EQ(s.selection.statusText, described);
+    EXPECT_EQ(s.selection.nodeHandles.size(), 3u);
 }
 
 }  // namespace
