@@ -1,22 +1,25 @@
 #pragma once
-// How the readers turn a text of the file into a glyph text. The text-to-polygon unit
-// installs its insertion here; until it does, only the text header record is made (no glyph
-// members), so that the text and its position survive.
+// How the readers turn a text of the file into a glyph text: the text header followed by the
+// polygons of its characters, rotated about its position, and not selected (a file read
+// leaves nothing selected). Tests may install another insertion.
 #include "Unitsymbol.h"
 
 #include <cstdint>
 #include <string_view>
 
-// Appends the text at (x, y) rotated by the angle (degrees) to the symbol, with its glyph
-// polygons as members.
 using TextInserter = void (*)(SymbolDescription& symbol, std::string_view text,
                               std::int32_t height, std::int32_t x, std::int32_t y,
                               double angleDegrees, int layer, const FontBytes& font);
 
-// nullptr puts back the header-only form.
+// nullptr puts back the glyph insertion.
 void InstallTextInserter(TextInserter inserter);
 
-// Through the installed inserter, or the header-only form.
+// The text header alone, its angle kept in its matrix.
+void InsertTextHeaderOnly(SymbolDescription& symbol, std::string_view text, std::int32_t height,
+                          std::int32_t x, std::int32_t y, double angleDegrees, int layer,
+                          const FontBytes& font);
+
+// Through the installed inserter, or the glyph insertion.
 void InsertReadText(SymbolDescription& symbol, std::string_view text, std::int32_t height,
                     std::int32_t x, std::int32_t y, double angleDegrees, int layer,
                     const FontBytes& font);

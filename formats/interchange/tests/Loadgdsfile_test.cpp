@@ -308,11 +308,15 @@ TEST_F(GdsReader, TextsAreInsertedUnselectedAtTheirPoint) {
     b.None(GDS_ENDEL);
     ASSERT_TRUE(Load(b.End()));
     SymbolDescription& a = Sym("A");
-    ASSERT_EQ(a.RecordCount(), 1);
     const auto w = RecordWordsOf(a, 0);
+    // The glyph polygons follow as members; none of the records is selected.
+    EXPECT_EQ(a.RecordCount(), 1 + w[3]);
+    for (RecordIndex r : RecordsOf(a)) {
+        EXPECT_FALSE(HeaderHas(a.Header(r), DPSELECTED));
+        if (r != 0) EXPECT_TRUE(HeaderHas(a.Header(r), DPMEMBER));
+    }
     EXPECT_EQ(HeaderKind(w[0]), DPTEXT);
     EXPECT_EQ(HeaderLayer(w[0]), 6);
-    EXPECT_FALSE(HeaderHas(w[0], DPSELECTED));
     EXPECT_EQ(w[1], 100);
     EXPECT_EQ(w[2], 200);
     EXPECT_EQ(w[4], 2500);
