@@ -49,10 +49,10 @@ private:
     bool Fill(std::size_t n) {
         if (end_ - pos_ >= n) return true;
         if (!eof_) {
+            if (buf_.size() < (1u << 16)) buf_.resize(1u << 16);
             std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
             end_ -= pos_;
             pos_ = 0;
-            if (buf_.size() < (1u << 16)) buf_.resize(1u << 16);
             const std::size_t got = file_.Read(buf_.data() + end_, buf_.size() - end_);
             if (got == 0) eof_ = true;
             end_ += got;

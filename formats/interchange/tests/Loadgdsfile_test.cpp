@@ -2,6 +2,7 @@
 
 #include "InterchangeTestSupport.h"
 #include "RecordingMessageBoxes.h"
+#include "Unitglyph.h"
 
 #include <gtest/gtest.h>
 
@@ -301,7 +302,18 @@ TEST_F(GdsReader, ATruncatedFileEndsQuietlyWithTheWarnings) {
     EXPECT_EQ(Texts()[0].substr(0, 22), "File contains layers w");
 }
 
+// A font file of the system, so that the glyphs do not depend on the font configuration;
+// the font cache is emptied again at the end.
+struct PinnedFont {
+    static constexpr const char* File = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    PinnedFont() {
+        SetGlyphFontSource([](const LOGFONT& lf) { return GlyphFont::FromFile(File, lf); });
+    }
+    ~PinnedFont() { SetGlyphFontSource(nullptr); }
+};
+
 TEST_F(GdsReader, TextsAreInsertedUnselectedAtTheirPoint) {
+    PinnedFont font;
     GdsBuilder b;
     b.Library().BeginStructure("A").None(GDS_TEXT).I16(GDS_LAYER, {6}).I16(GDS_TEXTTYPE, {0});
     b.Real(GDS_MAG, {2.5}).Real(GDS_ANGLE, {90}).I32(GDS_XY, {100, 200}).Str(GDS_STRING, "Pad 1");
@@ -311,6 +323,7 @@ TEST_F(GdsReader, TextsAreInsertedUnselectedAtTheirPoint) {
     const auto w = RecordWordsOf(a, 0);
     // The glyph polygons follow as members; none of the records is selected.
     EXPECT_EQ(a.RecordCount(), 1 + w[3]);
+    if (std::filesystem::exists(PinnedFont::File)) EXPECT_GT(w[3], 0);
     for (RecordIndex r : RecordsOf(a)) {
         EXPECT_FALSE(HeaderHas(a.Header(r), DPSELECTED));
         if (r != 0) EXPECT_TRUE(HeaderHas(a.Header(r), DPMEMBER));
