@@ -135,6 +135,10 @@ GlyphFont::GlyphFont(std::unique_ptr<Face> face, std::string file, const LOGFONT
     if (lf.lfHeight < 0) m_em = -double(lf.lfHeight);
     else if (lf.lfHeight > 0 && ascent + descent > 0) m_em = lf.lfHeight * unitsPerEm / (ascent + descent);
     else m_em = unitsPerEm;
+    // A width other than 0 is the average character width the glyphs are stretched to.
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+    if (lf.lfWidth != 0 && os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0)
+        m_widthScale = std::fabs(double(lf.lfWidth)) / (os2->xAvgCharWidth * m_em / unitsPerEm);
     if (FT_Select_Charmap(f, FT_ENCODING_UNICODE) != 0) m_symbol = FT_Select_Charmap(f, FT_ENCODING_MS_SYMBOL) == 0;
 }
 
@@ -190,7 +194,7 @@ bool GlyphFont::NativeOutlineOf(unsigned code, const MAT2& mat, GLYPHMETRICS& me
         const int last = outline.contours[c];
         OutlineContour& contour = contours.emplace_back();
         for (int i = first; i <= last && i < outline.n_points; ++i) {
-            double x = outline.points[i].x * s, y = outline.points[i].y * s;
+            double x = outline.points[i].x * s * m_widthScale, y = outline.points[i].y * s;
             if (m_fakeItalic) x += kObliqueSlant * y;
             OutlinePoint p;
             p.x = m11 * x + m21 * y;
@@ -212,8 +216,8 @@ bool GlyphFont::NativeOutlineOf(unsigned code, const MAT2& mat, GLYPHMETRICS& me
         metrics.gmBlackBoxX = std::uint32_t(std::max(0.0, std::ceil(native.xMax) - std::floor(native.xMin)));
         metrics.gmBlackBoxY = std::uint32_t(std::max(0.0, std::ceil(native.yMax) - std::floor(native.yMin)));
     }
-    metrics.gmCellIncX = ClampToInt32(std::round(m11 * advance * s));
-    metrics.gmCellIncY = ClampToInt32(std::round(m12 * advance * s));
+    metrics.gmCellIncX = ClampToInt32(std::round(m11 * advance * s * m_widthScale));
+    metrics.gmCellIncY = ClampToInt32(std::round(m12 * advance * s * m_widthScale));
     return true;
 }
 

@@ -3,7 +3,8 @@
 // text conversion needs of the platform's fonts.
 //
 // The em size follows the LOGFONT's height: -h gives an em of h pixels, +h a cell (ascent
-// plus descent) of h pixels, 0 the font's own design units. Outlines are unhinted. A bold
+// plus descent) of h pixels, 0 the font's own design units. A width other than 0 stretches
+// the glyphs across to that average character width. Outlines are unhinted. A bold
 // or italic request that the chosen face cannot meet is made up by emboldening or slanting
 // the outlines.
 #include "GlyphOutlineFormat.h"
@@ -52,6 +53,7 @@ private:
     bool m_fakeBold = false;
     bool m_fakeItalic = false;
     double m_em = 0;
+    double m_widthScale = 1.0;
 };
 
 // Test hook: while one exists, GlyphFont::Create loads this file whatever the face name, so

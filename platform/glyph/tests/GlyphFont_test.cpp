@@ -126,6 +126,20 @@ TEST(GlyphFont, MetricsFollowTheHeight) {
     EXPECT_DOUBLE_EQ(cell->EmSize(), 2048);
 }
 
+TEST(GlyphFont, AWidthStretchesTheGlyphsAcross) {
+    auto plain = Pinned(Font(-2048));
+    LOGFONT wide = Font(-2048);
+    wide.lfWidth = 2 * 1038;  // twice the face's average character width at this em (1038)
+    auto stretched = Pinned(wide);
+    GLYPHMETRICS p, w;
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(plain->NativeOutlineOf('O', MAT2{}, p, bytes));
+    ASSERT_TRUE(stretched->NativeOutlineOf('O', MAT2{}, w, bytes));
+    EXPECT_NEAR(w.gmCellIncX, 2.0 * p.gmCellIncX, 1.0);
+    EXPECT_NEAR(double(w.gmBlackBoxX), 2.0 * p.gmBlackBoxX, 2.0);
+    EXPECT_EQ(w.gmBlackBoxY, p.gmBlackBoxY);
+}
+
 TEST(GlyphFont, MissingStylesAreMadeUp) {
     auto roman = Pinned(Font(-2048));
     auto italic = Pinned(Font(-2048, 400, true));
