@@ -267,6 +267,12 @@ private:
             std::int32_t dx, dy;
             // Close enough that the reader's angle rounds to the same millidegree.
             Direction(w[5] * Pi / 180000, 0.4e-3 * Pi / 180, dx, dy);
+            // A direction without y makes the reader centre the box on whole units, which
+            // shrinks an odd-sized one: a tilt far below a millidegree keeps it a box.
+            if (dy == 0 && (w[3] % 2 != 0 || w[4] % 2 != 0)) {
+                dx = dx > 0 ? 1000000000 : -1000000000;
+                dy = 1;
+            }
             FormatTo("B %ld %ld %ld %ld %ld %ld;\n", long(w[3]), long(w[4]), long(w[1]), long(w[2]),
                      long(dx), long(dy));
             break;

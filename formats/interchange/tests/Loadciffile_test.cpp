@@ -3,6 +3,7 @@
 #include "Interchangeformats.h"
 #include "InterchangeTestSupport.h"
 #include "RecordingMessageBoxes.h"
+#include "NumberText.h"
 #include "Saveciffile.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,24 @@ TEST_F(CifReader, DefinitionMessages) {
     }
 }
 
+TEST_F(CifReader, PolygonsBeyondTheRecordLimitAreRefusedAndWiresSplit) {
+    std::string poly = "L L1;\nP";
+    for (int i = 0; i <= MaxPolygonPoints; ++i) poly += CFormat(" %d %d", i, i % 2);
+    std::string wire = ";\nW 2";
+    const int n = MaxWirePoints + 10;
+    for (int i = 0; i < n; ++i) wire += CFormat(" %d %d", i, i % 2);
+    ASSERT_TRUE(Load(poly + wire + ";\nE"));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Polygon statement# 2 has 32766 nodes; at most 32765 can be stored."});
+    const auto recs = RecordsOf(Main());
+    ASSERT_EQ(recs.size(), 2u);
+    const auto first = RecordWordsOf(Main(), recs[0]), second = RecordWordsOf(Main(), recs[1]);
+    EXPECT_EQ((first.size() - 6) / 2, std::size_t(MaxWirePoints));
+    EXPECT_EQ((second.size() - 6) / 2, std::size_t(n - MaxWirePoints + 1));
+    // The second wire starts at the last point of the first.
+    EXPECT_EQ(second[6], first[first.size() - 2] );
+    EXPECT_EQ(WidthOf(second[5]), 20);
+}
+
 TEST_F(CifReader, AtMostNineBoxesPerFile) {
     std::string text;
     for (int i = 0; i < 12; ++i) text += "x;\n";
@@ -329,7 +348,7 @@ TEST(CifRoundTrip, ASavedLayoutReadsBackTheSame) {
 namespace {
 
 // An odd-sized rectangle used to lose 1 nm in each direction at every save.
-TEST(CifRoundTrip, OddRectanglesKeepTheirSize) {
+TEST(CifRoundTrip, OddRectanglesAndBoxesKeepTheirSize) {
     RegisterInterchangeFormats();
     ScratchFolder dir;
     RecordingMessageBoxes boxes;
@@ -337,13 +356,15 @@ TEST(CifRoundTrip, OddRectanglesKeepTheirSize) {
     out.NewLayer(1, std::nullopt, -1, 0, 0);
     out.MainSymbol()->AddRectangle(0, 0, 5, 7, 1);
     out.MainSymbol()->AddRectangle(1, 0, 4, 4, 1);
+    out.MainSymbol()->AddBox(0, 0, 301, 101, 0, 1);
     const std::string path = dir.File("odd.cif");
     ASSERT_TRUE(out.SaveFile(path, FormatCif));
     for (int pass = 0; pass < 2; ++pass) {
         Layout in(path);
         const SymbolDescription& m = *in.MainSymbol();
         const auto recs = RecordsOf(m);
-        ASSERT_EQ(recs.size(), 2u);
+        ASSERT_EQ(recs.size(), 3u);
+        EXPECT_EQ(RecordWordsOf(m, recs[2]), (std::vector<std::int32_t>{MakeHeader(DPBOX, 1, 6), 0, 0, 301, 101, 0}));
         Extent a, b;
         ASSERT_TRUE(m.RecordExtent(recs[0], a));
         ASSERT_TRUE(m.RecordExtent(recs[1], b));

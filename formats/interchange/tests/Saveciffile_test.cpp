@@ -87,7 +87,9 @@ TEST_F(CifWriter, BoxesWriteTheirDirection) {
     layout.NewLayer(1, std::nullopt, -1, 0, 0);
     Main().AddBox(500, 600, 300, 100, 90, 1);
     Main().AddBox(500, 600, 300, 100, 0, 1);
-    EXPECT_EQ(TopBody(Save()), "L L1;\nB 300 100 500 600 0 30000;\nB 300 100 500 600 30000 0;\n");
+    Main().AddBox(500, 600, 301, 100, 180, 1);
+    EXPECT_EQ(TopBody(Save()), "L L1;\nB 300 100 500 600 0 30000;\nB 300 100 500 600 30000 0;\n"
+                               "B 301 100 500 600 -1000000000 1;\n");
 }
 
 TEST_F(CifWriter, PolygonsFivePointsPerLine) {
