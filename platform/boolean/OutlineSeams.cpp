@@ -121,6 +121,15 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
     }
     std::sort(queries.begin(), queries.end(),
               [](const Query& a, const Query& b) { return a.x < b.x; });
+    // Holes ranked by their lowest point, bottom to top, then left to right.
+    std::vector<int> byHeight;
+    for (int r = 1; r < int(rings.size()); ++r) byHeight.push_back(r);
+    std::sort(byHeight.begin(), byHeight.end(), [&](int a, int b) {
+        const IntPoint &pa = (*rings[a])[start[a]], &pb = (*rings[b])[start[b]];
+        return std::tie(pa.Y, pa.X, a) < std::tie(pb.Y, pb.X, b);
+    });
+    std::vector<int> rank(rings.size(), -1);
+    for (int i = 0; i < int(byHeight.size()); ++i) rank[byHeight[i]] = i;
 
     std::vector<int> byLeft(edges.size()), byRight(edges.size());
     for (int i = 0; i < int(edges.size()); ++i) byLeft[i] = byRight[i] = i;
@@ -146,20 +155,31 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
         for (; qi < queries.size() && queries[qi].x == x; ++qi) {
             const Query& q = queries[qi];
             Attachment a{0, 0, -1, (*rings[0])[0], q.hole};
-            bool found = false;
-            // Nearest vertex straight below.
-            auto vit = std::lower_bound(vertices.begin(), vertices.end(), q,
-                                        [](const VertexRef& v, const Query& k) {
-                                            return std::tie(v.x, v.y) < std::tie(k.x, k.y);
-                                        });
+            // A hole joins a ring below it or one it touches; of rings touching at the same
+            // height only the lower ranked, so that no two holes join just each other.
+            auto mayJoin = [&](int ring, bool below) {
+                return ring != q.hole && (below || ring == 0 || rank[ring] < rank[q.hole]);
+            };
+            // Nearest vertex straight below or at the point.
             const VertexRef* vertexBelow = nullptr;
-            if (vit != vertices.begin() && std::prev(vit)->x == x) vertexBelow = &*std::prev(vit);
-            // Nearest edge crossing the line below.
+            auto vit = std::upper_bound(vertices.begin(), vertices.end(), q,
+                                        [](const Query& k, const VertexRef& v) {
+                                            return std::tie(k.x, k.y) < std::tie(v.x, v.y);
+                                        });
+            for (; vit != vertices.begin() && std::prev(vit)->x == x; --vit) {
+                if (mayJoin(std::prev(vit)->ring, std::prev(vit)->y < q.y)) {
+                    vertexBelow = &*std::prev(vit);
+                    break;
+                }
+            }
+            // Nearest edge crossing the line below or through the point.
             const SweepEdge* edgeBelow = nullptr;
-            auto eit = active.lower_bound(RayKey{q.y});
-            if (eit != active.begin()) {
+            for (auto eit = active.upper_bound(RayKey{q.y}); eit != active.begin(); --eit) {
                 const SweepEdge& e = edges[*std::prev(eit)];
-                if (CompareToY(e, x, q.y) < 0) edgeBelow = &e;
+                if (mayJoin(e.ring, CompareToY(e, x, q.y) < 0)) {
+                    edgeBelow = &e;
+                    break;
+                }
             }
             if (edgeBelow && vertexBelow && CompareToY(*edgeBelow, x, vertexBelow->y) <= 0)
                 edgeBelow = nullptr;
@@ -181,13 +201,11 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
                     const std::size_t j = dist(p[j0]) <= dist(p[j1]) ? j0 : j1;
                     a = {e.ring, j, -1, p[j], q.hole};
                 }
-                found = true;
             } else if (vertexBelow) {
                 a = {vertexBelow->ring, vertexBelow->index, -1,
                      IntPoint(vertexBelow->x, vertexBelow->y), q.hole};
-                found = true;
             }
-            (void)found;  // nothing below cannot happen for a hole inside its outer boundary
+            // With nothing below (a hole outside its outer boundary) it joins the first point.
             attachments.push_back(a);
         }
         while (li < byLeft.size() && edges[byLeft[li]].lx == x) {
@@ -248,5 +266,8 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
         ++f.k;
         f.atVertex = false;
     }
+    // A hole that touches its neighbour joins it with a seam of no length.
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    while (out.size() > 1 && out.back() == out.front()) out.pop_back();
     return out;
 }

@@ -2,8 +2,9 @@
 // Joins the holes of one outer boundary into it, so that the region becomes one outline.
 //
 // Each hole is joined at its lowest (then leftmost) point by a vertical seam down to the
-// nearest boundary below it (the outer one or another hole); where that boundary is hit
-// between grid points, the seam runs to the nearer end of the edge hit instead. The seam is
+// nearest boundary below it (the outer one or another hole), or where it touches one there
+// without a seam; where that boundary is hit between grid points, the seam runs to the
+// nearer end of the edge hit instead. The seam is
 // walked down and up again, so it adds no area and leaves the even-odd fill unchanged.
 // One sweep over all edges finds every seam: O(n log n) for n points.
 #include <polyclipping/clipper.hpp>

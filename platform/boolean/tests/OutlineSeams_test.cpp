@@ -72,6 +72,23 @@ TEST(JoinHoles, AHoleOverASlantedEdgeJoinsAtAnEndOfThatEdge) {
     EXPECT_TRUE(InsideEvenOdd(joined, 45.5, 30.5));
 }
 
+// A hole touching the outer boundary, and two holes touching each other at their lowest
+// point, are joined where they touch.
+TEST(JoinHoles, TouchingHolesJoinWhereTheyTouch) {
+    const Path outer = Square(0, 0, 100, 100, false);
+    const Path diamond{{50, 0}, {47, 3}, {50, 6}, {53, 3}};  // on the outer's bottom edge
+    const Path h1{{20, 20}, {25, 30}, {30, 25}};
+    const Path h2{{20, 20}, {12, 24}, {16, 30}};
+    const Path joined = JoinHoles(outer, {&diamond, &h1, &h2});
+    EXPECT_DOUBLE_EQ(JoinedArea(joined), 10000.0 - 18 - 37.5 - 32);
+    for (auto [x, y] : {std::pair{50.0, 3.0}, {25.0, 25.0}, {16.0, 26.0}}) EXPECT_FALSE(InsideEvenOdd(joined, x, y));
+    EXPECT_TRUE(InsideEvenOdd(joined, 20.0, 40.5));
+    // The diamond adds its own four points and its touching point once more.
+    EXPECT_EQ(std::count(joined.begin(), joined.end(), IntPoint(50, 0)), 2);
+    const std::vector<const Path*> rings{&outer, &diamond, &h1, &h2};
+    for (const IntPoint& q : joined) EXPECT_TRUE(OnSomeRing(q, rings));
+}
+
 // Many holes in rows and columns: the result visits every hole once.
 TEST(JoinHoles, AGridOfHolesBecomesOneOutline) {
     const Path outer = Square(0, 0, 1000, 1000, false);
