@@ -1,7 +1,10 @@
 // Writes and reads back a GDS-II file of a layout with millions of elements in a three-level
 // hierarchy; prints the times and the peak memory of each phase.
-//   vexlay_interchange_bench [leaf symbols] [elements per leaf] [file]
-#include "Loadgdsfile.h"
+//   vexlay_interchange_bench [leaf symbols] [elements per leaf] [file] [foreign]
+// The file is read back through the layout's open dispatch, main-symbol choice included;
+// with "foreign" the top structure is not named as the editor names its main symbol, so
+// that the choice has to look for it.
+#include "Interchangeformats.h"
 #include "Savegdsfile.h"
 #include "Unitlayout.h"
 
@@ -32,7 +35,9 @@ int main(int argc, char** argv) {
     const int perLeaf = argc > 2 ? std::atoi(argv[2]) : 5000;
     const std::string path =
         argc > 3 ? argv[3] : (std::filesystem::temp_directory_path() / "vexlay_bench.gds").string();
+    const bool foreign = argc > 4 && std::string(argv[4]) == "foreign";
     const int groups = 10;
+    RegisterInterchangeFormats();
 
     auto t = std::chrono::steady_clock::now();
     long elements = 0;
@@ -68,14 +73,14 @@ int main(int argc, char** argv) {
         std::printf("build  %8.2f s  %ld elements, %d leaf symbols  peak %ld MiB\n", Seconds(t),
                     elements, leaves, PeakMiB());
 
+        if (foreign) layout.MainSymbol()->SetName("TOP");
         t = std::chrono::steady_clock::now();
         if (SaveGdsFile(layout, path).Save() != 1) return 1;
         std::printf("write  %8.2f s  %.1f MB  peak %ld MiB\n", Seconds(t),
                     double(std::filesystem::file_size(path)) / 1e6, PeakMiB());
     }
     t = std::chrono::steady_clock::now();
-    Layout back;
-    if (!LoadGdsFile(back, path).Load()) return 1;
+    Layout back(path);
     long read = 0;
     for (const auto& s : back.Symbols()) read += s->RecordCount();
     std::printf("read   %8.2f s  %ld records in %zu symbols  peak %ld MiB\n", Seconds(t), read,
