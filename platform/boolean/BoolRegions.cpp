@@ -243,8 +243,13 @@ void AppendNormalised(Path& p, Paths& out) {
         out.push_back(std::move(p));
         return;
     }
+    // The area the outline encloses, by a plain union. Clipper's strictly simple output
+    // (SimplifyPolygon) costs time quadratic in the points of one outline, and the passes
+    // after this one take touching vertices as they are.
     Paths simple;
-    ClipperLib::SimplifyPolygon(p, simple, ClipperLib::pftNonZero);
+    ClipperLib::Clipper c;
+    c.AddPath(p, ClipperLib::ptSubject, true);
+    c.Execute(ClipperLib::ctUnion, simple, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     for (Path& s : simple) out.push_back(std::move(s));
 }
 
