@@ -2,7 +2,9 @@
 
 #include "NumberText.h"
 #include "Rounding.h"
+#include "Arrangeobjects.h"
 #include "Unitmiscfunctions.h"
+#include "Unitselection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,12 +31,9 @@ void Handle(gdi::Surface& s, gdi::Point p, int half) {
 }  // namespace
 
 Point32 RecordReferencePoint(const SymbolDescription& symbol, RecordIndex r) {
-    const std::int32_t* w = symbol.RecordWords(r);
-    switch (HeaderKind(w[0])) {
-    case DPPOLY: return {w[5], w[6]};
-    case DPWIRE: return {w[6], w[7]};
-    default: return {w[1], w[2]};
-    }
+    Point32 p;
+    if (!ObjectReferencePoint(symbol, r, p.x, p.y)) p = {symbol.RecordWords(r)[1], symbol.RecordWords(r)[2]};
+    return p;
 }
 
 void DrawSelectionHandles(SymbolDescription& symbol, gdi::Surface& s, int mode) {
@@ -52,6 +51,7 @@ void DrawSelectionHandles(SymbolDescription& symbol, gdi::Surface& s, int mode) 
             }
     } else if (mode == 2) {
         if (symbol.IsValidRecord(sel.currentObject)) {
+            if (sel.nodeHandles.empty()) BuildNodeHandles(symbol);
             for (const Point32& p : sel.nodeHandles) Handle(s, ToPixel(l, p.x, p.y), 4);
             s.SelectBrush(gdi::Brush::Solid(gdi::RGB(0, 0, 0)));
             for (std::size_t i = 0; i < sel.nodeHandles.size() && i < sel.nodeFlags.size(); ++i)

@@ -5,6 +5,7 @@
 #include "Rounding.h"
 #include "Rulers.h"
 #include "Selectionmarks.h"
+#include "Unitselection.h"
 #include "Unitmainform.h"
 #include "Viewservices.h"
 
@@ -694,8 +695,7 @@ void TLayoutView::LeaveMode() {
         if (FrameShown) DrawSelectionFrame(*current, *s, mode);
         host_->ScreenChanged();
     }
-    current->selection.nodeHandles.clear();
-    current->selection.nodeFlags.clear();
+    FreeNodeHandles(*current);
 }
 
 void TLayoutView::EnterMode(int mode) {

@@ -74,6 +74,11 @@ public:
     virtual int HitTestCursor(TLayoutView&) { return crDefault; }
     // Ends an insertion in progress.
     virtual void CancelPendingInput(TLayoutView&) {}
+    // An arrow key in node-edit mode: moves the selected nodes; false when none is selected.
+    virtual bool MoveSelectedNodes(TLayoutView&, std::int32_t dx, std::int32_t dy) {
+        (void)dx, (void)dy;
+        return false;
+    }
 };
 
 // Stays owned by the caller; nullptr removes it. Modes 1..10 except the zoom mode 3.
