@@ -6,6 +6,7 @@
 #include "Layoutdrawing.h"
 #include "Surface.h"
 #include "Unitlayout.h"
+#include "Viewservices.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,8 +32,6 @@ enum : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, 
 inline constexpr int crZoom = 1, crText = 2, crEdit = 9, crCross = 10, crArrow = -2,
                      crHourGlass = -11, crDefault = 0;
 
-// The pop-up menus of the view.
-enum class TViewPopup { Arrow1, Arrow2, General, EditNode };
 
 // What the plain view needs of its window and of the screen.
 class TLayoutViewHost {

@@ -7,6 +7,9 @@
 
 class Layout;
 
+// The pop-up menus of the view.
+enum class TViewPopup { Arrow1, Arrow2, General, EditNode };
+
 class TViewShell {
 public:
     virtual ~TViewShell() = default;
@@ -15,6 +18,11 @@ public:
     virtual void ExecuteAction(std::string_view name) { (void)name; }
     // The private clipboard layout whose layer table new layouts copy; none: no copy.
     virtual Layout* TemplateLayout() { return nullptr; }
+    // Opens a pop-up menu of the view at a screen position; symbolEntry: the selection menu
+    // offers to open the selected call's symbol.
+    virtual void PopupMenu(TViewPopup menu, int screenX, int screenY, bool symbolEntry) {
+        (void)menu, (void)screenX, (void)screenY, (void)symbolEntry;
+    }
     // The layer bar shows this layout's layers.
     virtual void FillLayerPanel(const Layout& layout) { (void)layout; }
 };

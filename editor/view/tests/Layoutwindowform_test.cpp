@@ -1,0 +1,209 @@
+// The layout window driven on the offscreen platform.
+#include "Layoutwindowform.h"
+
+#include "RecordingMessageBoxes.h"
+#include "Unitfileformats.h"
+#include "ViewTestSupport.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A reader for ".cif" names that builds a small hierarchy in code.
+struct FakeCifReader {
+    FakeCifReader() {
+        RegisterLayoutReader(FormatCif, [](Layout& l, const std::string&) {
+            l.NewLayer(1, "metal", std::int32_t(gdi::RGB(255, 0, 0)), HatchSolid, 0);
+            l.NewLayer(2, "poly", std::int32_t(gdi::RGB(0, 0, 255)), HatchSolid, 0);
+            SymbolDescription* cell = l.NewSymbol(1, "Cell");
+            cell->AddRectangle(0, 0, 100000, 100000, 2);
+            SymbolDescription& main = *l.MainSymbol();
+            main.AddRectangle(0, 0, 1000000, 1000000, 1);
+            main.AddCall(1, 200000, 200000);
+            return true;
+        });
+    }
+    ~FakeCifReader() { RegisterLayoutReader(FormatCif, {}); }
+};
+
+struct Form : ::testing::Test {
+    TestMainWindow main;
+    TestGrid grid;
+    FakeCifReader reader;
+    std::unique_ptr<LayoutWindowForm> form;
+
+    void Open(const std::string& name = "chip.cif") {
+        form = std::make_unique<LayoutWindowForm>(name);
+        form->resize(800, 600);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        WaitForPaint(0);
+    }
+    // Waits until a paint after `before` paints has finished and none runs.
+    void WaitForPaint(int before) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->PaintsFinished() > before && !form->Rendering(); }, 5000));
+        // Later paints asked for while this one ran.
+        QTest::qWait(20);
+        while (form->Rendering()) QTest::qWait(5);
+    }
+    std::vector<std::int64_t> Extent() {
+        const Layout& l = form->window().layout();
+        return {l.viewX0, l.viewY0, l.viewX1, l.viewY1};
+    }
+    QStringList TreeTexts() {
+        QStringList out;
+        for (QTreeWidgetItemIterator it(form->tree()); *it; ++it) out << (*it)->text(0);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(Form, OpensAFileWithItsTreeAndDrawsIt) {
+    Open();
+    EXPECT_TRUE(form->Loaded());
+    EXPECT_EQ(form->windowTitle(), "chip.cif");
+    EXPECT_EQ(TreeTexts(), (QStringList{"MainSymbol", "Cell"}));
+    EXPECT_EQ(form->LastPaintStatus(), DrawStatus::Done);
+    const QImage& img = form->BackBuffer();
+    EXPECT_EQ(img.size(), form->viewWidget()->size());
+    // The layout fills the view: its centre is red metal, the call's corner blue over it
+    // (masked on white: red and blue give black).
+    const QPoint centre(img.width() / 2, img.height() / 2);
+    EXPECT_EQ(img.pixelColor(centre), QColor(255, 0, 0));
+    // The rulers show the window.
+    EXPECT_EQ(form->window().HRulerPanel().MinVal(), form->window().layout().viewX0);
+}
+
+TEST_F(Form, AFileThatCannotBeReadClosesTheWindow) {
+    RecordingMessageBoxes boxes;
+    form = std::make_unique<LayoutWindowForm>("chip.xyz");
+    form->show();
+    EXPECT_FALSE(form->Loaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 2000));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Unknown file format"}));
+}
+
+TEST_F(Form, WheelZoomsInAndOutAboutThePointer) {
+    Open();
+    const auto before = Extent();
+    LayoutViewWidget* v = form->viewWidget();
+    const QPointF p(100, 100);
+    QWheelEvent in(p, v->mapToGlobal(p), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    int n = form->PaintsFinished();
+    QApplication::sendEvent(v, &in);
+    WaitForPaint(n);
+    EXPECT_NEAR(double(Extent()[2] - Extent()[0]), double(before[2] - before[0]) / 2, 2);
+    QWheelEvent out(p, v->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+    n = form->PaintsFinished();
+    QApplication::sendEvent(v, &out);
+    WaitForPaint(n);
+    EXPECT_NEAR(double(Extent()[2] - Extent()[0]), double(before[2] - before[0]), 2);
+}
+
+TEST_F(Form, ScrollBarsMoveTheWindowAndFollowIt) {
+    Open();
+    const auto before = Extent();
+    const std::int64_t w = before[2] - before[0];
+    int n = form->PaintsFinished();
+    form->hScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    WaitForPaint(n);
+    EXPECT_EQ(Extent()[0], before[0] + w / 10);
+    const std::int64_t h = before[3] - before[1];
+    n = form->PaintsFinished();
+    form->vScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    WaitForPaint(n);
+    EXPECT_EQ(Extent()[1], before[1] - h / 10);
+    const Layout& l = form->window().layout();
+    EXPECT_EQ(form->hScrollBar()->value(), int((std::int64_t(l.viewX0) / 2 + l.viewX1 / 2) / 4000000 + 500));
+}
+
+TEST_F(Form, ArrowKeysOnTheTreePanTheView) {
+    Open();
+    const auto before = Extent();
+    const int n = form->PaintsFinished();
+    QTest::keyClick(form->tree(), Qt::Key_Left);
+    WaitForPaint(n);
+    EXPECT_EQ(Extent()[0], before[0] - (before[2] - before[0]) / 10);
+}
+
+TEST_F(Form, GuideLineDraggedOnTheRuler) {
+    grid.grid.Spacing = 1000;
+    Open();
+    main.Settings.SnapGuidelines = true;
+    RulerWidget* ruler = form->hRulerWidget();
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(300, 10));
+    ASSERT_EQ(form->window().HRulerPanel().GuideLines().size(), 1u);
+    EXPECT_EQ(form->window().GuideDrag, 1);
+    const std::int32_t x = form->window().HRulerPanel().GuideLines()[0];
+    std::int32_t expected, y;
+    form->view().ScreenToLayout(300, 0, expected, y);
+    EXPECT_NEAR(double(x), double(expected), double(EditorGrid().SnapStep));
+    // The line is on the screen as an inverted dotted line.
+    QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(300, 10));
+    EXPECT_EQ(form->window().GuideDrag, 0);
+    EXPECT_EQ(form->window().HRulerPanel().GuideLines().size(), 1u);
+    // Dragged off the left end: removed.
+    const int px = int(form->window().HRulerPanel().PixelOf(x, ruler->width()));
+    QTest::mousePress(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(px, 10));
+    form->window().HRulerPanelMouseMove(-200, 10);
+    form->window().HRulerPanelMouseUp(-200, 10);
+    EXPECT_EQ(form->window().HRulerPanel().GuideLines(), std::vector<std::int32_t>{x})
+        << form->window().HRulerPanel().MinVal() << " " << form->view().MoveSnapped.x;
+}
+
+TEST_F(Form, CloseQueryKeepsTheWindowOnCancel) {
+    RecordingMessageBoxes boxes;
+    Open();
+    form->window().layout().MainSymbol()->AddRectangle(0, 0, 10, 10, 1);
+    boxes.Answer(MsgAnswer::Cancel);
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "chip.cif");
+    boxes.Answer(MsgAnswer::No);
+    EXPECT_TRUE(form->close());
+}
+
+TEST_F(Form, TreeSelectionOpensTheSymbol) {
+    Open();
+    QTreeWidgetItem* cell = form->tree()->findItems("Cell", Qt::MatchRecursive | Qt::MatchExactly).value(0);
+    ASSERT_NE(cell, nullptr);
+    const int n = form->PaintsFinished();
+    form->tree()->setCurrentItem(cell);
+    WaitForPaint(n);
+    EXPECT_EQ(form->window().layout().currentSymbolId, 1);
+    EXPECT_EQ(Extent()[0], 0);
+}
+
+TEST_F(Form, AKeyPressStopsALongPaintWhichIsFinishedAfterwards) {
+    Open();
+    SymbolDescription& main = *form->window().layout().MainSymbol();
+    for (int i = 0; i < 300000; ++i) main.AddRectangle(i % 1000 * 1000, i / 1000 * 3000, i % 1000 * 1000 + 500, i / 1000 * 3000 + 2000, 1 + i % 2);
+    const int before = form->PaintsFinished();
+    form->InvalidateView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Rendering(); }, 2000));
+    QTest::qWait(1);
+    ASSERT_TRUE(form->Rendering());
+    // A key that changes nothing: the paint stops for it, then runs again to the end.
+    QTest::keyClick(form->tree(), Qt::Key_A);
+    EXPECT_EQ(form->PaintsFinished(), before + 1);
+    EXPECT_EQ(form->LastPaintStatus(), DrawStatus::Stopped);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PaintsFinished() == before + 2 && !form->Rendering(); }, 20000));
+    EXPECT_EQ(form->LastPaintStatus(), DrawStatus::Done);
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
