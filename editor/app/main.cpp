@@ -1,0 +1,22 @@
+// vexlay3 [FILE]: the layout editor, for now its layout windows in a small host window.
+#include "Hostmainwindow.h"
+#include "Hostsettings.h"
+#include "QtUiServices.h"
+
+#ifdef VEXLAY_HAVE_INTERCHANGE
+#include "Interchangeformats.h"
+#endif
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    InstallQtUiServices();
+#ifdef VEXLAY_HAVE_INTERCHANGE
+    RegisterInterchangeFormats();
+#endif
+    HostMainWindow window(EditorIniPath());
+    window.show();
+    for (int i = 1; i < argc; ++i) window.OpenFile(argv[i]);
+    return app.exec();
+}

@@ -1,0 +1,85 @@
+// The host main window driven on the offscreen platform.
+#include "Hostmainwindow.h"
+
+#include "Layoutwindowform.h"
+#include "RecordingMessageBoxes.h"
+#include "Unitfileformats.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct FakeCifReader {
+    FakeCifReader() {
+        RegisterLayoutReader(FormatCif, [](Layout& l, const std::string&) {
+            l.NewLayer(1, "metal", std::int32_t(0x0000FF), HatchSolid, 0);
+            l.MainSymbol()->AddRectangle(0, 0, 1000000, 1000000, 1);
+            return true;
+        });
+    }
+    ~FakeCifReader() { RegisterLayoutReader(FormatCif, {}); }
+};
+}  // namespace
+
+TEST(HostMainWindow, OpensAFileOnceAndShowsTheGridInTheStatusLine) {
+    RecordingMessageBoxes boxes;
+    FakeCifReader reader;
+    HostMainWindow w("");
+    w.show();
+    LayoutWindowForm* form = w.OpenFile("chip.cif");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(w.ActiveLayoutWindow(), &form->window());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PaintsFinished() > 0 && !form->Rendering(); }, 5000));
+    EXPECT_TRUE(w.StatusPanel(1).startsWith("grid: 1000")) << w.StatusPanel(1).toStdString();
+    EXPECT_EQ(w.OpenFile("chip.cif"), nullptr);
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"File is already open"}));
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+}
+
+TEST(HostMainWindow, AFileThatCannotBeReadOpensNoWindow) {
+    RecordingMessageBoxes boxes;
+    HostMainWindow w("");
+    EXPECT_EQ(w.OpenFile("chip.xyz"), nullptr);
+    QTest::qWait(10);
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Unknown file format"}));
+}
+
+TEST(HostMainWindow, ServicesWithoutAWindow) {
+    HostMainWindow w("");
+    EXPECT_EQ(w.ActiveLayoutWindow(), nullptr);
+    w.SetMode(3);
+    EXPECT_EQ(w.GetMode(), 3);
+    w.ShowCoordinates(1234567, 0);
+    EXPECT_EQ(w.StatusPanel(2), "1234.567, 0");
+    w.SetStatusText("busy");
+    EXPECT_EQ(w.StatusPanel(0), "busy");
+    w.ShowProgressBar();
+    w.SetProgressBar(150);
+    w.HideProgressBar();
+    w.RedrawActiveView();
+}
+
+TEST(HostMainWindow, ClosingAChangedLayoutAsks) {
+    RecordingMessageBoxes boxes;
+    HostMainWindow w("");
+    w.show();
+    LayoutWindowForm* form = w.NewLayout();
+    form->window().layout().MainSymbol()->AddRectangle(0, 0, 10, 10, 0);
+    boxes.Answer(MsgAnswer::Cancel);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    boxes.Answer(MsgAnswer::No);
+    EXPECT_TRUE(w.close());
+}
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
