@@ -4,7 +4,9 @@
 // The file is read back through the layout's open dispatch, main-symbol choice included;
 // with "foreign" the top structure is not named as the editor names its main symbol, so
 // that the choice has to look for it.
+//   vexlay_interchange_bench read FILE      reads one file and prints the time
 #include "Interchangeformats.h"
+#include "Unitglyph.h"
 #include "Savegdsfile.h"
 #include "Unitlayout.h"
 
@@ -31,6 +33,18 @@ long PeakMiB() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "read") {
+        RegisterInterchangeFormats();
+        const auto t = std::chrono::steady_clock::now();
+        Layout layout(argv[2]);
+        long records = 0;
+        for (const auto& s : layout.Symbols()) records += s->RecordCount();
+        std::printf("read   %8.2f s  %ld records in %zu symbols  peak %ld MiB\n", Seconds(t), records,
+                    layout.Symbols().size(), PeakMiB());
+        // The font cache must go before the font library does at exit.
+        SetGlyphFontSource(nullptr);
+        return 0;
+    }
     const int leaves = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int perLeaf = argc > 2 ? std::atoi(argv[2]) : 5000;
     const std::string path =
