@@ -504,9 +504,8 @@ private:
             }
             s = layout_.NewSymbol(id, name);
             if (s) names_[name] = s;
-        } else if (!name.empty() && s->Name() != name) {
-            // An id that is defined again keeps its symbol; its elements grow.
         }
+        // An id that is defined again keeps its symbol and name; its elements grow.
         current_ = s;
     }
 

@@ -167,6 +167,13 @@ TEST_F(CifReader, LayersByCifNameAndLayerComments) {
     EXPECT_EQ(HeaderLayer(Main().Header(0)), 1);
 }
 
+TEST_F(CifReader, LayerNumbersNeedVersion270) {
+    ASSERT_TRUE(Load("(CIF written by Vexlay 2.60);\nL CM1; (Vexlay: 7 Metal/00000001 00000001);\nE"));
+    ASSERT_NE(layout.Layer(0), nullptr);
+    EXPECT_EQ(layout.Layer(0)->name, "7 Metal");
+    EXPECT_EQ(layout.Layer(7), nullptr);
+}
+
 TEST_F(CifReader, ElementsWithoutLayerAreRefusedWithAMessage) {
     ASSERT_TRUE(Load("L ;\nB 2 2 1 1;\nE"));
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Missing layer specification.\nStatement: 2\nB 2 2 1 1;"});
