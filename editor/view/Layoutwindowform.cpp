@@ -298,10 +298,14 @@ void RulerWidget::leaveEvent(QEvent*) {
 // ---- the form ----
 
 namespace {
-// The tree starts a drag of the symbol named by the dragged node.
+// The tree starts a drag of the symbol named by the pressed node. A press selects the node
+// only when the button is released without a drag, so dragging a symbol into the view does
+// not open it (the drop would then be a call of the symbol into itself).
 class SymbolTree : public QTreeWidget {
 public:
     using QTreeWidget::QTreeWidget;
+    std::function<void()> onSelected;
+    bool Pressing() const { return pressing_; }
 
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
@@ -310,7 +314,31 @@ protected:
         return data;
     }
     QStringList mimeTypes() const override { return {TreeDragFormat}; }
+    void mousePressEvent(QMouseEvent* e) override {
+        pressed_ = currentItem();
+        pressing_ = e->button() == Qt::LeftButton;
+        QTreeWidget::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QTreeWidget::mouseReleaseEvent(e);
+        if (!pressing_) return;
+        pressing_ = false;
+        if (currentItem() != pressed_ && onSelected) onSelected();
+    }
+    void startDrag(Qt::DropActions actions) override {
+        QTreeWidgetItem* keep = pressed_;
+        QTreeWidget::startDrag(actions);
+        pressing_ = false;
+        const bool blocked = blockSignals(true);
+        if (keep) setCurrentItem(keep);
+        blockSignals(blocked);
+    }
+
+private:
+    QTreeWidgetItem* pressed_ = nullptr;
+    bool pressing_ = false;
 };
+
 }  // namespace
 
 LayoutWindowForm::LayoutWindowForm(const std::string& fileName, QWidget* parent) : QWidget(parent) {
@@ -342,7 +370,9 @@ LayoutWindowForm::LayoutWindowForm(const std::string& fileName, QWidget* parent)
     headerRow->addWidget(downButton_);
     headerRow->addWidget(closeButton);
     left->addWidget(header);
-    tree_ = new SymbolTree(leftPanel_);
+    auto* symbolTree = new SymbolTree(leftPanel_);
+    symbolTree->onSelected = [this] { TreeSelectionChanged(); };
+    tree_ = symbolTree;
     tree_->setHeaderHidden(true);
     tree_->setIndentation(19);
     tree_->setDragEnabled(true);
@@ -470,7 +500,7 @@ void LayoutWindowForm::ShowTree(bool hierarchy) {
 }
 
 void LayoutWindowForm::TreeSelectionChanged() {
-    if (fillingTree_) return;
+    if (fillingTree_ || static_cast<SymbolTree*>(tree_)->Pressing()) return;
     if (QTreeWidgetItem* item = tree_->currentItem()) view().OpenSymbol(item->text(0).toStdString());
 }
 
@@ -581,6 +611,8 @@ DrawPoll LayoutWindowForm::Poll() {
 }
 
 void LayoutWindowForm::InvalidateView() {
+    // A paint under way walks records that the change may have moved: it starts over.
+    if (rendering_) sliceTimer_.stop();
     if (!paintTimer_.isActive()) paintTimer_.start();
 }
 

@@ -201,6 +201,30 @@ TEST_F(Form, AKeyPressStopsALongPaintWhichIsFinishedAfterwards) {
     EXPECT_EQ(form->LastPaintStatus(), DrawStatus::Done);
 }
 
+TEST_F(Form, AClickOnATreeNodeOpensItsSymbol) {
+    Open();
+    QTreeWidgetItem* cell = form->tree()->findItems("Cell", Qt::MatchRecursive | Qt::MatchExactly).value(0);
+    ASSERT_NE(cell, nullptr);
+    const QPoint p = form->tree()->visualItemRect(cell).center();
+    QTest::mousePress(form->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(form->window().layout().currentSymbolId, -1);   // not before the release
+    QTest::mouseRelease(form->tree()->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    EXPECT_EQ(form->window().layout().currentSymbolId, 1);
+}
+
+TEST_F(Form, RenamingANodeRenamesTheSymbolUnlessTheNameIsTaken) {
+    Open();
+    Layout& l = form->window().layout();
+    QTreeWidgetItem* cell = form->tree()->findItems("Cell", Qt::MatchRecursive | Qt::MatchExactly).value(0);
+    ASSERT_NE(cell, nullptr);
+    cell->setText(0, "Gate");
+    EXPECT_NE(l.SymbolByName("Gate"), nullptr);
+    EXPECT_EQ(l.SymbolByName("Cell"), nullptr);
+    cell->setText(0, "MainSymbol");   // would make two symbols of one name
+    EXPECT_EQ(cell->text(0), "Gate");
+    EXPECT_EQ(l.SymbolByName("Gate")->Id(), 1);
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetExtentTable, ::testing::Values(
                {-2000000000, 0, -1800000000, 200000000}},
     ExtentCase{"WholeRangeOnAWideClient", {0, 0, 200, 100}, {-2000000000, -2000000000, 2000000000, 2000000000},
                {-2000000000, -1000000000, 2000000000, 1000000000}},
+    // Halving a span of 1 nm would leave x0 = x1; the window keeps at least 2 nm.
+    ExtentCase{"OneNanometreKeepsAWindow", {0, 0, 100, 100}, {7, 7, 8, 8}, {6, 6, 8, 8}},
     ExtentCase{"NoAspectFromAnEmptyWindow", {0, 0, 0, 0}, {0, 0, 100, 50}, {0, -25, 100, 75}}),
     [](const auto& info) { return std::string(info.param.name); });
 
