@@ -38,6 +38,7 @@ Layout::~Layout() = default;
 
 void Layout::Clear() {
     byId_.clear();
+    byName_.clear();
     symbols_.clear();
     DeleteAllLayers();
     const bool wasModified = modified;
@@ -76,6 +77,7 @@ SymbolDescription* Layout::NewSymbol(std::int32_t id, const std::string& name) {
     SymbolDescription* p = s.get();
     symbols_.push_back(std::move(s));
     byId_[id] = p;
+    IndexName(p);
     return p;
 }
 
@@ -86,6 +88,7 @@ bool Layout::DeleteSymbol(std::int32_t id) {
                                  [id](const auto& s) { return s->Id() == id; });
     if (it == symbols_.end()) return false;
     byId_.erase(id);
+    UnindexName((*it)->Name(), it->get());
     symbols_.erase(it);
     return true;
 }
@@ -96,9 +99,28 @@ SymbolDescription* Layout::SymbolById(std::int32_t id) const {
 }
 
 SymbolDescription* Layout::SymbolByName(std::string_view name) const {
+    const auto it = byName_.find(std::string(name));
+    if (it == byName_.end() || it->second.empty()) return nullptr;
+    if (it->second.size() == 1) return it->second.front();
+    // namesakes: the first in list order
     for (const auto& s : symbols_)
         if (s->Name() == name) return s.get();
     return nullptr;
+}
+
+void Layout::IndexName(SymbolDescription* symbol) { byName_[symbol->Name()].push_back(symbol); }
+
+void Layout::UnindexName(const std::string& name, SymbolDescription* symbol) {
+    const auto it = byName_.find(name);
+    if (it == byName_.end()) return;
+    std::erase(it->second, symbol);
+    if (it->second.empty()) byName_.erase(it);
+}
+
+void Layout::SymbolRenamed(SymbolDescription& symbol, const std::string& oldName) {
+    if (SymbolById(symbol.Id()) != &symbol) return;  // not (yet) in the list
+    UnindexName(oldName, &symbol);
+    IndexName(&symbol);
 }
 
 std::int32_t Layout::NextFreeSymbolId() const {
@@ -267,6 +289,7 @@ bool Layout::PromoteToMain(SymbolDescription& candidate) {
                                  [&](const auto& s) { return s.get() == &candidate; });
     std::unique_ptr<SymbolDescription> promoted = std::move(*it);
     symbols_.erase(it);
+    UnindexName(symbols_.front()->Name(), symbols_.front().get());
     symbols_.front() = std::move(promoted);   // destroys the old main symbol
     byId_.erase(oldId);
     candidate.id_ = -1;

@@ -74,6 +74,8 @@ public:
     // The largest id plus 1 (at least 1); an unused positive id when that would overflow.
     std::int32_t NextFreeSymbolId() const;
     void UpdateMainSymbolExtent();
+    // Keeps the name index current; SymbolDescription::SetName calls it after a rename.
+    void SymbolRenamed(SymbolDescription& symbol, const std::string& oldName);
 
     bool IsModified() const;
     bool CanUndo() const;
@@ -137,5 +139,9 @@ private:
 
     std::vector<std::unique_ptr<SymbolDescription>> symbols_;
     std::unordered_map<std::int32_t, SymbolDescription*> byId_;
+    // Symbols of the list by name; more than one only while renames leave namesakes.
+    std::unordered_map<std::string, std::vector<SymbolDescription*>> byName_;
+    void IndexName(SymbolDescription* symbol);
+    void UnindexName(const std::string& name, SymbolDescription* symbol);
     std::array<std::unique_ptr<LayerDescription>, LayerCount> layers_;
 };

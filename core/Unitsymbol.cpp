@@ -73,7 +73,9 @@ void SymbolDescription::ClearContents() {
 }
 
 void SymbolDescription::SetName(const std::string& name) {
+    const std::string old = std::move(name_);
     name_ = name;
+    owner_.SymbolRenamed(*this, old);
     owner_.modified = true;
 }
 

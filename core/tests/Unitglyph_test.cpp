@@ -220,3 +220,22 @@ TEST_F(TextToPolygons, MatrixScalesRotatesAndMovesTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last font made is kept in a static cache; a program that converted a text used to
+// crash at exit when the font library went away before that cache.
+TEST(GlyphFontCache, ProgramEndsCleanlyAfterConvertingAText) {
+    if (!std::filesystem::exists(kPinnedFont)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: statics made in this order
+    EXPECT_EXIT(
+        {
+            SetGlyphFontSource([](const LOGFONT& lf) { return GlyphFont::FromFile(kPinnedFont, lf); });
+            Layout layout;
+            AppendTextWithGlyphs(*layout.MainSymbol(), "O", 1000000, 0, 0, 1, EditorSettings::DefaultTextFont());
+            std::exit(layout.MainSymbol()->RecordCount() == 2 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace

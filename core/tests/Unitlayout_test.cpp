@@ -356,4 +356,34 @@ TEST(LayoutView, WorldToDeviceRoundsHalvesAway) {
     EXPECT_EQ(out[0], (Point32{2, 2}));
 }
 
+// Looking symbols up by name went through the whole list, so a file of many symbols read
+// in time that grew with the square of their number.
+TEST(SymbolNames, LookupFollowsRenamesDeletionsAndNamesakes) {
+    Layout layout;
+    SymbolDescription* a = layout.NewSymbol(1, "a");
+    SymbolDescription* b = layout.NewSymbol(2, "b");
+    EXPECT_EQ(layout.SymbolByName("a"), a);
+    a->SetName("renamed");
+    EXPECT_EQ(layout.SymbolByName("a"), nullptr);
+    EXPECT_EQ(layout.SymbolByName("renamed"), a);
+    EXPECT_NE(layout.NewSymbol(3, "a"), nullptr);  // the old name is free again
+    b->SetName("renamed");                          // a rename may leave namesakes
+    EXPECT_EQ(layout.SymbolByName("renamed"), a);   // the first in list order
+    ASSERT_TRUE(layout.DeleteSymbol(1));
+    EXPECT_EQ(layout.SymbolByName("renamed"), b);
+    EXPECT_EQ(layout.NewSymbol(4, "renamed"), nullptr);
+    SymbolDescription loose(layout);  // not in the list: never found
+    loose.SetName("loose");
+    EXPECT_EQ(layout.SymbolByName("loose"), nullptr);
+    layout.Clear();
+    EXPECT_EQ(layout.SymbolByName("b"), nullptr);
+    EXPECT_EQ(layout.SymbolByName(MainSymbolName), layout.MainSymbol());
+}
+
+TEST(SymbolNames, ManySymbolsAreMadeAndFound) {
+    Layout layout;
+    for (int i = 1; i <= 200000; ++i) ASSERT_NE(layout.NewSymbol(i, "cell" + std::to_string(i)), nullptr);
+    EXPECT_EQ(layout.SymbolByName("cell123456")->Id(), 123456);
+}
+
 }  // namespace

@@ -16,18 +16,14 @@
 
 namespace {
 
+// The library lives as long as the process: fonts kept in other static objects are
+// destroyed at exit in an order nobody controls, and each needs the library until then.
 FT_Library Library() {
-    struct Holder {
-        FT_Library library = nullptr;
-        Holder() {
-            if (FT_Init_FreeType(&library) != 0) library = nullptr;
-        }
-        ~Holder() {
-            if (library) FT_Done_FreeType(library);
-        }
-    };
-    static Holder holder;
-    return holder.library;
+    static const FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
 }
 
 // The slant a made-up italic gets: x moves by this much per unit of height.

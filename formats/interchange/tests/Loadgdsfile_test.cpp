@@ -323,10 +323,14 @@ TEST_F(GdsReader, TextsAreInsertedUnselectedAtTheirPoint) {
     const auto w = RecordWordsOf(a, 0);
     // The glyph polygons follow as members; none of the records is selected.
     EXPECT_EQ(a.RecordCount(), 1 + w[3]);
-    if (std::filesystem::exists(PinnedFont::File)) EXPECT_GT(w[3], 0);
+    if (std::filesystem::exists(PinnedFont::File)) {
+        EXPECT_GT(w[3], 0);
+    }
     for (RecordIndex r : RecordsOf(a)) {
         EXPECT_FALSE(HeaderHas(a.Header(r), DPSELECTED));
-        if (r != 0) EXPECT_TRUE(HeaderHas(a.Header(r), DPMEMBER));
+        if (r != 0) {
+            EXPECT_TRUE(HeaderHas(a.Header(r), DPMEMBER));
+        }
     }
     EXPECT_EQ(HeaderKind(w[0]), DPTEXT);
     EXPECT_EQ(HeaderLayer(w[0]), 6);
