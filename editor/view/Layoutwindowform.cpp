@@ -439,13 +439,6 @@ LayoutWindowForm::LayoutWindowForm(const std::string& fileName, QWidget* parent)
     splitter_->setSizes({185, 749 - 185});
     right->setMinimumWidth(80);
 
-    for (const char* f : {"Arial"}) {
-        QFont font(f);
-        font.setPixelSize(12);
-        hRuler_->setFont(font);
-        vRuler_->setFont(font);
-    }
-
     paintTimer_.setSingleShot(true);
     paintTimer_.setInterval(0);
     sliceTimer_.setSingleShot(true);

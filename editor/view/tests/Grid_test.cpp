@@ -178,3 +178,34 @@ TEST(GridDraw, NothingOnATinyClient) {
     g.Draw(view, s);
     EXPECT_TRUE(s.Calls().empty());
 }
+
+TEST(GridDraw, WholeCoordinateRangeEndsWithFewDots) {
+    TestMainWindow main;
+    TLayoutView view(nullptr, nullptr);
+    FitView(view, 1001, 1001, -2000000000, -2000000000, 2000000000, 2000000000);
+    TGrid g;
+    g.Spacing = 1000;
+    gdi::RecordingSurface s;
+    g.Draw(view, s);
+    const auto dots = s.CallsOf(gdi::SurfaceOp::SetPixel);
+    ASSERT_FALSE(dots.empty());
+    EXPECT_LE(dots.size(), std::size_t(102 * 102));
+    for (const auto& d : dots) {
+        EXPECT_GE(d.args[0], 0);
+        EXPECT_LE(d.args[0], 1000);
+    }
+}
+
+TEST(GridPrint, TwoByTwoSquaresAtTheDotPositions) {
+    TestMainWindow main;
+    TLayoutView view(nullptr, nullptr);
+    FitView(view, 101, 101, 0, 0, 100000, 100000);
+    TGrid g;
+    g.Spacing = 10000;
+    gdi::RecordingSurface s;
+    g.Print(view, s);
+    const auto squares = s.CallsOf(gdi::SurfaceOp::FillRect);
+    ASSERT_EQ(squares.size(), 121u);
+    EXPECT_EQ(squares[0].args, (std::vector<int>{-1, 99, 1, 101}));
+    EXPECT_EQ(squares[0].brush, gdi::Brush::Solid(gdi::RGB(0, 0, 255)));
+}

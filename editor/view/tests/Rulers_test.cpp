@@ -72,6 +72,16 @@ TEST(RulerPaint, VerticalRulerRunsUpwardWithTurnedLabels) {
     EXPECT_EQ(texts[0].state.font.escapement, 900);
 }
 
+TEST(RulerPaint, WholeCoordinateRange) {
+    TRuler r(true);
+    gdi::RecordingSurface s;
+    r.Paint(s, 1000, 22, true);   // -2,000,000,000 .. 2,000,000,000 until the view sets it
+    const auto texts = s.CallsOf(gdi::SurfaceOp::TextOut);
+    ASSERT_EQ(texts.size(), 13u);
+    EXPECT_EQ(texts.front().text, "-1800000");
+    EXPECT_EQ(texts.back().text, "1800000");
+}
+
 TEST(RulerPaint, NothingWhenTheRangeIsEmpty) {
     TRuler r(true);
     r.SetMinVal(5);
