@@ -231,13 +231,7 @@ int ReadEngineResult(SymbolDescription& symbol, Bool_Engine& engine, bool member
         engine.EndPolygonGet();
         const int n = int(points.size() / 2);
         if (n < 3) continue;
-        Extent e{points[0], points[1], points[0], points[1]};
-        for (int i = 1; i < n; ++i) {
-            e.x0 = std::min(e.x0, points[2 * i]);
-            e.x1 = std::max(e.x1, points[2 * i]);
-            e.y0 = std::min(e.y0, points[2 * i + 1]);
-            e.y1 = std::max(e.y1, points[2 * i + 1]);
-        }
+        const Extent e = PointsExtent(points.data(), n);
         const bool tooManyForSettings = settings.SplitLargePolygons && n >= settings.MaxPolyNodes;
         // a record cannot hold more points than its 16-bit length allows, whatever the settings
         const bool tooManyForRecord = n > MaxPolygonPoints;

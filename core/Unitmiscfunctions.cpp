@@ -164,8 +164,10 @@ std::vector<std::int32_t> ArcWireToPolygon(int& count, int segments, const std::
     return out;
 }
 
-int RemoveDuplicatePoints(std::int32_t* p, int n) {
-    if (n <= 1) return n;
+namespace {
+
+// Drops every point that repeats the one before it; returns the new count.
+int DropRepeats(std::int32_t* p, int n) {
     int m = 1;
     for (int i = 1; i < n; ++i) {
         if (p[2 * i] == p[2 * (m - 1)] && p[2 * i + 1] == p[2 * (m - 1) + 1]) continue;
@@ -173,20 +175,21 @@ int RemoveDuplicatePoints(std::int32_t* p, int n) {
         p[2 * m + 1] = p[2 * i + 1];
         ++m;
     }
+    return m;
+}
+
+}  // namespace
+
+int RemoveDuplicatePoints(std::int32_t* p, int n) {
+    if (n <= 1) return n;
+    int m = DropRepeats(p, n);
     if (m > 1 && p[2 * (m - 1)] == p[0] && p[2 * (m - 1) + 1] == p[1]) --m;
     return m;
 }
 
 int RemovePolylineDuplicates(std::int32_t* p, int n) {
     if (n <= 2) return n;
-    int m = 1;
-    for (int i = 1; i < n; ++i) {
-        if (p[2 * i] == p[2 * (m - 1)] && p[2 * i + 1] == p[2 * (m - 1) + 1]) continue;
-        p[2 * m] = p[2 * i];
-        p[2 * m + 1] = p[2 * i + 1];
-        ++m;
-    }
-    return m;
+    return DropRepeats(p, n);
 }
 
 void ExtendSegmentEnd(int& x, int& y, int x0, int y0, int distance) {

@@ -36,6 +36,8 @@ private:
     bool& flag_;
 };
 
+}  // namespace
+
 Extent PointsExtent(const std::int32_t* points, int n) {
     Extent e{points[0], points[1], points[0], points[1]};
     for (int i = 1; i < n; ++i) {
@@ -46,8 +48,6 @@ Extent PointsExtent(const std::int32_t* points, int n) {
     }
     return e;
 }
-
-}  // namespace
 
 SymbolDescription::SymbolDescription(Layout& owner) : owner_(owner), undo_(*this) {
     ClearContents();

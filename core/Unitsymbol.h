@@ -32,6 +32,9 @@ struct Extent {
     bool operator==(const Extent&) const = default;
 };
 
+// The smallest extent holding n >= 1 points (x, y).
+Extent PointsExtent(const std::int32_t* points, int n);
+
 // One entry of a symbol's stack of earlier views, newest first.
 class ZoomLevel {
 public:
