@@ -90,6 +90,7 @@ HostMainWindow::~HostMainWindow() {
 
 LayoutWindowForm* HostMainWindow::AddForm(std::unique_ptr<LayoutWindowForm> form) {
     LayoutWindowForm* f = form.get();
+    f->SetActive(false);   // activation below fills the layer bar and the template
     QMdiSubWindow* sub = mdi_->addSubWindow(form.release());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->resize(749, 527);

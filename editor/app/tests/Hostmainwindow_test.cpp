@@ -77,6 +77,22 @@ TEST(HostMainWindow, ClosingAChangedLayoutAsks) {
     EXPECT_TRUE(w.close());
 }
 
+TEST(HostMainWindow, NewLayoutsTakeTheLayersOfTheWindowLastActivated) {
+    FakeCifReader reader;
+    HostMainWindow w("");
+    w.show();
+    LayoutWindowForm* first = w.NewLayout();
+    ASSERT_NE(first->window().layout().Layer(0), nullptr);   // "Layer 0" of the template
+    EXPECT_EQ(first->window().layout().Layer(0)->name, "Layer 0");
+    LayoutWindowForm* file = w.OpenFile("chip.cif");
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->IsActiveWindow());
+    EXPECT_FALSE(first->IsActiveWindow());
+    LayoutWindowForm* second = w.NewLayout();
+    ASSERT_NE(second->window().layout().Layer(1), nullptr);
+    EXPECT_EQ(second->window().layout().Layer(1)->name, "metal");
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

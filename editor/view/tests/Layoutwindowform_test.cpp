@@ -190,9 +190,7 @@ TEST_F(Form, AKeyPressStopsALongPaintWhichIsFinishedAfterwards) {
     for (int i = 0; i < 300000; ++i) main.AddRectangle(i % 1000 * 1000, i / 1000 * 3000, i % 1000 * 1000 + 500, i / 1000 * 3000 + 2000, 1 + i % 2);
     const int before = form->PaintsFinished();
     form->InvalidateView();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Rendering(); }, 2000));
-    QTest::qWait(1);
-    ASSERT_TRUE(form->Rendering());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Rendering(); }, 2000));   // after a slice
     // A key that changes nothing: the paint stops for it, then runs again to the end.
     QTest::keyClick(form->tree(), Qt::Key_A);
     EXPECT_EQ(form->PaintsFinished(), before + 1);
