@@ -582,7 +582,11 @@ void LayoutPainter::DrawCall(SymbolDescription& symbol, RecordIndex r, const Tra
     surface_.SelectPen(CallBorderPen());
     surface_.SelectBrush(gdi::Brush::Null());
     if (Dot(b.x0, b.y0, b.x1, b.y1)) return;
-    if (called && settings_.ShowInteriors) {
+    // A call of a symbol that is being drawn (a cycle in file data) would repeat the same
+    // contents down to the level limit, doubling with every second call: it is a crossed box.
+    bool cycle = false;
+    for (const Frame& f : stack_) cycle = cycle || f.symbol == called;
+    if (called && settings_.ShowInteriors && !cycle) {
         child.next = called->FirstRecord();
         child.outlineAfter = settings_.ShowBorders;
         child.nameAfter = level == 0;

@@ -195,6 +195,30 @@ TEST_F(Drawing, MissingSymbolIsACrossedBoxOfTheStoredExtent) {
     EXPECT_EQ(s.CallsOf(SurfaceOp::Polygon)[0].state.brush, gdi::Brush::Null());
 }
 
+TEST_F(Drawing, ACallCycleFromAFileIsDrawnOnceAsACrossedBox) {
+    SymbolDescription& a = Symbol(1, "A");
+    SymbolDescription& b = Symbol(2, "B");
+    a.AddRectangle(0, 0, 100, 100, 1);
+    b.AddRectangle(0, 0, 100, 100, 2);
+    a.AddCall(2, 0, 0);
+    a.AddCall(2, 10, 10);
+    main.AddCall(1, 0, 0);
+    // A file can hold what AddCall refuses: B calls A back, twice.
+    for (int i = 0; i < 2; ++i) {
+        const RecordIndex r = b.AllocRecord(18);
+        std::int32_t* w = b.RecordWords(r);
+        w[0] = MakeHeader(DPSYMBOL, 0, 18);
+        w[1] = 0, w[2] = 0, w[3] = 100, w[4] = 100;
+        w[CallIdWord] = 1;
+        WriteMatrix(w + CallMatrixWord, TransformMatrix::Translation(5 * i, 0));
+    }
+    settings.ShowBorders = false;
+    EXPECT_EQ(Paint(), DrawStatus::Done);
+    // A's rectangle, B's twice, and each B's two calls of A as crossed boxes.
+    EXPECT_EQ(Count(SurfaceOp::Rectangle), 3u);
+    EXPECT_EQ(Count(SurfaceOp::Polygon), 4u);
+}
+
 TEST_F(Drawing, BordersAndNamesOfCalls) {
     SymbolDescription& b = Symbol(2, "B");
     b.AddRectangle(0, 0, 10, 10, 1);
