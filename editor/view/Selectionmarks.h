@@ -16,7 +16,7 @@ void DrawSelectionFrame(SymbolDescription& symbol, gdi::Surface& surface, int mo
 bool DrawMeasurement(SymbolDescription& symbol, gdi::Surface& surface,
                      const EditorSettings& settings);
 
-// The reference point of a record: its first coordinate pair.
+// The reference point of a record (its first coordinate pair), where its handle goes.
 Point32 RecordReferencePoint(const SymbolDescription& symbol, RecordIndex r);
 // The measured length as the label shows it: round(|E - S|) nm in micrometres.
 std::string MeasureLabelText(Point32 s, Point32 e);

@@ -316,7 +316,7 @@ bool TLayoutView::FormMouseWheel(int px, int py, bool awayFromUser) {
 }
 
 namespace {
-// The scroll-bar arithmetic of one axis; `towardLow` is the direction of "line up".
+// The scroll-bar arithmetic of one axis; false when the window does not move.
 bool ScrollAxis(TScrollCode code, int pos, std::int64_t& lo, std::int64_t& hi, bool horizontal,
                 TRuler* ruler) {
     const std::int64_t s = hi - lo, d = s / 10;
