@@ -97,6 +97,7 @@ void TLayoutWindow::DrawGuideLines() {
 void TLayoutWindow::RulerMove(bool horizontal, int X, int Y) {
     TLayoutView& v = *view_;
     const std::int32_t old = horizontal ? v.MoveSnapped.x : v.MoveSnapped.y;
+    v.HideCoordinateLabel();
     if (horizontal) {
         v.PrevPixel.x = v.CurPixel.x;
         v.CurPixel.x = X;
@@ -113,6 +114,9 @@ void TLayoutWindow::RulerMove(bool horizontal, int X, int Y) {
         (horizontal ? hRuler_ : vRuler_).MoveGuideLine(old, horizontal ? v.MoveSnapped.x : v.MoveSnapped.y);
         DrawGuideLines();
     }
+    // the snapped value beside the pointer, clear of the ruler
+    if (horizontal) v.ShowCoordinateLabel(X, Y - 10, v.MoveSnapped.x, v.MoveSnapped.y);
+    else v.ShowCoordinateLabel(X - 20, Y, v.MoveSnapped.x, v.MoveSnapped.y);
 }
 
 void TLayoutWindow::HRulerPanelMouseMove(int X, int Y) { RulerMove(true, X, Y); }
@@ -120,18 +124,22 @@ void TLayoutWindow::VRulerPanelMouseMove(int X, int Y) { RulerMove(false, X, Y);
 
 void TLayoutWindow::HRulerPanelMouseDown(int X, int Y) {
     RulerMove(true, X, Y);
+    view_->HideCoordinateLabel();
     DrawGuideLines();
     hRuler_.AddGuideLineAt(view_->MoveSnapped.x, false);
     DrawGuideLines();
     GuideDrag = 1;
+    view_->ShowCoordinateLabel(X, Y - 10, view_->MoveSnapped.x, view_->MoveSnapped.y);
 }
 
 void TLayoutWindow::VRulerPanelMouseDown(int X, int Y) {
     RulerMove(false, X, Y);
+    view_->HideCoordinateLabel();
     DrawGuideLines();
     vRuler_.AddGuideLineAt(view_->MoveSnapped.y, false);
     DrawGuideLines();
     GuideDrag = 2;
+    view_->ShowCoordinateLabel(X, Y - 10, view_->MoveSnapped.x, view_->MoveSnapped.y);
 }
 
 void TLayoutWindow::HRulerPanelMouseUp(int X, int Y) {

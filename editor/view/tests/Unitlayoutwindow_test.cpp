@@ -146,11 +146,15 @@ TEST_F(Window, ArrowMovesTheSelectionByTheGridSpacing) {
 TEST_F(Window, GuideLineMadeMovedAndRemovedOnTheRuler) {
     grid.grid.Spacing = 1000;
     grid.grid.ComputeSteps(window.view());
+    window.view().LabelSuppressed = false;
     const QImage before = ui.screen.Image().copy();
     window.HRulerPanelMouseDown(50, 10);   // 50 µm
     EXPECT_EQ(window.HRulerPanel().GuideLines(), (std::vector<std::int32_t>{50000}));
     EXPECT_EQ(window.GuideDrag, 1);
     EXPECT_NE(ui.screen.Image(), before);   // the line is on the screen
+    // the snapped value is shown beside the pointer, clear of the ruler
+    EXPECT_TRUE(window.view().LabelShown);
+    EXPECT_EQ(window.view().LabelPosition, (gdi::Point{50 + 20, 0}));
     window.HRulerPanelMouseMove(80, 10);
     EXPECT_EQ(window.HRulerPanel().GuideLines(), (std::vector<std::int32_t>{80000}));
     window.HRulerPanelMouseUp(80, 10);
@@ -166,6 +170,7 @@ TEST_F(Window, GuideLineMadeMovedAndRemovedOnTheRuler) {
     window.HRulerPanelMouseMove(250, 10);
     window.HRulerPanelMouseUp(250, 10);
     EXPECT_EQ(window.HRulerPanel().GuideLines(), (std::vector<std::int32_t>{80000}));
+    window.view().HideCoordinateLabel();
     window.DrawGuideLines();
     EXPECT_EQ(ui.screen.Image(), before);
 }
@@ -173,9 +178,12 @@ TEST_F(Window, GuideLineMadeMovedAndRemovedOnTheRuler) {
 TEST_F(Window, VerticalGuideLinesRunUpward) {
     grid.grid.Spacing = 1000;
     grid.grid.ComputeSteps(window.view());
+    window.view().LabelSuppressed = false;
     window.VRulerPanelMouseDown(5, 150);
     EXPECT_EQ(window.VRulerPanel().GuideLines(), (std::vector<std::int32_t>{50000}));
     EXPECT_EQ(window.GuideDrag, 2);
+    window.VRulerPanelMouseMove(5, 140);
+    EXPECT_EQ(window.view().LabelPosition, (gdi::Point{5 - 20 + 20, 140}));
     window.VRulerPanelExit();
     EXPECT_EQ(window.GuideDrag, 0);
 }
