@@ -11,11 +11,6 @@
 
 namespace {
 
-std::int32_t Saturate(std::int64_t v) {
-    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
-
 std::int32_t RoundSaturated(double v) {
     if (std::isnan(v)) return 0;
     const double r = std::round(v);
@@ -329,29 +324,9 @@ constexpr const char* ParentIntoChildMessage =
     "Cannot insert a parent symbol into one of it's child symbols!";
 }
 
+// A translation moves the called extent exactly, so both forms give the same words.
 RecordIndex SymbolDescription::AddCall(std::int32_t calledId, std::int32_t x, std::int32_t y) {
-    const SymbolDescription* called = owner_.SymbolById(calledId);
-    if (called && (called == this || called->CallsSymbol(id_))) {
-        ShowMessageBox(ParentIntoChildMessage, "Error", MsgButtons::Ok, MsgIcon::Error);
-        return NoRecord;
-    }
-    const RecordIndex r = AllocRecord(18);
-    if (r == NoRecord) return NoRecord;
-    std::int32_t* w = RecordWords(r);
-    w[0] = MakeHeader(DPSYMBOL, 0, 18);
-    if (called) {
-        w[1] = Saturate(std::int64_t(called->xmin_) + x);
-        w[2] = Saturate(std::int64_t(called->ymin_) + y);
-        w[3] = Saturate(std::int64_t(called->xmax_) + x);
-        w[4] = Saturate(std::int64_t(called->ymax_) + y);
-    }
-    w[CallIdWord] = calledId;
-    WriteMatrix(w + CallMatrixWord, TransformMatrix::Translation(x, y));
-    if (called) GrowExtent(w[1], w[2], w[3], w[4]);
-    AddChildId(calledId);
-    ++callCount_;
-    undo_.PushInserted(r);
-    return r;
+    return AddCallTransformed(calledId, TransformMatrix::Translation(x, y));
 }
 
 RecordIndex SymbolDescription::AddCallTransformed(std::int32_t calledId, const TransformMatrix& m) {
