@@ -1,19 +1,12 @@
+#include "GuardedApplication.h"
 #include "Mainform.h"
 #include "QtUiServices.h"
 
-#include <QApplication>
-#include <exception>
-
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Streamlens");
     InstallQtUiServices();
-    try {
-        TMainForm MainForm;
-        MainForm.show();
-        return app.exec();
-    } catch (const std::exception& e) {
-        ShowMessageBox(e.what(), "Error", MsgButtons::Ok, MsgIcon::Error);
-        return 0;
-    }
+    TMainForm MainForm;
+    MainForm.show();
+    return app.exec();
 }

@@ -1,6 +1,7 @@
 // vexlay3 [FILE]: the layout editor, for now its layout windows in a small host window.
 #include "Hostmainwindow.h"
 #include "Hostsettings.h"
+#include "GuardedApplication.h"
 #include "QtUiServices.h"
 
 #ifdef VEXLAY_HAVE_INTERCHANGE
@@ -10,7 +11,8 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
+    QApplication::setApplicationName("Vexlay3");
     InstallQtUiServices();
 #ifdef VEXLAY_HAVE_INTERCHANGE
     RegisterInterchangeFormats();
