@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <numbers>
 
 namespace {
 
@@ -196,9 +197,12 @@ RecordIndex SymbolDescription::AddBox(std::int32_t cx, std::int32_t cy, std::int
     w[3] = length;
     w[4] = width;
     w[5] = RoundSaturated(angleDegrees * 1000.0);
-    Extent e;
-    RecordExtent(r, e);
-    SetExtentFromRecord(e);
+    // The growth takes the angle as given, not the rounded millidegrees.
+    const double alpha = angleDegrees * std::numbers::pi / 180.0;
+    const double hx = std::fabs(length * std::cos(alpha)) / 2 + std::fabs(width * std::sin(alpha)) / 2;
+    const double hy = std::fabs(length * std::sin(alpha)) / 2 + std::fabs(width * std::cos(alpha)) / 2;
+    GrowExtent(RoundSaturated(cx - hx), RoundSaturated(cy - hy), RoundSaturated(cx + hx),
+               RoundSaturated(cy + hy));
     undo_.PushInserted(r);
     return r;
 }

@@ -116,6 +116,17 @@ TEST_F(Records, BoxStoresMillidegreesAndGrowsByItsRotatedHalves) {
     EXPECT_EQ(main.RecordWords(half)[5], -1);   // half away from zero
 }
 
+// The constructor grows the extent by the angle it was given; the millidegrees stored in
+// the record serve the record's own extent.
+TEST_F(Records, BoxGrowsByTheAngleAsGivenNotAsStored) {
+    const RecordIndex r = main.AddBox(0, 0, 10, 2000000, 0.0004, 0);
+    EXPECT_EQ(main.RecordWords(r)[5], 0);
+    EXPECT_EQ(main.GetExtent(), (Extent{-12, -1000000, 12, 1000000}));
+    Extent e;
+    ASSERT_TRUE(main.RecordExtent(r, e));
+    EXPECT_EQ(e, (Extent{-5, -1000000, 5, 1000000}));
+}
+
 TEST_F(Records, ArcWireWithStartOnStopIsARing) {
     const RecordIndex r =
         main.AddArcWire(0, 0, 10, 0, 10, 0, W(250u | 1u << 28 | ArcClockwise), 3);
