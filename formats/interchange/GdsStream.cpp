@@ -106,6 +106,12 @@ void GdsStreamWriter::Int16s(std::uint8_t type, const std::uint16_t* values, int
     MaybeFlush();
 }
 
+void GdsStreamWriter::Bits(std::uint8_t type, std::uint16_t value) {
+    Header(2, type, 1);
+    Put16(value);
+    MaybeFlush();
+}
+
 void GdsStreamWriter::Int32(std::uint8_t type, std::int32_t value) {
     Header(4, type, 3);
     Put32(std::uint32_t(value));

@@ -64,6 +64,8 @@ public:
     void NoData(std::uint8_t type);
     void Int16(std::uint8_t type, std::uint16_t value);
     void Int16s(std::uint8_t type, const std::uint16_t* values, int n);
+    // A 16-bit flag word (data type 1, as STRANS has it).
+    void Bits(std::uint8_t type, std::uint16_t value);
     void Int32(std::uint8_t type, std::int32_t value);
     void Real(std::uint8_t type, double value);
     void Reals(std::uint8_t type, const double* values, int n);

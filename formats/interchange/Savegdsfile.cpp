@@ -174,7 +174,7 @@ private:
         const bool reflect = (sx < 0) != (sy < 0);
         if (sx < 0) angle += 3.14159265358979323846;
         if (reflect || mag != 1 || angle != 0) {
-            out_.Int16(GDS_STRANS, reflect ? 0x8000 : 0);
+            out_.Bits(GDS_STRANS, reflect ? 0x8000 : 0);
             if (mag != 1) out_.Real(GDS_MAG, mag);
             if (angle != 0) {
                 double deg = angle * DegreesPerRadian;

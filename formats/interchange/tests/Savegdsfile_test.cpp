@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -205,6 +207,35 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"Magnified", {3, 0, 0, 3, 0, 0}, true, 0, 3, -1, false},
         CallCase{"Stretched", {2, 0, 0, 1, 0, 0}, true, 0, 1.5, -1, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Readers check the data type of a record against its type: every record the writer makes
+// has the data type and length of the stream format.
+TEST_F(GdsWriter, EveryRecordHasItsDataTypeAndLength) {
+    layout.NewSymbol(1, "cell")->AddRectangle(0, 0, 10, 10, 1);
+    Main().AddRectangle(0, 0, 10, 20, 3);
+    const std::int32_t pts[4] = {0, 0, 100, 0};
+    Main().AddWire(pts, 2, 10, WireEndFlat, 2);
+    Main().AddCallTransformed(1, {0, -2, -2, 0, 5, 6});   // mirrored, magnified, turned
+    struct Form { int dataType; unsigned length; };   // length 0: depends on the data
+    const std::map<int, Form> forms = {
+        {GDS_HEADER, {2, 6}},   {GDS_BGNLIB, {2, 28}},   {GDS_LIBNAME, {6, 0}},  {GDS_UNITS, {5, 20}},
+        {GDS_ENDLIB, {0, 4}},   {GDS_BGNSTR, {2, 28}},   {GDS_STRNAME, {6, 0}},  {GDS_ENDSTR, {0, 4}},
+        {GDS_BOUNDARY, {0, 4}}, {GDS_PATH, {0, 4}},      {GDS_SREF, {0, 4}},     {GDS_LAYER, {2, 6}},
+        {GDS_DATATYPE, {2, 6}}, {GDS_WIDTH, {3, 8}},     {GDS_XY, {3, 0}},       {GDS_ENDEL, {0, 4}},
+        {GDS_SNAME, {6, 0}},    {GDS_STRANS, {1, 6}},    {GDS_MAG, {5, 12}},     {GDS_ANGLE, {5, 12}},
+        {GDS_PATHTYPE, {2, 6}}};
+    const auto recs = Save();
+    std::set<int> seen;
+    for (const auto& r : recs) {
+        const auto it = forms.find(r.type);
+        ASSERT_NE(it, forms.end()) << r.type;
+        EXPECT_EQ(r.dataType, it->second.dataType) << r.type;
+        if (it->second.length) EXPECT_EQ(r.length, it->second.length) << r.type;
+        seen.insert(r.type);
+    }
+    EXPECT_EQ(seen.size(), forms.size());
+    EXPECT_EQ(OfType(recs, GDS_STRANS)[0].data, (std::vector<std::uint8_t>{0x80, 0x00}));
+}
 
 TEST_F(GdsWriter, CallsOfMissingSymbolsAreSkipped) {
     Main().AddCall(42, 0, 0);
