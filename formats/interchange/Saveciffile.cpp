@@ -294,7 +294,8 @@ private:
             FormatTo("(VexArcWire %ld %ld %ld %ld %ld %ld %ld);\n", long(w[7]), long(w[1]), long(w[2]),
                      long(w[3]), long(w[4]), long(w[5]), long(w[6]));
             int count = 0;
-            const std::vector<std::int32_t> outline = ArcWireToPolygon(count, Segments(), w);
+            // The count as a ring may have lowered it; an arc wire itself does not lower it.
+            const std::vector<std::int32_t> outline = ArcWireToPolygon(count, segments_, w);
             if (count > 0) {
                 out += "P";
                 Points(outline.data(), count);
@@ -330,6 +331,8 @@ private:
         return {records, objects < 0 ? records : objects};
     }
 
+    // A ring's wire approximation holds at most 199 points plus its closing one; the lowered
+    // count stays for the rest of the file.
     int Segments() {
         if (segments_ > 199) segments_ = 199;
         return segments_;

@@ -2,6 +2,7 @@
 
 #include "InterchangeTestSupport.h"
 #include "RecordingMessageBoxes.h"
+#include "Unitmiscfunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,27 @@ TEST_F(CifWriter, RingsWriteTheirCommentAndAWireApproximation) {
     body = TopBody(Save());
     const std::size_t second = body.find("(VexRing", 1);
     EXPECT_EQ(PointsOfStatement(body, body.find("W", second)), 200);
+    VexMainForm().Settings.RingNumSegments = 72;
+}
+
+// Only a ring lowers the segment count to 199; an arc wire written before any ring has its
+// outline at the full count.
+TEST_F(CifWriter, ArcWireOutlinesUseTheSegmentCountARingLeft) {
+    VexMainForm().Settings.RingNumSegments = 512;
+    const RecordIndex arc = Main().AddArcWire(0, 0, 1000, 0, 0, 1000, MakeWidthWord(100, WireEndRound), 1);
+    Main().AddRing(0, 0, 1000, 100, 1);
+    Main().AddArcWire(0, 0, 1000, 0, 0, 1000, MakeWidthWord(100, WireEndRound), 1);
+    int full = 0, lowered = 0;
+    ArcWireToPolygon(full, 512, Main().RecordWords(arc));
+    ArcWireToPolygon(lowered, 199, Main().RecordWords(arc));
+    ASSERT_NE(full, lowered);
+    const std::string body = TopBody(Save());
+    const std::size_t first = body.find("\nP");
+    const std::size_t second = body.find("\nP", body.find("(VexRing"));
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(PointsOfStatement(body, first + 1), full);
+    EXPECT_EQ(PointsOfStatement(body, second + 1), lowered);
     VexMainForm().Settings.RingNumSegments = 72;
 }
 
