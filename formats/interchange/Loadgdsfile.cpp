@@ -123,7 +123,8 @@ private:
             rec_.dataType != 2)
             return fail(CFormat("The file %s is not a valid GDS-II file.", fileName_));
         const R r = in.Next(rec_);
-        if (r == R::Ok && rec_.length != 28)
+        // The length is known also when it is below the 4 header bytes.
+        if ((r == R::Ok || r == R::BadLength) && rec_.length != 28)
             return fail(CFormat("Illegal size of BGNLIB record: %d", int(rec_.length)));
         if (r != R::Ok || rec_.type != GDS_BGNLIB || rec_.dataType != 2)
             return fail("Missing BGNLIB record.");

@@ -45,6 +45,11 @@ TEST_F(GdsReader, RefusesABadStartOfTheLibrary) {
     }
     {
         GdsBuilder b;
+        b.I16(GDS_HEADER, {600}).Raw({0, 2, GDS_BGNLIB, 2});
+        cases.push_back({b, "Illegal size of BGNLIB record: 2"});
+    }
+    {
+        GdsBuilder b;
         b.I16(GDS_HEADER, {600}).I16(GDS_BGNLIB, std::vector<unsigned>(12, 1)).I16(GDS_UNITS, {1});
         cases.push_back({b, "Missing LIBNAME record."});
     }
