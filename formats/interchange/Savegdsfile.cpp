@@ -128,7 +128,6 @@ private:
                 tooManyNodes = true;
                 break;
             }
-            if (count + 1 > PathPointLimit) manyNodes = true;
             ClosedBoundary(layer, outline, count);
             break;
         }

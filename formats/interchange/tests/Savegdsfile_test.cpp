@@ -254,6 +254,20 @@ TEST_F(GdsWriter, RoundShapesUseTheSegmentCount) {
     EXPECT_EQ(xy[1][144], 1000);
 }
 
+// The 200-node warning is about polygons of the layout; round shapes and arc wires become
+// outlines of the segment count without it.
+TEST_F(GdsWriter, OutlinesOfRoundShapesRaiseNo200NodeWarning) {
+    VexMainForm().Settings.RingNumSegments = 512;
+    Main().AddArcWire(0, 0, 1000, 0, -1000, 0, MakeWidthWord(100, WireEndRound), 1);
+    Main().AddCircle(0, 0, 1000, 1);
+    const auto xy = XYs(Save());
+    VexMainForm().Settings.RingNumSegments = 72;
+    ASSERT_EQ(xy.size(), 2u);
+    EXPECT_GT(xy[0].size() / 2, 200u);
+    EXPECT_GT(xy[1].size() / 2, 200u);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(GdsWriter, TextsAndGroupsWriteOnlyTheirMembers) {
     const RecordIndex g = Main().AddGroupRecord(0, 0, 1, 1);
     ASSERT_NE(g, NoRecord);
