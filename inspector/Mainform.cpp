@@ -82,6 +82,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     connect(FileExitItem, &QAction::triggered, this, [this] { Guarded([this] { FileExit(); }); });
     connect(ScrollBar1, &QAbstractSlider::actionTriggered, this, [this](int a) { Guarded([&] { OnScrollAction(a); }); });
     connect(ScrollBar1, &QAbstractSlider::sliderReleased, this, [this] { Guarded([this] { OnThumbReleased(); }); });
+    connect(ScrollBar1, &QAbstractSlider::valueChanged, this, [this](int v) { Guarded([&] { OnThumbSet(v); }); });
 
     chooseOpenFile = [this] {
         return QFileDialog::getOpenFileName(this, "Open", QString(), "GDS-II files (*.gds *.GDS)");
@@ -97,6 +98,7 @@ void TMainForm::FileOpen() {
     const QString path = QFileInfo(name).absoluteFilePath();
     setWindowTitle(path);
     ListGdsRecords(path.toStdString());
+    expectedThumb_ = 0;
     ScrollBar1->setValue(0);
     ShowListingPage();
     FileSaveAsItem->setEnabled(true);
@@ -134,12 +136,24 @@ void TMainForm::OnScrollAction(int action) {
     }
     int position = ScrollBar1->value();
     ScrollBar1Scroll(code, position);
-    if (code != ScrollCode::Top && code != ScrollCode::Bottom) ScrollBar1->setSliderPosition(position);
-    else ScrollBar1->setSliderPosition(ScrollBar1->value());
+    if (code == ScrollCode::Top || code == ScrollCode::Bottom) position = ScrollBar1->value();
+    expectedThumb_ = position;
+    ScrollBar1->setSliderPosition(position);
 }
 
 void TMainForm::OnThumbReleased() {
     int position = ScrollBar1->sliderPosition();
+    ScrollBar1Scroll(ScrollCode::ThumbPosition, position);
+}
+
+// A thumb put without a drag ("Scroll here" of the bar's menu) is a released thumb.
+void TMainForm::OnThumbSet(int value) {
+    if (value == expectedThumb_) {
+        expectedThumb_ = -1;
+        return;
+    }
+    if (ScrollBar1->isSliderDown()) return;  // a drag counts when it is released
+    int position = value;
     ScrollBar1Scroll(ScrollCode::ThumbPosition, position);
 }
 

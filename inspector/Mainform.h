@@ -38,4 +38,7 @@ public:
 private:
     void OnScrollAction(int action);
     void OnThumbReleased();
+    void OnThumbSet(int value);
+
+    int expectedThumb_ = -1;  // the thumb the last scroll code left, which Qt sets after it
 };

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -163,6 +166,29 @@ TEST_F(MainFormTest, ReleasedThumbShowsItsPart) {
     const std::size_t at = Listing().LineOffset(Listing().topLine);
     const std::string_view first = Listing().Text().substr(at, Listing().Text().find('\n', at) - at);
     EXPECT_EQ(ShownLines()[0].toStdString(), std::string(first));
+}
+
+// "Scroll here" of the scroll bar's own menu puts the thumb at once, as a released drag does.
+TEST_F(MainFormTest, ScrollHereShowsThePartOfTheThumb) {
+    Open(Long(60));
+    const std::size_t n = Listing().EntryCount();
+    const QPoint here(form_.ScrollBar1->width() / 2, form_.ScrollBar1->height() / 2);
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        menu->setActiveAction(menu->actions().first());  // "Scroll here"
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, here, form_.ScrollBar1->mapToGlobal(here));
+    QApplication::sendEvent(form_.ScrollBar1, &event);
+    const int thumb = form_.ScrollBar1->value();
+    ASSERT_GT(thumb, 0);
+    EXPECT_EQ(Listing().topLine, thumb * n / 100);
+    const std::size_t at = Listing().LineOffset(Listing().topLine);
+    EXPECT_EQ(ShownLines()[0].toStdString(), std::string(Listing().Text().substr(at, Listing().Text().find('\n', at) - at)));
+    // the scroll codes go on from there
+    form_.ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Listing().topLine, thumb * n / 100 + 1);
 }
 
 TEST_F(MainFormTest, SaveWritesTheListingWithCrLf) {
