@@ -16,6 +16,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <exception>
+#include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -174,8 +176,12 @@ void TMainForm::ShowListingPage() {
 }
 
 bool TMainForm::SaveListing(const std::string& path) {
+    // the listing replaces the target only where the target itself could be written
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    const bool writable = !exists || (!std::filesystem::is_directory(path, ec) && ::access(path.c_str(), W_OK) == 0);
     SafeFileWriter file(path, true);
-    if (!file.Open()) {
+    if (!writable || !file.Open()) {
         ShowMessageBox("Unable to create the file!", "", MsgButtons::Ok, MsgIcon::None);
         return false;
     }

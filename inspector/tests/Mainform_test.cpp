@@ -218,6 +218,26 @@ TEST_F(MainFormTest, SaveThatCannotCreateItsFileSaysSo) {
     EXPECT_EQ(Listing().EntryCount(), entries);
 }
 
+// A target that cannot be opened for writing is not created anew beside it either.
+TEST_F(MainFormTest, SaveOverAFolderCannotCreateIt) {
+    Open(Long(1));
+    fs::create_directories(dir_ / "folder.txt");
+    EXPECT_FALSE(form_.SaveListing((dir_ / "folder.txt").string()));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.txt"));
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Unable to create the file!"});
+}
+
+TEST_F(MainFormTest, SaveOverAWriteProtectedFileCannotCreateIt) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes to write-protected files";
+    Open(Long(1));
+    const QString target = Path("protected.txt");
+    std::ofstream(target.toStdString(), std::ios::binary) << "previous listing";
+    fs::permissions(target.toStdString(), fs::perms::owner_read);
+    EXPECT_FALSE(form_.SaveListing(target.toStdString()));
+    EXPECT_EQ(Contents(target), "previous listing");
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Unable to create the file!"});
+}
+
 // A save used to leave a silently truncated file when the disk filled up.
 TEST_F(MainFormTest, SaveThatCannotWriteItAllSaysSoAndKeepsTheOldFile) {
     Open(Long(400));
