@@ -1,6 +1,7 @@
 #include "BinaryFile.h"
 
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,13 +65,28 @@ SafeFileWriter::~SafeFileWriter() { Discard(); }
 bool SafeFileWriter::Open() {
     Discard();
     failed_ = false;
-    std::string pattern = path_ + ".XXXXXX";
+    // A save replaces the file a link points to, not the link.
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path_, ec);
+    target_ = ec ? path_ : resolved.string();
+    struct stat existing{};
+    const bool exists = stat(target_.c_str(), &existing) == 0;
+    // Only what could be opened for writing is replaced: not a folder, not a protected file.
+    if (exists && (S_ISDIR(existing.st_mode) || access(target_.c_str(), W_OK) != 0)) return false;
+    std::string pattern = target_ + ".XXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd < 0) return false;
-    // mkstemp makes the file private; a saved layout gets the usual permissions
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // mkstemp makes the file private: a replaced file keeps its permissions, a new one gets
+    // the usual ones
+    mode_t mode;
+    if (exists) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
     file_ = fdopen(fd, "wb");
     if (!file_) {
         close(fd);
@@ -107,7 +123,7 @@ bool SafeFileWriter::Commit() {
     if (!failed_ && fsync(fileno(file_)) != 0) failed_ = true;
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
-    if (!failed_ && std::rename(tempPath_.c_str(), path_.c_str()) != 0) failed_ = true;
+    if (!failed_ && std::rename(tempPath_.c_str(), target_.c_str()) != 0) failed_ = true;
     if (failed_) {
         unlink(tempPath_.c_str());
     }

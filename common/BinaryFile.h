@@ -42,7 +42,9 @@ public:
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    // Creates the temporary file; false when the target's folder does not take it.
+    // Creates the temporary file beside the target (beside the file a link points to); false
+    // when the folder does not take it, or the target is a folder or a file that may not be
+    // written. A replaced file keeps its permissions.
     bool Open();
     bool Write(const void* data, std::size_t n);
     bool Write(std::string_view text) { return Write(text.data(), text.size()); }
@@ -56,6 +58,7 @@ private:
     bool RawWrite(const char* data, std::size_t n);
 
     std::string path_;
+    std::string target_;
     std::string tempPath_;
     bool textMode_;
     std::FILE* file_ = nullptr;

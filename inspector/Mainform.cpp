@@ -16,8 +16,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <exception>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -176,12 +174,8 @@ void TMainForm::ShowListingPage() {
 }
 
 bool TMainForm::SaveListing(const std::string& path) {
-    // the listing replaces the target only where the target itself could be written
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    const bool writable = !exists || (!std::filesystem::is_directory(path, ec) && ::access(path.c_str(), W_OK) == 0);
     SafeFileWriter file(path, true);
-    if (!writable || !file.Open()) {
+    if (!file.Open()) {
         ShowMessageBox("Unable to create the file!", "", MsgButtons::Ok, MsgIcon::None);
         return false;
     }

@@ -110,4 +110,37 @@ TEST_F(FileTest, UnwritableFolderFailsToOpen) {
     EXPECT_FALSE(w.Open());
 }
 
+// A save through a link used to replace the link by a plain file, and any save reset the
+// file's permissions.
+TEST_F(FileTest, SaveThroughALinkReplacesTheFileItPointsToAndKeepsItsMode) {
+    const std::string real = Path("real.txt");
+    const std::string link = Path("link.txt");
+    Put(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, link);
+    SafeFileWriter w(link);
+    ASSERT_TRUE(w.Open());
+    ASSERT_TRUE(w.Write("new"));
+    ASSERT_TRUE(w.Commit());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Contents(real), "new");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(FileTest, AFolderOrAProtectedFileIsNotReplaced) {
+    const std::string folder = Path("folder");
+    fs::create_directory(folder);
+    SafeFileWriter onFolder(folder);
+    EXPECT_FALSE(onFolder.Open());
+    EXPECT_TRUE(fs::is_directory(folder));
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes protected files";
+    const std::string guarded = Path("guarded.txt");
+    Put(guarded, "keep");
+    fs::permissions(guarded, fs::perms::owner_read);
+    SafeFileWriter onGuarded(guarded);
+    EXPECT_FALSE(onGuarded.Open());
+    EXPECT_EQ(Contents(guarded), "keep");
+}
+
 }  // namespace

@@ -230,7 +230,9 @@ TEST_F(GdsWriter, EveryRecordHasItsDataTypeAndLength) {
         const auto it = forms.find(r.type);
         ASSERT_NE(it, forms.end()) << r.type;
         EXPECT_EQ(r.dataType, it->second.dataType) << r.type;
-        if (it->second.length) EXPECT_EQ(r.length, it->second.length) << r.type;
+        if (it->second.length) {
+            EXPECT_EQ(r.length, it->second.length) << r.type;
+        }
         seen.insert(r.type);
     }
     EXPECT_EQ(seen.size(), forms.size());
