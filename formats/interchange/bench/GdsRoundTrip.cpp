@@ -5,6 +5,8 @@
 // with "foreign" the top structure is not named as the editor names its main symbol, so
 // that the choice has to look for it.
 //   vexlay_interchange_bench read FILE      reads one file and prints the time
+//   vexlay_interchange_bench arrays [count] [columns] [rows]
+//                                           reads a small file of many large arrays of one cell
 #include "Interchangeformats.h"
 #include "Unitglyph.h"
 #include "Savegdsfile.h"
@@ -14,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -30,6 +34,65 @@ long PeakMiB() {
     return u.ru_maxrss / 1024;
 }
 
+// A stream record of 16-bit or 32-bit integers, a name, or no data.
+struct Stream {
+    std::vector<unsigned char> bytes;
+    void Head(std::size_t body, int type, int dataType) {
+        const std::size_t n = body + 4;
+        bytes.insert(bytes.end(), {(unsigned char)(n >> 8), (unsigned char)n, (unsigned char)type,
+                                   (unsigned char)dataType});
+    }
+    void I16(int type, std::initializer_list<unsigned> v) {
+        Head(2 * v.size(), type, 2);
+        for (unsigned x : v) bytes.insert(bytes.end(), {(unsigned char)(x >> 8), (unsigned char)x});
+    }
+    void I32(int type, std::initializer_list<std::int32_t> v) {
+        Head(4 * v.size(), type, 3);
+        for (std::int32_t x : v)
+            for (int s = 24; s >= 0; s -= 8) bytes.push_back((unsigned char)(std::uint32_t(x) >> s));
+    }
+    void Str(int type, std::string s) {
+        if (s.size() % 2) s.push_back('\0');
+        Head(s.size(), type, 6);
+        bytes.insert(bytes.end(), s.begin(), s.end());
+    }
+    void None(int type) { Head(0, type, 0); }
+};
+
+// `count` arrays of columns x rows calls of one small cell, in one structure.
+void WriteArrays(const std::string& path, int count, int columns, int rows) {
+    Stream s;
+    s.I16(0, {600});
+    s.I16(1, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+    s.Str(2, "ARRAYS");
+    // UNITS 0.001 and 1e-9 as 8-byte reals
+    s.Head(16, 3, 5);
+    s.bytes.insert(s.bytes.end(), {0x3E, 0x41, 0x89, 0x37, 0x4B, 0xC6, 0xA7, 0xF0,
+                                   0x39, 0x44, 0xB8, 0x2F, 0xA0, 0x9B, 0x5A, 0x54});
+    s.I16(5, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+    s.Str(6, "CELL");
+    s.None(8);
+    s.I16(13, {1});
+    s.I16(14, {0});
+    s.I32(16, {0, 0, 500, 0, 500, 500, 0, 500, 0, 0});
+    s.None(17);
+    s.None(7);
+    s.I16(5, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+    s.Str(6, "TOP");
+    for (int k = 0; k < count; ++k) {
+        s.None(11);
+        s.Str(18, "CELL");
+        s.I16(19, {unsigned(columns), unsigned(rows)});
+        const std::int32_t x0 = 0, y0 = k * rows * 1000;
+        s.I32(16, {x0, y0, x0 + columns * 1000, y0, x0, y0 + rows * 1000});
+        s.None(17);
+    }
+    s.None(7);
+    s.None(4);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(s.bytes.data()),
+                                                std::streamsize(s.bytes.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +106,25 @@ int main(int argc, char** argv) {
                     layout.Symbols().size(), PeakMiB());
         // The font cache must go before the font library does at exit.
         SetGlyphFontSource(nullptr);
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "arrays") {
+        const int count = argc > 2 ? std::atoi(argv[2]) : 20;
+        const int columns = argc > 3 ? std::atoi(argv[3]) : 1000;
+        const int rows = argc > 4 ? std::atoi(argv[4]) : 1000;
+        const std::string path = (std::filesystem::temp_directory_path() / "vexlay_arrays.gds").string();
+        WriteArrays(path, count, columns, rows);
+        RegisterInterchangeFormats();
+        const auto t = std::chrono::steady_clock::now();
+        long calls = 0;
+        {
+            Layout layout(path);
+            for (const auto& s : layout.Symbols()) calls += s->RecordCount();
+        }
+        std::printf("arrays %8.2f s  %d arrays of %d x %d in %.1f kB: %ld records  peak %ld MiB\n",
+                    Seconds(t), count, columns, rows, double(std::filesystem::file_size(path)) / 1e3,
+                    calls, PeakMiB());
+        std::filesystem::remove(path);
         return 0;
     }
     const int leaves = argc > 1 ? std::atoi(argv[1]) : 1000;
