@@ -19,6 +19,8 @@ namespace {
 
 constexpr double DegreesPerRadian = 57.29577951308232;
 constexpr std::int64_t MaxArrayCalls = 1000000;
+// Each call takes a record of about a hundred bytes: this keeps a file's arrays near 400 MB.
+constexpr std::int64_t MaxFileArrayCalls = 4000000;
 
 constexpr const char* HighLayerWarning =
     "File contains layers with index higher than 255. Objects in these layers have been added "
@@ -102,6 +104,8 @@ private:
         errorShown_ = true;
         stop_ = true;
     }
+    // Something of the file was left out; reading goes on.
+    void Notice(const std::string& text) { Show(text, "Warning", MsgIcon::Warning); }
     static void Warning(const char* text) {
         ShowMessageBox(text, "Warning", MsgButtons::Ok, MsgIcon::Warning);
     }
@@ -420,18 +424,31 @@ private:
         std::int32_t id;
         if (!CallTarget(n, 3, id)) return;
         if (columns_ <= 0 || rows_ <= 0) return;
-        if (std::int64_t(columns_) * rows_ > MaxArrayCalls) {
-            Error(CFormat("AREF record with %d x %d calls (at most %ld are read).", columns_, rows_,
-                          long(MaxArrayCalls)));
-            return;
+        std::int64_t calls = std::int64_t(columns_) * rows_;
+        if (calls > MaxArrayCalls) {
+            if (!bigArrayShown_)
+                Notice(CFormat("AREF record with %d x %d calls (at most %ld are read).", columns_,
+                               rows_, long(MaxArrayCalls)));
+            bigArrayShown_ = true;
+            calls = MaxArrayCalls;
         }
+        // Arrays of a few bytes each can describe more calls than memory holds.
+        if (calls > MaxFileArrayCalls - arrayCalls_) {
+            if (!fileArraysShown_)
+                Notice(CFormat("The AREF records of this file hold more than %ld calls; only the "
+                               "first %ld are read.",
+                               long(MaxFileArrayCalls), long(MaxFileArrayCalls)));
+            fileArraysShown_ = true;
+            calls = MaxFileArrayCalls - arrayCalls_;
+        }
+        arrayCalls_ += calls;
         TransformMatrix m = Matrix();
         const double x0 = P(0)[0], y0 = P(0)[1];
         const double colX = (double(P(1)[0]) - x0) / columns_, colY = (double(P(1)[1]) - y0) / columns_;
         const double rowX = (double(P(2)[0]) - x0) / rows_, rowY = (double(P(2)[1]) - y0) / rows_;
         const bool straight = P(0)[1] == P(1)[1] && P(0)[0] == P(2)[0];
-        for (int i = 0; i < columns_; ++i) {
-            for (int j = 0; j < rows_; ++j) {
+        for (int i = 0; i < columns_ && calls > 0; ++i) {
+            for (int j = 0; j < rows_ && calls > 0; ++j, --calls) {
                 const double tx = straight ? RoundHalfAway(i * colX) + x0
                                            : RoundHalfAway(i * colX + j * rowX) + x0;
                 const double ty = straight ? RoundHalfAway(j * rowY) + y0
@@ -514,6 +531,8 @@ private:
     int pathType_ = 0;
     std::optional<std::int32_t> referencedId_;
     int columns_ = -1, rows_ = -1;
+    std::int64_t arrayCalls_ = 0;   // made so far from all the arrays of the file
+    bool bigArrayShown_ = false, fileArraysShown_ = false;
     bool reflection_ = false, absMag_ = false, absAngle_ = false;
     double mag_ = 1.0, angle_ = 0.0;
     FontBytes font_ = EditorSettings::DefaultTextFont();

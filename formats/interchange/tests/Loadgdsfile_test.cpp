@@ -280,14 +280,57 @@ INSTANTIATE_TEST_SUITE_P(
                       [](GdsBuilder& b) {
                           b.None(GDS_AREF).Str(GDS_SNAME, "X").I16(GDS_COLROW, {2, 2}).I32(GDS_XY, {0, 0, 10, 0});
                       },
-                      "XY record of AREF with 2 points instead of 3."},
-        BadRecordCase{"HugeArray",
-                      [](GdsBuilder& b) {
-                          b.None(GDS_AREF).Str(GDS_SNAME, "X").I16(GDS_COLROW, {2000, 2000});
-                          b.I32(GDS_XY, {0, 0, 2000, 0, 0, 2000});
-                      },
-                      "AREF record with 2000 x 2000 calls (at most 1000000 are read)."}),
+                      "XY record of AREF with 2 points instead of 3."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+void AddArray(GdsBuilder& b, unsigned columns, unsigned rows, std::int32_t y) {
+    b.None(GDS_AREF).Str(GDS_SNAME, "X").I16(GDS_COLROW, {columns, rows});
+    b.I32(GDS_XY, {0, y, std::int32_t(columns), y, 0, y + std::int32_t(rows)}).None(GDS_ENDEL);
+}
+}  // namespace
+
+// An array of more calls than one array may make used to end the reading there.
+TEST_F(GdsReader, AHugeArrayGivesItsFirstMillionCallsAndTheFileGoesOn) {
+    GdsBuilder b;
+    b.Library().BeginStructure("A");
+    AddArray(b, 20, 60000, 0);   // 1,200,000 calls
+    AddArray(b, 2, 1, 0);
+    b.Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+    ASSERT_TRUE(Load(b.End()));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"AREF record with 20 x 60000 calls (at most 1000000 are read)."});
+    EXPECT_EQ(boxes.shown()[0].caption, "Warning");
+    const SymbolDescription& a = Sym("A");
+    ASSERT_EQ(a.RecordCount(), 1000000 + 2 + 1);
+    // columns outside, rows inside: sixteen columns whole, then 40,000 calls of the next
+    const std::vector<RecordIndex> records = RecordsOf(a);
+    const auto origin = [&](std::size_t k) {
+        const TransformMatrix m = ReadMatrix(a.RecordWords(records[k]) + CallMatrixWord);
+        return std::pair<double, double>{m.tx, m.ty};
+    };
+    EXPECT_EQ(origin(59999), (std::pair<double, double>{0, 59999}));
+    EXPECT_EQ(origin(60000), (std::pair<double, double>{1, 0}));
+    EXPECT_EQ(origin(999999), (std::pair<double, double>{16, 39999}));
+    EXPECT_EQ(origin(1000001), (std::pair<double, double>{1, 0}));
+    EXPECT_EQ(HeaderKind(a.Header(records.back())), DPRECT);
+}
+
+// Twenty arrays of a million calls in a file of one kilobyte took gigabytes.
+TEST_F(GdsReader, TheCallsOfAllArraysAreCappedOnceForTheFile) {
+    GdsBuilder b;
+    b.Library().BeginStructure("A");
+    for (int k = 0; k < 5; ++k) AddArray(b, 1000, 1000, 0);
+    b.Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+    b.None(GDS_ENDSTR).BeginStructure("B");
+    AddArray(b, 2, 2, 0);
+    ASSERT_TRUE(Load(b.End()));
+    EXPECT_EQ(Texts(), std::vector<std::string>{
+                           "The AREF records of this file hold more than 4000000 calls; only the first "
+                           "4000000 are read."});
+    EXPECT_EQ(Sym("A").RecordCount(), 4000000 + 1);
+    EXPECT_EQ(HeaderKind(Sym("A").Header(RecordsOf(Sym("A")).back())), DPRECT);
+    EXPECT_EQ(Sym("B").RecordCount(), 0);
+}
 
 TEST_F(GdsReader, ScaledCoordinatesBeyondInt32AreRefused) {
     GdsBuilder b;
