@@ -143,27 +143,27 @@ void CGlyph::SetRotation() {
     mat_.eM22 = std::int32_t(std::cos(a) * 65536);
 }
 
-void CGlyph::AddFixedPoint(Bool_Engine& engine, std::int32_t fx, std::int32_t fy) {
-    engine.AddPoint(FixedIntegerPart(fx) * scale_ + penX_, FixedIntegerPart(fy) * scale_ + penY_);
+void CGlyph::AddFixedPoint(std::int32_t fx, std::int32_t fy) {
+    contour_.push_back({FixedIntegerPart(fx) * scale_ + penX_, FixedIntegerPart(fy) * scale_ + penY_});
 }
 
-void CGlyph::AddSplinePiece(Bool_Engine& engine, std::int32_t p0x, std::int32_t p0y, std::int32_t p1x,
+void CGlyph::AddSplinePiece(std::int32_t p0x, std::int32_t p0y, std::int32_t p1x,
                             std::int32_t p1y, std::int32_t p2x, std::int32_t p2y, int level) {
     if (level == 2) {
-        AddFixedPoint(engine, p2x, p2y);
+        AddFixedPoint(p2x, p2y);
         return;
     }
     const std::int32_t px = Mid(p0x, p1x), py = Mid(p0y, p1y);
     const std::int32_t qx = Mid(p1x, p2x), qy = Mid(p1y, p2y);
     const std::int32_t rx = Mid(px, qx), ry = Mid(py, qy);
-    AddSplinePiece(engine, p0x, p0y, px, py, rx, ry, level + 1);
-    AddSplinePiece(engine, rx, ry, qx, qy, p2x, p2y, level + 1);
+    AddSplinePiece(p0x, p0y, px, py, rx, ry, level + 1);
+    AddSplinePiece(rx, ry, qx, qy, p2x, p2y, level + 1);
 }
 
 void CGlyph::AddContour(Bool_Engine& engine, std::size_t offset, std::size_t size) {
     const std::uint8_t* c = outline_.data() + offset;
-    if (!engine.StartPolygonAdd(firstContour_ ? BoolGroup::A : BoolGroup::B)) return;
-    AddFixedPoint(engine, currentX_, currentY_);
+    contour_.clear();
+    AddFixedPoint(currentX_, currentY_);
     std::size_t at = kContourHeaderSize;
     while (at + 12 <= size) {
         const unsigned type = GlyphUInt16(c + at);
@@ -177,7 +177,7 @@ void CGlyph::AddContour(Bool_Engine& engine, std::size_t offset, std::size_t siz
             for (std::size_t k = 0; k < n; ++k) {
                 currentX_ = ClearFraction(X(k));
                 currentY_ = ClearFraction(Y(k));
-                AddFixedPoint(engine, currentX_, currentY_);
+                AddFixedPoint(currentX_, currentY_);
             }
         } else if (type == kCurveQSpline) {
             for (std::size_t b = 0; b + 1 < n; ++b) {
@@ -185,13 +185,18 @@ void CGlyph::AddContour(Bool_Engine& engine, std::size_t offset, std::size_t siz
                 const bool last = b + 2 == n;
                 const std::int32_t p2x = ClearFraction(last ? X(b + 1) : Mid(X(b), X(b + 1)));
                 const std::int32_t p2y = ClearFraction(last ? Y(b + 1) : Mid(Y(b), Y(b + 1)));
-                AddSplinePiece(engine, currentX_, currentY_, p1x, p1y, p2x, p2y);
+                AddSplinePiece(currentX_, currentY_, p1x, p1y, p2x, p2y);
                 currentX_ = p2x;
                 currentY_ = p2y;
             }
         }
         at = next;
     }
+    // A contour that ends on a curve comes back to its start point; a polygon record closes
+    // by itself, and a glyph of one contour reaches its record as added here.
+    while (contour_.size() > 1 && contour_.back() == contour_.front()) contour_.pop_back();
+    if (!engine.StartPolygonAdd(firstContour_ ? BoolGroup::A : BoolGroup::B)) return;
+    for (const BoolPoint& p : contour_) engine.AddPoint(p.x, p.y);
     engine.EndPolygonAdd();
 }
 

@@ -46,9 +46,9 @@ public:
 private:
     // One contour from `offset` as one polygon: group A for the glyph's first, B for the rest.
     void AddContour(Bool_Engine& engine, std::size_t offset, std::size_t size);
-    void AddSplinePiece(Bool_Engine& engine, std::int32_t p0x, std::int32_t p0y, std::int32_t p1x,
-                        std::int32_t p1y, std::int32_t p2x, std::int32_t p2y, int level = 0);
-    void AddFixedPoint(Bool_Engine& engine, std::int32_t fx, std::int32_t fy);
+    void AddSplinePiece(std::int32_t p0x, std::int32_t p0y, std::int32_t p1x, std::int32_t p1y,
+                        std::int32_t p2x, std::int32_t p2y, int level = 0);
+    void AddFixedPoint(std::int32_t fx, std::int32_t fy);
 
     unsigned character_ = 0;
     std::int32_t ascent_ = 0;
@@ -61,6 +61,7 @@ private:
     bool loaded_ = false;
     bool firstContour_ = true;
     std::int32_t currentX_ = 0, currentY_ = 0;  // 16.16
+    BoolOutline contour_;                        // the contour being walked, in nm
 };
 
 // Appends the DPTEXT header at (x, y) and the polygons of its characters as its members,

@@ -64,6 +64,19 @@ TEST_F(TextToPolygons, LetterWithAHoleIsOneMemberWithTheHoleCut) {
     EXPECT_TRUE(Inside(g.members[0], w[1] + (w[3] - w[1]) / 30, cy));
 }
 
+// Letters of one contour that ends on a curve used to repeat their first point at the end.
+TEST_F(TextToPolygons, OneContourLettersDoNotRepeatTheirFirstPoint) {
+    for (const char* letter : {"C", "S", "L"}) {
+        layout_.MainSymbol()->ClearContents();
+        const Glyphs g = Insert(letter);
+        ASSERT_EQ(g.members.size(), 1u) << letter;
+        const std::int32_t* w = Words(g.members[0]);
+        const int n = (HeaderLength(w[0]) - 5) / 2;
+        ASSERT_GE(n, 4) << letter;
+        EXPECT_FALSE(w[5] == w[5 + 2 * n - 2] && w[6] == w[5 + 2 * n - 1]) << letter;
+    }
+}
+
 TEST_F(TextToPolygons, DottedLetterGivesTwoMembers) {
     const Glyphs g = Insert("i");
     EXPECT_EQ(g.members.size(), 2u);
