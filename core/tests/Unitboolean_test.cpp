@@ -404,3 +404,59 @@ TEST_F(ShapingCommand, EngineErrorIsReportedAndTheSummaryRecomputed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Merging more shapes than the engine unites in one pass keeps the hole of every ring and
+// frame; the outlines are written whole, so their areas add up exactly.
+class MergeOfManyShapes : public ShapingCommand {
+protected:
+    // The area of one record's polygons standing alone.
+    double FedArea(RecordIndex r) {
+        Bool_Engine e;
+        SetupBoolEngine(e);
+        AddRecordToEngine(Main(), r, {}, e, BoolGroup::A);
+        return TotalArea(e);
+    }
+    double MergeAll(const std::vector<RecordIndex>& records) {
+        for (RecordIndex r : records) Select(Main(), r);
+        Main().selection.currentObject = records.front();
+        UpdateSelection(Main());
+        BooleanMerge(Main());
+        return SelectedArea();
+    }
+};
+
+TEST_F(MergeOfManyShapes, RingsKeepTheirHoles) {
+    VexMainForm().Settings.SplitLargePolygons = false;
+    VexMainForm().Settings.RingNumSegments = 36;
+    std::vector<RecordIndex> records;
+    double expected = 0;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j) {
+            records.push_back(Main().AddRing(30000 * i, 30000 * j, 10000, 4000, 1));
+            expected += FedArea(records.back());
+        }
+    records.push_back(Main().AddRectangle(-50000, -50000, -40000, -49000, 1));
+    expected += 1e7;
+    EXPECT_DOUBLE_EQ(MergeAll(records), expected);
+}
+
+TEST_F(MergeOfManyShapes, KeyholeFramesKeepTheirHoles) {
+    VexMainForm().Settings.SplitLargePolygons = false;
+    std::vector<RecordIndex> records;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 15; ++j) {
+            const std::int32_t x = 100000 + 1500 * i, y = 1500 * j;
+            const std::int32_t frame[] = {x + 600, y,       x + 1000, y,       x + 1000, y + 1000, x,       y + 1000,
+                                          x,       y,       x + 600,  y,       x + 600,  y + 200,  x + 600, y + 500,
+                                          x + 900, y + 500, x + 900,  y + 200, x + 600,  y + 200};
+            records.push_back(Main().AddPolygon(frame, 11, 1));
+        }
+    const std::int32_t triangle[] = {-3000, -3000, -2000, -3000, -3000, -2300};
+    records.push_back(Main().AddPolygon(triangle, 3, 1));
+    records.push_back(Main().AddRectangle(-5000, -5000, -4000, -4900, 1));
+    EXPECT_DOUBLE_EQ(MergeAll(records), 300 * 910000.0 + 350000 + 100000);
+}
+
+}  // namespace

@@ -157,33 +157,49 @@ std::uint64_t HilbertIndex(std::uint32_t x, std::uint32_t y) {
     return d;
 }
 
+// One group's polygons after normalising: polygon k is paths[start[k]] .. paths[start[k + 1] - 1],
+// its outer boundaries and holes, which must stay in one pass together: a hole united
+// without its outer boundary would be filled by it.
+struct Shapes {
+    Paths paths;
+    std::vector<std::size_t> start{0};
+    std::size_t Count() const { return start.size() - 1; }
+};
+
 // The union of one group's polygons.
-Regions Unite(Paths polys) {
-    if (polys.size() <= kChunk) return Pass(ClipperLib::ctUnion, polys, Paths{});
+Regions Unite(Shapes shapes) {
+    const std::size_t n = shapes.Count();
+    if (n <= kChunk) return Pass(ClipperLib::ctUnion, shapes.paths, Paths{});
     BoolBox all;
-    std::vector<std::pair<cInt, cInt>> centre(polys.size());
-    for (std::size_t i = 0; i < polys.size(); ++i) {
-        const BoolBox b = BoxOf(polys[i]);
+    std::vector<std::pair<cInt, cInt>> centre(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        BoolBox b;
+        for (std::size_t k = shapes.start[i]; k < shapes.start[i + 1]; ++k) b.Add(BoxOf(shapes.paths[k]));
         centre[i] = {b.x0 / 2 + b.x1 / 2, b.y0 / 2 + b.y1 / 2};
         all.Add({centre[i].first, centre[i].second, centre[i].first, centre[i].second});
     }
     const double sx = all.x1 > all.x0 ? 65535.0 / double(all.x1 - all.x0) : 0.0;
     const double sy = all.y1 > all.y0 ? 65535.0 / double(all.y1 - all.y0) : 0.0;
-    std::vector<std::pair<std::uint64_t, std::size_t>> order(polys.size());
-    for (std::size_t i = 0; i < polys.size(); ++i) {
+    std::vector<std::pair<std::uint64_t, std::size_t>> order(n);
+    for (std::size_t i = 0; i < n; ++i) {
         const auto cx = std::uint32_t(double(centre[i].first - all.x0) * sx);
         const auto cy = std::uint32_t(double(centre[i].second - all.y0) * sy);
         order[i] = {HilbertIndex(cx, cy), i};
     }
+    std::vector<std::pair<cInt, cInt>>().swap(centre);
     std::sort(order.begin(), order.end());
 
     std::vector<Regions> parts((order.size() + kChunk - 1) / kChunk);
     ParallelFor(parts.size(), [&](std::size_t p) {
         Paths chunk;
-        for (std::size_t j = p * kChunk; j < std::min(order.size(), (p + 1) * kChunk); ++j)
-            chunk.push_back(std::move(polys[order[j].second]));
+        for (std::size_t j = p * kChunk; j < std::min(order.size(), (p + 1) * kChunk); ++j) {
+            const std::size_t i = order[j].second;
+            for (std::size_t k = shapes.start[i]; k < shapes.start[i + 1]; ++k)
+                chunk.push_back(std::move(shapes.paths[k]));
+        }
         parts[p] = Pass(ClipperLib::ctUnion, chunk, Paths{});
     });
+    Paths().swap(shapes.paths);
     while (parts.size() > 1) {
         std::vector<Regions> next((parts.size() + 1) / 2);
         ParallelFor(next.size(), [&](std::size_t p) {
@@ -253,16 +269,23 @@ void AppendNormalised(Path& p, Paths& out) {
     for (Path& s : simple) out.push_back(std::move(s));
 }
 
-Paths Normalised(Paths in) {
+Shapes Normalised(Paths in) {
     constexpr std::size_t block = 4096;
-    std::vector<Paths> parts((in.size() + block - 1) / block);
+    std::vector<Shapes> parts((in.size() + block - 1) / block);
     ParallelFor(parts.size(), [&](std::size_t b) {
-        for (std::size_t i = b * block; i < std::min(in.size(), (b + 1) * block); ++i) AppendNormalised(in[i], parts[b]);
+        Shapes& part = parts[b];
+        for (std::size_t i = b * block; i < std::min(in.size(), (b + 1) * block); ++i) {
+            AppendNormalised(in[i], part.paths);
+            if (part.paths.size() > part.start.back()) part.start.push_back(part.paths.size());
+        }
     });
-    Paths out;
-    out.reserve(in.size());
-    for (Paths& p : parts)
-        out.insert(out.end(), std::make_move_iterator(p.begin()), std::make_move_iterator(p.end()));
+    Shapes out;
+    out.paths.reserve(in.size());
+    for (Shapes& p : parts) {
+        const std::size_t base = out.paths.size();
+        out.paths.insert(out.paths.end(), std::make_move_iterator(p.paths.begin()), std::make_move_iterator(p.paths.end()));
+        for (std::size_t k = 1; k < p.start.size(); ++k) out.start.push_back(base + p.start[k]);
+    }
     return out;
 }
 
@@ -284,7 +307,7 @@ Regions CombineGroups(Paths a, Paths b, BoolOperation op) {
                                       : op == BoolOperation::And  ? ClipperLib::ctIntersection
                                       : op == BoolOperation::Exor ? ClipperLib::ctXor
                                                                   : ClipperLib::ctDifference;
-    if (a.size() + b.size() <= kChunk) return Pass(type, Normalised(std::move(a)), Normalised(std::move(b)));
+    if (a.size() + b.size() <= kChunk) return Pass(type, Normalised(std::move(a)).paths, Normalised(std::move(b)).paths);
     if (op == BoolOperation::Or) {
         a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
         return Unite(Normalised(std::move(a)));

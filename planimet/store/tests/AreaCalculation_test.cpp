@@ -2,6 +2,10 @@
 
 #include "AreaCalculation.h"
 #include "BoolEngine.h"
+#include "NumberText.h"
+#include "PolygonConversion.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -112,6 +116,78 @@ TEST_F(AreaRun, HolesAreNotCounted) {
     EXPECT_EQ(Calculate("2").texts.area, "Total area: 64.00 square micrometer");
     const double ring = Calculate("1").totalArea;
     EXPECT_NEAR(ring, 3.14159265 * (1200.0 * 1200 - 800.0 * 800) * 1e-4, 0.5);
+}
+
+// A frame as one polygon record: the outer square, a cut in to its off-centre hole and back.
+std::vector<std::int32_t> KeyholeFrame(std::int32_t x, std::int32_t y) {
+    return {x + 600, y,       x + 1000, y,       x + 1000, y + 1000, x,       y + 1000, x,       y,
+            x + 600, y,       x + 600,  y + 200, x + 600,  y + 500,  x + 900, y + 500,  x + 900, y + 200,
+            x + 600, y + 200};
+}
+
+// Twice the area, in square layout units, of one converted element standing alone.
+std::int64_t TwiceElementArea(const ElementRecord* e, VEXLayout& layout) {
+    G_PolygonList list;
+    ElementToPolygons(e, list, 0, layout);
+    std::int64_t total = 0;
+    for (const G_Polygon& p : list) {
+        std::int64_t twice = 0;
+        for (std::size_t k = 0; k < p.points.size(); ++k) {
+            const G_Point& a = p.points[k];
+            const G_Point& b = p.points[(k + 1) % p.points.size()];
+            twice += std::int64_t(a.x) * std::int64_t(b.y) - std::int64_t(a.y) * std::int64_t(b.x);
+        }
+        total += std::llabs(twice);
+    }
+    return total;
+}
+
+// More shapes than the engine unites in one pass: every ring and frame keeps its hole.
+TEST_F(AreaRun, HolesOfMoreThanAPassOfShapesAreNotCounted) {
+    settings.numRingToWire = ConversionSettings().ringSegments = 36;
+    std::int64_t twice = 0;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j) twice += TwiceElementArea(layout.AddRing(3000 * i, 3000 * j, 1000, 200, 1), layout);
+    twice += TwiceElementArea(layout.AddRectangle(-5000, -5000, -4000, -4900, 1), layout);
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 15; ++j) {
+            const std::vector<std::int32_t> frame = KeyholeFrame(100000 + 1500 * i, 1500 * j);
+            layout.AddPolygon(frame.data(), int(frame.size() / 2), 2);
+        }
+    const std::int32_t triangle[] = {-3000, -3000, -2000, -3000, -3000, -2300};
+    layout.AddPolygon(triangle, 3, 2);
+    layout.AddRectangle(-5000, -5000, -4000, -4900, 2);
+    Bounds(-10000, 200000, -10000, 100000);
+    const double rings = double(twice) / 2 * 1e-4;
+    const CalculationResult r = Calculate("1");
+    EXPECT_NEAR(r.totalArea, rings, 1e-6);
+    EXPECT_EQ(r.texts.area, TotalAreaText(rings));
+    // Frames of 91 square micrometres, the triangle 35, the rectangle 10.
+    EXPECT_EQ(Calculate("2").texts.area, "Total area: 27345.00 square micrometer");
+}
+
+// Axis-parallel frames heaped on one spot: each tile holds more shapes than one pass unites.
+TEST_F(AreaRun, HolesInCrowdedTilesAreNotCounted) {
+    constexpr int cell = 10, size = 120;   // every coordinate a multiple of 10 units
+    std::vector<std::vector<bool>> covered(size, std::vector<bool>(size, false));
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 15; ++j) {
+            const std::int32_t x = cell * i, y = cell * j;
+            const std::vector<std::int32_t> frame = KeyholeFrame(x, y);
+            layout.AddPolygon(frame.data(), int(frame.size() / 2), 1);
+            for (int u = 0; u < 100; ++u)
+                for (int v = 0; v < 100; ++v)
+                    if (!(u >= 60 && u < 90 && v >= 20 && v < 50)) covered[i + u][j + v] = true;
+        }
+    layout.AddRectangle(1100, 0, 1200, 100, 1);
+    for (int u = 110; u < 120; ++u)
+        for (int v = 0; v < 10; ++v) covered[u][v] = true;
+    Bounds(0, cell * size, 0, cell * size);
+    long cells = 0;
+    for (const auto& column : covered) cells += std::count(column.begin(), column.end(), true);
+    const CalculationResult r = Calculate("1");
+    EXPECT_DOUBLE_EQ(r.totalArea, cells * 0.01);
+    EXPECT_EQ(r.texts.area, TotalAreaText(cells * 0.01));
 }
 
 TEST_F(AreaRun, FullLayerIsAHundredPercent) {

@@ -231,6 +231,29 @@ TEST(BoolEngineHoles, TouchingPolygonsFromFarApartInTheInputJoin) {
     ExpectRegion(engine.Outlines(), 900, {{0.5, 0.5, true}, {599.5, 0.5, true}, {1.5, 100.5, false}});
 }
 
+// A frame stored as one outline: the outer square, a cut in to its off-centre hole and back.
+BoolOutline KeyholeFrame(double x, double y) {
+    return {{x + 60, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}, {x, y}, {x + 60, y},
+            {x + 60, y + 20}, {x + 60, y + 50}, {x + 90, y + 50}, {x + 90, y + 20}, {x + 60, y + 20}};
+}
+
+// More polygons than one pass unites: the holes of each polygon stay with its outer boundary
+// wherever the polygons are grouped, so none is filled.
+TEST(BoolEngineHoles, HolesOfManyPolygonsStayOpenThroughEveryGrouping) {
+    for (const BoolOperation op : {BoolOperation::Or, BoolOperation::And, BoolOperation::AMinusB}) {
+        Bool_Engine engine;
+        for (int i = 0; i < 20; ++i)
+            for (int j = 0; j < 15; ++j) engine.AddPolygon(BoolGroup::A, KeyholeFrame(150 * i, 150 * j));
+        // A slanted triangle in the corner, and group B a window over all or a box far away.
+        engine.AddPolygon(BoolGroup::A, {{-1000, -1000}, {-900, -1000}, {-1000, -930}});
+        if (op == BoolOperation::And) engine.AddPolygon(BoolGroup::B, Rect(-2000, -2000, 5000, 5000));
+        if (op == BoolOperation::AMinusB) engine.AddPolygon(BoolGroup::B, Rect(8000, 8000, 8001, 8001));
+        engine.Do(op);
+        ExpectRegion(engine.Outlines(), 300 * (10000 - 900) + 3500,
+                     {{75, 35, false}, {20, 20, true}, {150 * 19 + 75, 150 * 14 + 35, false}, {-990, -990, true}});
+    }
+}
+
 TEST(BoolEngineNoOperation, GivesBackThePolygonsAsAdded) {
     Bool_Engine engine;
     const BoolOutline a{{0.25, 0.5}, {10.75, 0}, {3, 7.5}};
