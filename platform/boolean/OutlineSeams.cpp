@@ -37,7 +37,31 @@ struct Attachment {
     cInt along;  // -1 for the vertex itself
     IntPoint point;
     int child;
+    cInt dx = 0, dy = 0;  // from the vertex towards the hole, for ordering joins at one vertex
 };
+
+Wide Cross(cInt ax, cInt ay, cInt bx, cInt by) { return Wide(ax) * by - Wide(ay) * bx; }
+
+Wide FloorDiv(Wide n, Wide d) {  // d > 0
+    const Wide q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+Wide CeilDiv(Wide n, Wide d) { return -FloorDiv(-n, d); }
+
+// Whether the direction (dx, dy) leaves vertex i of a ring into the region, which lies to the
+// left of every ring (outer boundaries counter-clockwise, holes clockwise).
+bool IntoRegion(const Path& ring, std::size_t i, cInt dx, cInt dy) {
+    const std::size_t n = ring.size();
+    const IntPoint& v = ring[i];
+    const IntPoint& next = ring[(i + 1) % n];
+    const IntPoint& prev = ring[(i + n - 1) % n];
+    const cInt ax = next.X - v.X, ay = next.Y - v.Y, bx = prev.X - v.X, by = prev.Y - v.Y;
+    const Wide ab = Cross(ax, ay, bx, by), ad = Cross(ax, ay, dx, dy), db = Cross(dx, dy, bx, by);
+    if (ab > 0) return ad > 0 && db > 0;
+    if (ab < 0) return ad > 0 || db > 0;
+    if (Wide(ax) * bx + Wide(ay) * by < 0) return ad > 0;  // straight on
+    return true;                                           // the ring turns back here
+}
 
 // Sign of yA(x) - yB(x) for two edges that both span x.
 int CompareAt(const SweepEdge& a, const SweepEdge& b, cInt x) {
@@ -144,6 +168,21 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
     std::vector<Attachment> attachments;
     attachments.reserve(queries.size());
 
+    // Of the rings meeting at one point, the one into whose region the direction leaves.
+    auto ChooseOccurrence = [&](const IntPoint& c, cInt dx, cInt dy, auto allowed) -> const VertexRef* {
+        auto [lo, hi] = std::equal_range(vertices.begin(), vertices.end(), VertexRef{c.X, c.Y, 0, 0},
+                                         [](const VertexRef& u, const VertexRef& v) {
+                                             return std::tie(u.x, u.y) < std::tie(v.x, v.y);
+                                         });
+        const VertexRef* first = nullptr;
+        for (auto it = lo; it != hi; ++it) {
+            if (!allowed(*it)) continue;
+            if ((dx == 0 && dy == 0) || IntoRegion(*rings[it->ring], it->index, dx, dy)) return &*it;
+            if (!first) first = &*it;
+        }
+        return first;
+    };
+
     std::size_t li = 0, ri = 0, qi = 0;
     while (qi < queries.size()) {
         cInt x = queries[qi].x;
@@ -192,18 +231,66 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
                     a = {e.ring, e.index, from.X < x ? x - from.X : from.X - x,
                          IntPoint(x, e.ly + cInt(rise / e.Dx())), q.hole};
                 } else {
-                    // Between grid points: join at the nearer end of the edge.
+                    // Between grid points the seam runs to a vertex instead: the lower end
+                    // of the edge, unless a vertex lies in the triangle between the hole's
+                    // point, the hit and that end. Then the first such vertex that a ray
+                    // turning from straight down towards the end meets is seen without
+                    // crossing an edge: any edge across that seam would have an end in the
+                    // part of the triangle the ray swept. Every vertex of the triangle lies
+                    // lower than the hole's point, so joining there makes no cycle of holes.
                     const std::size_t j0 = e.index, j1 = (e.index + 1) % p.size();
-                    auto dist = [&](const IntPoint& w) {
-                        const double dx = double(w.X - q.x), dy = double(w.Y - q.y);
-                        return dx * dx + dy * dy;
+                    const std::size_t jm = p[j0].Y <= p[j1].Y ? j0 : j1;
+                    const IntPoint m = p[jm];
+                    const IntPoint hp(q.x, q.y);
+                    const int side = m.X > hp.X ? 1 : -1;
+                    IntPoint best = m;
+                    auto before = [&](const IntPoint& v, const IntPoint& w) {  // v nearer the ray
+                        const Wide c = Cross(v.X - hp.X, v.Y - hp.Y, w.X - hp.X, w.Y - hp.Y);
+                        if (c != 0) return (c > 0 ? 1 : -1) == side;
+                        return hp.Y - v.Y < hp.Y - w.Y || (hp.Y - v.Y == hp.Y - w.Y && (v.X - hp.X) * side < (w.X - hp.X) * side);
                     };
-                    const std::size_t j = dist(p[j0]) <= dist(p[j1]) ? j0 : j1;
-                    a = {e.ring, j, -1, p[j], q.hole};
+                    const cInt xlo = std::min(hp.X, m.X), xhi = std::max(hp.X, m.X);
+                    auto vit = std::lower_bound(vertices.begin(), vertices.end(), std::make_pair(xlo, cInt(0)),
+                                                [](const VertexRef& v, const std::pair<cInt, cInt>& k) { return v.x < k.first; });
+                    while (vit != vertices.end() && vit->x <= xhi) {
+                        const cInt cx = vit->x;
+                        // The triangle's column at cx: from the edge up to the line to its end.
+                        const cInt ylo = cInt(CeilDiv(Wide(e.ly) * e.Dx() + Wide(e.Dy()) * (cx - e.lx), e.Dx()));
+                        const Wide run = m.X - hp.X, rise = Wide(m.Y - hp.Y) * (cx - hp.X);
+                        const cInt yhi = cInt(run > 0 ? FloorDiv(Wide(hp.Y) * run + rise, run)
+                                                      : FloorDiv(-(Wide(hp.Y) * run + rise), -run));
+                        vit = std::lower_bound(vit, vertices.end(), std::make_pair(cx, ylo),
+                                               [](const VertexRef& v, const std::pair<cInt, cInt>& k) {
+                                                   return std::tie(v.x, v.y) < std::tie(k.first, k.second);
+                                               });
+                        for (; vit != vertices.end() && vit->x == cx && vit->y <= yhi; ++vit) {
+                            const IntPoint v(vit->x, vit->y);
+                            if (v == hp || CompareToY(e, v.X, v.Y) > 0) continue;
+                            const Wide o = Cross(m.X - hp.X, m.Y - hp.Y, v.X - hp.X, v.Y - hp.Y);
+                            if (o != 0 && (o > 0 ? 1 : -1) != -side) continue;
+                            if (before(v, best)) best = v;
+                        }
+                        vit = std::upper_bound(vit, vertices.end(), cx,
+                                               [](cInt k, const VertexRef& v) { return k < v.x; });
+                    }
+                    const VertexRef* at = ChooseOccurrence(best, hp.X - best.X, hp.Y - best.Y,
+                                                            [](const VertexRef&) { return true; });
+                    if (at) a = {at->ring, at->index, -1, best, q.hole, hp.X - best.X, hp.Y - best.Y};
+                    else a = {e.ring, jm, -1, m, q.hole, hp.X - m.X, hp.Y - m.Y};
                 }
             } else if (vertexBelow) {
-                a = {vertexBelow->ring, vertexBelow->index, -1,
-                     IntPoint(vertexBelow->x, vertexBelow->y), q.hole};
+                const IntPoint v(vertexBelow->x, vertexBelow->y);
+                const VertexRef* at = ChooseOccurrence(v, 0, q.y - v.Y, [&](const VertexRef& r) {
+                    return mayJoin(r.ring, r.y < q.y);
+                });
+                if (at) vertexBelow = at;
+                a = {vertexBelow->ring, vertexBelow->index, -1, v, q.hole, 0, q.y - v.Y};
+            }
+            // A hole touching the ring there is ordered by the way its boundary leaves.
+            if (a.along < 0 && a.dx == 0 && a.dy == 0) {
+                const Path& h = *rings[q.hole];
+                const IntPoint& next = h[(start[q.hole] + 1) % h.size()];
+                a.dx = next.X - q.x, a.dy = next.Y - q.y;
             }
             // With nothing below (a hole outside its outer boundary) it joins the first point.
             attachments.push_back(a);
@@ -214,8 +301,26 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
         }
     }
 
-    std::sort(attachments.begin(), attachments.end(), [](const Attachment& a, const Attachment& b) {
-        return std::tie(a.ring, a.index, a.along, a.child) < std::tie(b.ring, b.index, b.along, b.child);
+    // Holes joined at one vertex are walked in turn from the edge that arrives there, so that
+    // their seams do not cross: by falling angle from the edge that leaves.
+    std::sort(attachments.begin(), attachments.end(), [&](const Attachment& a, const Attachment& b) {
+        if (std::tie(a.ring, a.index, a.along) != std::tie(b.ring, b.index, b.along))
+            return std::tie(a.ring, a.index, a.along) < std::tie(b.ring, b.index, b.along);
+        if (a.along < 0) {
+            const Path& r = *rings[a.ring];
+            const IntPoint& v = r[a.index];
+            const IntPoint& next = r[(a.index + 1) % r.size()];
+            const cInt ex = next.X - v.X, ey = next.Y - v.Y;
+            auto half = [&](const Attachment& t) {
+                const Wide c = Cross(ex, ey, t.dx, t.dy);
+                return c > 0 || (c == 0 && Wide(ex) * t.dx + Wide(ey) * t.dy > 0) ? 0 : 1;
+            };
+            const int ha = half(a), hb = half(b);
+            if (ha != hb) return ha > hb;
+            const Wide c = Cross(a.dx, a.dy, b.dx, b.dy);
+            if (c != 0) return c < 0;
+        }
+        return a.child < b.child;
     });
     auto attachedAt = [&](int ring, std::size_t index) {
         auto lo = std::lower_bound(attachments.begin(), attachments.end(), std::make_pair(ring, index),
