@@ -273,10 +273,11 @@ private:
         }
         if (Overflowed(sc, text) || !LayerReady(text)) return;
         if (v[5] == 0) {
-            const std::int32_t hl = v[0] / 2, hw = v[1] / 2;
+            // Halved after scaling: an odd length keeps its size wherever the scale allows.
+            const double hl = v[0] / 2.0, hw = v[1] / 2.0;
             std::int32_t c[4];
-            if (!Scaled(double(v[2]) - hl, c[0], text) || !Scaled(double(v[3]) - hw, c[1], text) ||
-                !Scaled(double(v[2]) + hl, c[2], text) || !Scaled(double(v[3]) + hw, c[3], text))
+            if (!Scaled(v[2] - hl, c[0], text) || !Scaled(v[3] - hw, c[1], text) ||
+                !Scaled(v[2] + hl, c[2], text) || !Scaled(v[3] + hw, c[3], text))
                 return;
             Made(current_->AddRectangle(c[0], c[1], c[2], c[3], layer_));
             return;
@@ -345,7 +346,7 @@ private:
         }
     }
 
-    void MakeCircle(std::int32_t r, std::int32_t x, std::int32_t y, const std::string& text) {
+    void MakeCircle(double r, std::int32_t x, std::int32_t y, const std::string& text) {
         std::int32_t cx, cy, radius;
         if (!Scaled(x, cx, text) || !Scaled(y, cy, text) || !Scaled(r, radius, text)) return;
         Made(current_->AddCircle(cx, cy, radius, layer_));
@@ -364,7 +365,8 @@ private:
             pending_.reset();
             return;
         }
-        const std::int32_t r = version_ == 200 ? d : d / 2;
+        // The radius is halved after scaling, so that an odd diameter keeps its size.
+        const double r = version_ == 200 ? d : d / 2.0;
         if (pending_) {
             const Pending p = *pending_;
             pending_.reset();
@@ -372,8 +374,8 @@ private:
             if (ringRule && p.x == x && p.y == y) {
                 std::int32_t cx, cy, radius, width;
                 if (!Scaled(x, cx, text) || !Scaled(y, cy, text) ||
-                    !RoundHalfAwayToInt32(std::fabs(double(r) + p.r) * scale_ * 0.5, radius) ||
-                    !RoundHalfAwayToInt32(std::fabs(double(r) - p.r) * scale_ * 0.5, width)) {
+                    !RoundHalfAwayToInt32(std::fabs(r + p.r) * scale_ * 0.5, radius) ||
+                    !RoundHalfAwayToInt32(std::fabs(r - p.r) * scale_ * 0.5, width)) {
                     StatementError("Coordinate out of range.\nStatement: %ld\n%.200s", text);
                     return;
                 }
@@ -758,7 +760,8 @@ private:
     }
 
     struct Pending {
-        std::int32_t r, x, y;
+        double r;
+        std::int32_t x, y;
         std::string text;
     };
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 class CifReader : public ::testing::Test {
@@ -54,11 +56,60 @@ TEST_F(CifReader, LowerCaseIsASyntaxErrorNamingTheStatement) {
 }
 
 TEST_F(CifReader, BoxesInsideADefinitionUseItsScale) {
-    ASSERT_TRUE(Load("DS 1 1 10;\nL L1;\nB 5 5 2 2;\nB 10 4 0 0 0 1;\nDF;\nE"));
+    ASSERT_TRUE(Load("DS 1 1 10;\nL L1;\nB 6 4 2 2;\nB 10 4 0 0 0 1;\nDF;\nE"));
     SymbolDescription& s = Sym(1);
     EXPECT_EQ(s.Name(), "Symbol1");
-    EXPECT_EQ(Rec(s, 0), (std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), 0, 0, 4, 4}));
+    EXPECT_EQ(Rec(s, 0), (std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), -1, 0, 5, 4}));
     EXPECT_EQ(Rec(s, 1), (std::vector<std::int32_t>{MakeHeader(DPBOX, 0, 6), 0, 0, 10, 4, 90000}));
+}
+
+// Half sizes used to be taken in whole CIF units before scaling: an odd length, width or
+// diameter lost one unit, so that B 1 1 0 0; at 100 nm a unit made a box of no size.
+TEST(CifHalfSizes, OddSizesKeepTheirExactSize) {
+    struct Case { const char* body; std::vector<std::vector<std::int32_t>> records; };
+    const auto rect = [](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+        return std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), x0, y0, x1, y1};
+    };
+    const auto circle = [](std::int32_t x, std::int32_t y, std::int32_t r) {
+        return std::vector<std::int32_t>{MakeHeader(DPCIRCLE, 0, 4), x, y, r};
+    };
+    const std::vector<Case> cases = {
+        // The standard unit, 10 nm.
+        {"L L1; B 1 1 0 0;", {rect(-5, -5, 5, 5)}},
+        {"L L1; B 3 5 1 -1;", {rect(-5, -35, 25, 15)}},
+        {"L L1; B 7 1 -3 0 1 0;", {rect(-65, -5, 5, 5)}},
+        {"L L1; R 3 0 0;", {circle(0, 0, 15)}},
+        {"L L1; R 1 -7 2;", {circle(-70, 20, 5)}},
+        // Two flashes of one centre as a ring, from radii 15 and 25 nm.
+        {"L L1; R 3 0 0; R 5 0 0;", {{MakeHeader(DPRING, 0, 5), 0, 0, 20, 5}}},
+        // 100 nm a unit.
+        {"DS 1 10 1; L L1; B 1 1 0 0; B 10 1 20 -10; DF;", {rect(-50, -50, 50, 50), rect(1500, -1050, 2500, -950)}},
+        {"DS 1 10 1; L L1; R 1 5 5; R 3 5 6; DF;", {circle(500, 500, 50), circle(500, 600, 150)}},
+        // 1 nm a unit: half a unit is rounded half away from zero.
+        {"DS 1 1 10; L L1; B 5 3 12 12; DF;", {rect(10, 11, 15, 14)}},
+        {"DS 1 1 10; L L1; B 5 3 -12 -12; DF;", {rect(-15, -14, -10, -11)}},
+        {"DS 1 1 10; L L1; B 5 5 2 2; DF;", {rect(-1, -1, 5, 5)}},
+    };
+    RecordingMessageBoxes boxes;
+    ScratchFolder dir;
+    for (const auto& c : cases) {
+        Layout layout;
+        const std::string path = dir.File("half.cif");
+        WriteFile(path, std::string(c.body) + "\nE");
+        ASSERT_TRUE(LoadCifFile(layout, path).Load());
+        const SymbolDescription* s = layout.SymbolById(1);
+        if (!s) s = layout.MainSymbol();
+        std::vector<std::vector<std::int32_t>> got;
+        for (RecordIndex r : RecordsOf(*s)) got.push_back(RecordWordsOf(*s, r));
+        EXPECT_EQ(got, c.records) << c.body;
+    }
+    // Version 2.00 files give the radius itself.
+    Layout old;
+    const std::string path = dir.File("old.cif");
+    WriteFile(path, "(CIF written by Vexlay 2.00);\nL L1; R 3 0 0;\nE");
+    ASSERT_TRUE(LoadCifFile(old, path).Load());
+    EXPECT_EQ(RecordWordsOf(*old.MainSymbol(), 0), circle(0, 0, 30));
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(CifReader, VersionRulesForBoxesFlashesAndRings) {
@@ -380,6 +431,68 @@ TEST(CifRoundTrip, OddRectanglesAndBoxesKeepTheirSize) {
         EXPECT_EQ(HeaderLength(m.Header(recs[0])), 2 * 4 + 5);   // four corners
         ASSERT_TRUE(in.SaveFile(path, FormatCif));
     }
+}
+
+// The half sizes of B and R are taken after scaling; the writer's own files must read back
+// as they always did: every element of every size as it was saved, odd rectangles as their
+// four corners and even boxes along the axes as rectangles.
+TEST(CifRoundTrip, OddAndEvenSizesReadBackWordForWord) {
+    RegisterInterchangeFormats();
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+    Layout out, expected;
+    out.NewLayer(1, std::nullopt, -1, 0, 0);
+    SymbolDescription& m = *out.MainSymbol();
+    SymbolDescription& e = *expected.MainSymbol();
+    std::mt19937 random(11);
+    const auto coord = [&] { return std::int32_t(random() % 20001) - 10000; };
+    const auto size = [&] { return std::int32_t(random() % 40) + 1; };
+    const double angles[] = {0, 90, -90, 180, 45, 12.345, -170.5};
+    for (int i = 0; i < 500; ++i) {
+        const std::int32_t x = coord(), y = coord(), a = size(), b = size();
+        switch (i % 5) {
+        case 0:
+            m.AddRectangle(x, y, x + a, y + b, 1);
+            if (a % 2 == 0 && b % 2 == 0) {
+                e.AddRectangle(x, y, x + a, y + b, 1);
+            } else {
+                const std::int32_t corners[8] = {x, y, x + a, y, x + a, y + b, x, y + b};
+                e.AddPolygon(corners, 4, 1);
+            }
+            break;
+        case 1: {
+            const double angle = angles[i % 7];
+            m.AddBox(x, y, a, b, angle, 1);
+            // An even box along the axes is written as a plain B, which reads as a rectangle.
+            if ((angle == 0 || angle == 180) && a % 2 == 0 && b % 2 == 0)
+                e.AddRectangle(x - a / 2, y - b / 2, x + a / 2, y + b / 2, 1);
+            else
+                e.AddBox(x, y, a, b, angle, 1);
+            break;
+        }
+        case 2:
+            m.AddCircle(x, y, a, 1);
+            e.AddCircle(x, y, a, 1);
+            break;
+        case 3:
+            m.AddRing(x, y, a + b, b, 1);
+            e.AddRing(x, y, a + b, b, 1);
+            break;
+        default: {
+            const std::int32_t line[4] = {x, y, x + 3 * a, y - b};
+            m.AddWire(line, 2, a, WireEndRound, 1);
+            e.AddWire(line, 2, a, WireEndRound, 1);
+        }
+        }
+    }
+    const std::string path = dir.File("sizes.cif");
+    ASSERT_TRUE(out.SaveFile(path, FormatCif));
+    Layout in(path);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts()[0];
+    const auto a = RecordsOf(*in.MainSymbol()), b = RecordsOf(e);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(RecordWordsOf(*in.MainSymbol(), a[i]), RecordWordsOf(e, b[i])) << "record " << i;
 }
 
 }  // namespace
