@@ -176,8 +176,9 @@ private:
         }
         SkipBlanks();
     }
-    // From the '(' to its matching ')'; the rest up to the next ';' is skipped. False when
-    // the file ends inside the comment.
+    // From the '(' to its matching ')', then a ';' if one follows: other tools often end a
+    // comment with the line, and what comes next is a statement of its own. False when the
+    // file ends inside the comment.
     bool ReadComment(std::string& text) {
         text.clear();
         in_->Get();
@@ -189,9 +190,11 @@ private:
             if (c == ')' && --depth == 0) break;
             text.push_back(char(c));
         }
-        for (int c; (c = in_->Get()) >= 0 && c != ';';) {
-        }
         SkipBlanks();
+        if (in_->Peek() == ';') {
+            in_->Get();
+            SkipBlanks();
+        }
         return true;
     }
 

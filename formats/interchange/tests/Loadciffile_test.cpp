@@ -327,6 +327,53 @@ TEST_F(CifReader, PointsMaySpanLinesAndNumbersFollowTheirRule) {
               (std::vector<std::int32_t>{0, 0, 100, 0, 100, 100, 0, 100}));
 }
 
+// A comment used to swallow everything up to the next ';': the box on the line after a
+// comment without one was lost without a word.
+TEST_F(CifReader, ACommentEndsAtItsClosingParenthesis) {
+    struct Case { const char* text; std::size_t records; };
+    const std::vector<Case> cases = {
+        {"L L1;\n(Origin marker)\nB 1 1 0,0;\n(a)(b)\nB 2 2 5,5;\n(c) ; B 3 3 9,9;\n"
+         "(d (nested (deep) x) e)\nB 4 4 0,0;\n(e);\nB 5 5 1,1;\nE", 5},
+        {"(header)\nL L1;\n(box follows) B 2 2 0 0;\nE", 1},
+        {"L L1; B 2 2 0 0; (a comment at the end of the file)", 1},
+        {"L L1; B 2 2 0 0;\n(at the end, then blanks)\r\n  \n", 1},
+        {"L L1; B 2 2 0 0; (at the end) ;", 1},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        Layout fresh;
+        path = dir.File("c.cif");
+        WriteFile(path, c.text);
+        ASSERT_TRUE(LoadCifFile(fresh, path).Load());
+        EXPECT_EQ(RecordsOf(*fresh.MainSymbol()).size(), c.records) << c.text;
+        EXPECT_TRUE(boxes.shown().empty()) << c.text << boxes.texts()[0];
+    }
+}
+
+TEST_F(CifReader, StatementsAfterCommentsKeepTheirNumbers) {
+    ASSERT_TRUE(Load("L L1;\n(one)\n(two (three)) b 1 1 0 0;\n(four) B 1;\nE"));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Syntax error.\nStatement: 4\nb 1 1 0 0;",
+                                                       "Unexpected end of box statement# 6\nWidth of box expected"}));
+}
+
+// The writer ends its comments with ';'; written without, they do the same.
+TEST_F(CifReader, ExtensionCommentsNeedNoSemicolon) {
+    ASSERT_TRUE(Load("(CIF written by Vexlay 3.05)\nL CM1; (Vexlay: 7 Metal/12123456 12abcdef)\n"
+                     "(VexGroup 0 0 1 1)\nB 2 2 1 1;\nB 2 2 1 1;\n"
+                     "(VexRing 10 0 0 100)\nW 10 0 -100 100 0 0 100 -100 0 0 -100;\n"
+                     "DS 2 1 10; (cell) 9 Cell;\nDF;\nE"));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts()[0];
+    ASSERT_NE(layout.Layer(7), nullptr);
+    EXPECT_EQ(layout.Layer(7)->name, "Metal");
+    EXPECT_EQ(Sym(2).Name(), "Cell");
+    const auto recs = RecordsOf(Main());
+    ASSERT_EQ(recs.size(), 4u);
+    EXPECT_EQ(HeaderKind(Main().Header(recs[0])), DPGROUP);
+    EXPECT_TRUE(HeaderHas(Main().Header(recs[1]), DPMEMBER));
+    EXPECT_FALSE(HeaderHas(Main().Header(recs[2]), DPMEMBER));
+    EXPECT_EQ(Rec(Main(), 3), (std::vector<std::int32_t>{MakeHeader(DPRING, 7, 5), 0, 0, 1000, 100}));
+}
+
 // What the writer saves, the reader gives back: every kind, members, layers and calls.
 TEST(CifRoundTrip, ASavedLayoutReadsBackTheSame) {
     RegisterInterchangeFormats();
