@@ -42,8 +42,23 @@ const GlyphFont* FontFor(const LOGFONT& lf) {
 std::int32_t ClearFraction(std::int32_t v) { return std::int32_t(std::uint32_t(v >> 16) << 16); }
 std::int32_t Mid(std::int32_t a, std::int32_t b) { return std::int32_t((std::int64_t(a) + b) >> 1); }
 
+// The pen moved by `step` nm and cut toward zero; false, the pen unchanged, when that
+// leaves the coordinate range.
+bool StepPen(double step, std::int32_t& pen) {
+    const double next = std::trunc(step + pen);
+    if (!(next >= -2147483648.0 && next <= 2147483647.0)) return false;
+    pen = std::int32_t(next);
+    return true;
+}
+
+bool InCoordinateRange(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+
 void ShowConversionError() {
     ShowMessageBox("Unexpected error during text to polygon conversion", "Error", MsgButtons::Ok, MsgIcon::Error);
+}
+
+void ShowOutOfRange() {
+    ShowMessageBox("The text reaches beyond the coordinate range.", "Error", MsgButtons::Ok, MsgIcon::Error);
 }
 
 }  // namespace
@@ -200,12 +215,36 @@ void CGlyph::AddContour(Bool_Engine& engine, std::size_t offset, std::size_t siz
     engine.EndPolygonAdd();
 }
 
+void CGlyph::TakeScale(std::int32_t height) {
+    if (ascent_ > 0) scale_ = height / (ascent_ * 0.745);
+}
+
+bool CGlyph::StepPenBy(std::int32_t& penX, std::int32_t& penY) const {
+    std::int32_t x = penX, y = penY;
+    if (!StepPen(metrics_.gmCellIncX * scale_, x) || !StepPen(metrics_.gmCellIncY * scale_, y)) return false;
+    penX = x;
+    penY = y;
+    return true;
+}
+
+bool CGlyph::AdvancePen(std::int32_t height, std::int32_t& penX, std::int32_t& penY) {
+    if (!loaded_ || outline_.empty()) return true;
+    TakeScale(height);
+    const double left = penX + metrics_.gmptGlyphOrigin.x * scale_;
+    const double right = left + double(metrics_.gmBlackBoxX) * scale_;
+    const double top = penY + metrics_.gmptGlyphOrigin.y * scale_;
+    const double bottom = top - double(metrics_.gmBlackBoxY) * scale_;
+    for (const double v : {left, right, top, bottom})
+        if (!InCoordinateRange(v)) return false;
+    return StepPenBy(penX, penY);
+}
+
 void CGlyph::AddToEngine(std::unique_ptr<Bool_Engine>& engine, std::int32_t height, std::int32_t& penX,
                          std::int32_t& penY) {
     if (!loaded_ || outline_.empty() || !engine) return;
     penX_ = penX;
     penY_ = penY;
-    if (ascent_ > 0) scale_ = height / (ascent_ * 0.745);
+    TakeScale(height);
     firstContour_ = true;
     std::size_t offset = 0;
     while (offset + kContourHeaderSize <= outline_.size()) {
@@ -233,8 +272,23 @@ void CGlyph::AddToEngine(std::unique_ptr<Bool_Engine>& engine, std::int32_t heig
         }
         offset += size;
     }
-    penX = std::int32_t(std::trunc(metrics_.gmCellIncX * scale_ + penX));
-    penY = std::int32_t(std::trunc(metrics_.gmCellIncY * scale_ + penY));
+    StepPenBy(penX, penY);   // a text that TextFitsCoordinates refuses never gets here
+}
+
+bool TextFitsCoordinates(const std::string& text, std::int32_t height, std::int32_t x, std::int32_t y,
+                         const FontBytes& font) {
+    const LOGFONT lf = LogFontFromBytes(font);
+    std::int32_t penX = x, penY = y;
+    CGlyph glyph;
+    for (const char ch : text) {
+        if (ch == ' ') {
+            if (!StepPen(0.6 * height, penX)) return false;
+            continue;
+        }
+        glyph.LoadCharacter(static_cast<unsigned char>(ch), &lf);
+        if (!glyph.AdvancePen(height, penX, penY)) return false;
+    }
+    return true;
 }
 
 RecordIndex AppendTextWithGlyphs(SymbolDescription& symbol, const std::string& text, std::int32_t height,
@@ -248,7 +302,7 @@ RecordIndex AppendTextWithGlyphs(SymbolDescription& symbol, const std::string& t
     CGlyph glyph;
     for (const char ch : text) {
         if (ch == ' ') {
-            penX = std::int32_t(std::trunc(0.6 * height + penX));
+            StepPen(0.6 * height, penX);
             continue;
         }
         try {
@@ -268,6 +322,10 @@ RecordIndex AppendTextWithGlyphs(SymbolDescription& symbol, const std::string& t
 
 RecordIndex InsertTextAt(SymbolDescription& symbol, const std::string& text, std::int32_t height,
                          std::int32_t x, std::int32_t y, double angle, int layer, const FontBytes& font) {
+    if (!TextFitsCoordinates(text, height, x, y, font)) {
+        ShowOutOfRange();
+        return NoRecord;
+    }
     RecordIndex r = AppendTextWithGlyphs(symbol, text, height, x, y, layer, font);
     if (r == NoRecord) return NoRecord;
     Select(symbol, r);
@@ -278,6 +336,10 @@ RecordIndex InsertTextAt(SymbolDescription& symbol, const std::string& text, std
 
 RecordIndex InsertTextWithMatrix(SymbolDescription& symbol, const std::string& text, std::int32_t height,
                                  const TransformMatrix& m, int layer, const FontBytes& font) {
+    if (!TextFitsCoordinates(text, height, 0, 0, font)) {
+        ShowOutOfRange();
+        return NoRecord;
+    }
     RecordIndex r = AppendTextWithGlyphs(symbol, text, height, 0, 0, layer, font);
     if (r == NoRecord) return NoRecord;
     Select(symbol, r);

@@ -39,11 +39,17 @@ public:
     void AddToEngine(std::unique_ptr<Bool_Engine>& engine, std::int32_t height, std::int32_t& penX,
                      std::int32_t& penY);
 
+    // What AddToEngine does to the pen, without feeding anything; false, the pen unchanged,
+    // when the glyph's box or the advanced pen would leave the coordinate range.
+    bool AdvancePen(std::int32_t height, std::int32_t& penX, std::int32_t& penY);
+
     bool Loaded() const { return loaded_; }
     const GLYPHMETRICS& Metrics() const { return metrics_; }
     double Scale() const { return scale_; }
 
 private:
+    void TakeScale(std::int32_t height);
+    bool StepPenBy(std::int32_t& penX, std::int32_t& penY) const;
     // One contour from `offset` as one polygon: group A for the glyph's first, B for the rest.
     void AddContour(Bool_Engine& engine, std::size_t offset, std::size_t size);
     void AddSplinePiece(std::int32_t p0x, std::int32_t p0y, std::int32_t p1x, std::int32_t p1y,
@@ -64,13 +70,20 @@ private:
     BoolOutline contour_;                        // the contour being walked, in nm
 };
 
+// True when every character box and pen position of the text at (x, y) lies within the
+// coordinate range; a text that does not is refused, not cut.
+bool TextFitsCoordinates(const std::string& text, std::int32_t height, std::int32_t x, std::int32_t y,
+                         const FontBytes& font);
+
 // Appends the DPTEXT header at (x, y) and the polygons of its characters as its members,
 // on `layer` (which becomes the symbol's current layer); returns the text's record index,
 // NoRecord when the header could not be appended. The text is neither selected nor rotated.
+// The caller refuses a text that TextFitsCoordinates refuses.
 RecordIndex AppendTextWithGlyphs(SymbolDescription& symbol, const std::string& text, std::int32_t height,
                                  std::int32_t x, std::int32_t y, int layer, const FontBytes& font);
 
 // Appends the text at (x, y), selects it and rotates it about (x, y) by `angle` degrees.
+// Both refuse a text beyond the coordinate range with a message and return NoRecord.
 RecordIndex InsertTextAt(SymbolDescription& symbol, const std::string& text, std::int32_t height,
                          std::int32_t x, std::int32_t y, double angle, int layer, const FontBytes& font);
 // Appends the text at the origin, selects it, then scales, rotates and moves it as `m` says.

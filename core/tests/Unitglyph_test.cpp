@@ -77,6 +77,21 @@ TEST_F(TextToPolygons, OneContourLettersDoNotRepeatTheirFirstPoint) {
     }
 }
 
+// The pen advance of a huge text used to run past the 32-bit coordinates unchecked.
+TEST_F(TextToPolygons, InsertionRefusesATextBeyondTheCoordinateRange) {
+    RecordingMessageBoxes boxes;
+    SymbolDescription& s = *layout_.MainSymbol();
+    const FontBytes font = EditorSettings::DefaultTextFont();
+    EXPECT_TRUE(TextFitsCoordinates("ABC", 1000000000, -2000000000, 0, font));
+    EXPECT_FALSE(TextFitsCoordinates("ABC", 1000000000, 0, 0, font));
+    EXPECT_FALSE(TextFitsCoordinates("     ", 1000000000, 0, 0, font));
+    EXPECT_FALSE(TextFitsCoordinates("A", 1000000, 2147000000, 0, font));   // the letter crosses the limit
+    EXPECT_EQ(InsertTextAt(s, "ABC", 1000000000, 0, 0, 0, 1, font), NoRecord);
+    EXPECT_EQ(InsertTextWithMatrix(s, "ABC", 1000000000, TransformMatrix{}, 1, font), NoRecord);
+    EXPECT_EQ(s.RecordCount(), 0);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>(2, "The text reaches beyond the coordinate range."));
+}
+
 TEST_F(TextToPolygons, DottedLetterGivesTwoMembers) {
     const Glyphs g = Insert("i");
     EXPECT_EQ(g.members.size(), 2u);

@@ -508,7 +508,10 @@ private:
             Error("Text height out of range in MAG record.");
             return;
         }
-        InsertReadText(*structure_, text, height, P(0)[0], P(0)[1], angle_, ElementLayer(), font_);
+        if (!InsertReadText(*structure_, text, height, P(0)[0], P(0)[1], angle_, ElementLayer(), font_)) {
+            Error("Text out of range in STRING record.");
+            return;
+        }
         withTexts_.insert(structure_);
     }
 

@@ -23,16 +23,18 @@ void InsertTextHeaderOnly(SymbolDescription& symbol, std::string_view text, std:
                                 double(y)});
 }
 
-void InsertReadText(SymbolDescription& symbol, std::string_view text, std::int32_t height,
+bool InsertReadText(SymbolDescription& symbol, std::string_view text, std::int32_t height,
                     std::int32_t x, std::int32_t y, double angleDegrees, int layer,
                     const FontBytes& font) {
     if (text.size() > std::size_t(MaxTextCharacters)) text = text.substr(0, MaxTextCharacters);
     if (installed) {
         installed(symbol, text, height, x, y, angleDegrees, layer, font);
-        return;
+        return true;
     }
+    if (!TextFitsCoordinates(std::string(text), height, x, y, font)) return false;
     // The insertion at a point selects the text and recomputes the selection of the whole
     // symbol each time; a file of many texts reads without either.
     const RecordIndex r = AppendTextWithGlyphs(symbol, std::string(text), height, x, y, layer, font);
     if (r != NoRecord && angleDegrees != 0) RotateRecord(symbol, r, x, y, angleDegrees);
+    return true;
 }

@@ -19,7 +19,8 @@ void InsertTextHeaderOnly(SymbolDescription& symbol, std::string_view text, std:
                           std::int32_t x, std::int32_t y, double angleDegrees, int layer,
                           const FontBytes& font);
 
-// Through the installed inserter, or the glyph insertion.
-void InsertReadText(SymbolDescription& symbol, std::string_view text, std::int32_t height,
+// Through the installed inserter, or the glyph insertion; false, with nothing inserted, when
+// the glyphs would reach beyond the coordinate range.
+bool InsertReadText(SymbolDescription& symbol, std::string_view text, std::int32_t height,
                     std::int32_t x, std::int32_t y, double angleDegrees, int layer,
                     const FontBytes& font);

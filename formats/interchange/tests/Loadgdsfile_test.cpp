@@ -394,3 +394,39 @@ TEST_F(GdsReader, TextsAreInsertedUnselectedAtTheirPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pen advance of a huge text used to run past the 32-bit coordinates unchecked.
+TEST_F(GdsReader, ATextBeyondTheCoordinateRangeIsRefused) {
+    struct Case { const char* text; double mag; std::int32_t x; bool fits; };
+    const Case cases[] = {
+        {"AB", 1000, 0, true},              // 1 mm letters
+        {"ABCD", 1000000, 0, false},        // 1 m letters: the fourth starts beyond 2^31 nm
+        {"A  ", 1000000, 1000000000, false},   // the blanks alone carry the pen out
+        {"A", 1000, 2147000000, false},     // the letter's own box crosses the limit
+    };
+    PinnedFont font;
+    if (!std::filesystem::exists(PinnedFont::File)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    for (const Case& c : cases) {
+        boxes.Clear();
+        Layout fresh;
+        GdsBuilder b;
+        b.Library().BeginStructure("A").Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+        b.None(GDS_TEXT).I16(GDS_LAYER, {6}).Real(GDS_MAG, {c.mag}).I32(GDS_XY, {c.x, 0});
+        b.Str(GDS_STRING, c.text).None(GDS_ENDEL);
+        path = dir.File("text.gds");
+        WriteFile(path, b.End().bytes);
+        ASSERT_TRUE(LoadGdsFile(fresh, path).Load());
+        const SymbolDescription& a = *fresh.SymbolByName("A");
+        if (c.fits) {
+            EXPECT_TRUE(Texts().empty()) << c.text;
+            EXPECT_GT(a.RecordCount(), 2) << c.text;
+        } else {
+            EXPECT_EQ(Texts(), std::vector<std::string>{"Text out of range in STRING record."}) << c.text;
+            EXPECT_EQ(a.RecordCount(), 1) << c.text;
+        }
+    }
+}
+
+}  // namespace
