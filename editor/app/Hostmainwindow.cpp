@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "Layoutwindowform.h"
 #include "MessageBox.h"
+#include "NumberText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 std::string IniPathIfPresent(const std::string& path) {
@@ -119,6 +121,15 @@ LayoutWindowForm* HostMainWindow::OpenFile(const std::string& fileName) {
     auto form = std::make_unique<LayoutWindowForm>(fileName);
     if (!form->Loaded()) return nullptr;   // the reader has said why
     return AddForm(std::move(form));
+}
+
+LayoutWindowForm* HostMainWindow::OpenCommandLineFile(const std::string& fileName) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec) || !std::ifstream(fileName, std::ios::binary)) {
+        ShowMessageBox(CFormat("Cannot open the file %s.", fileName), "Error", MsgButtons::Ok, MsgIcon::Error);
+        return nullptr;
+    }
+    return OpenFile(fileName);
 }
 
 void HostMainWindow::FileOpen() {

@@ -26,6 +26,9 @@ public:
 
     // Opens a layout window on the file; none when it is already open or cannot be read.
     LayoutWindowForm* OpenFile(const std::string& fileName);
+    // A file named on the command line: one that does not exist or cannot be read is said
+    // so, since the readers end quietly when they cannot open their file.
+    LayoutWindowForm* OpenCommandLineFile(const std::string& fileName);
     LayoutWindowForm* NewLayout();
     LayoutWindowForm* ActiveForm() const;
     QMdiArea* mdiArea() const { return mdi_; }

@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
 #endif
     HostMainWindow window(EditorIniPath());
     window.show();
-    for (int i = 1; i < argc; ++i) window.OpenFile(argv[i]);
+    for (int i = 1; i < argc; ++i) window.OpenCommandLineFile(argv[i]);
     return app.exec();
 }

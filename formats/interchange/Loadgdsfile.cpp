@@ -72,13 +72,19 @@ public:
 
         for (const auto& s : layout_.Symbols()) byName_[s->Name()] = s.get();
         int lastPercent = -1;
+        unsigned lastType = rec_.type;   // UNITS
         while (!stop_) {
             const GdsRecordReader::Result r = in.Next(rec_);
-            if (r == GdsRecordReader::Result::End || r == GdsRecordReader::Result::Truncated) break;
+            if (r == GdsRecordReader::Result::End || r == GdsRecordReader::Result::Truncated) {
+                // A cut file must not pass for a complete one: what was read stays.
+                Error(CFormat("Unexpected end of file after %s record.", RecordName(lastType)));
+                break;
+            }
             if (r == GdsRecordReader::Result::BadLength) {
                 Error(CFormat("Illegal length %u of %s record.", rec_.length, RecordName(rec_.type)));
                 break;
             }
+            lastType = rec_.type;
             Dispatch();
             const int percent = int(RoundHalfAway(100.0 * double(in.BytesRead()) / double(fileSize_)));
             if (percent != lastPercent) {

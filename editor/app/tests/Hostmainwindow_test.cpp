@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 struct FakeCifReader {
     FakeCifReader() {
@@ -47,6 +50,27 @@ TEST(HostMainWindow, AFileThatCannotBeReadOpensNoWindow) {
     QTest::qWait(10);
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Unknown file format"}));
+}
+
+// A missing file named on the command line used to open nothing without a word.
+TEST(HostMainWindow, ACommandLineFileThatCannotBeReadIsSaidSo) {
+    RecordingMessageBoxes boxes;
+    FakeCifReader reader;
+    HostMainWindow w("");
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const std::string& name : {std::string("/nonexistent/chip.cif"), folder}) {
+        boxes.Clear();
+        EXPECT_EQ(w.OpenCommandLineFile(name), nullptr) << name;
+        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Cannot open the file " + name + "."}));
+        EXPECT_EQ(boxes.shown()[0].caption, "Error");
+    }
+    QTest::qWait(10);
+    EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
+    const std::string present = (std::filesystem::temp_directory_path() / "vexlay_host_present.cif").string();
+    std::ofstream(present) << "E\n";
+    EXPECT_NE(w.OpenCommandLineFile(present), nullptr);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    std::filesystem::remove(present);
 }
 
 TEST(HostMainWindow, ServicesWithoutAWindow) {

@@ -340,14 +340,37 @@ TEST_F(GdsReader, ScaledCoordinatesBeyondInt32AreRefused) {
     EXPECT_EQ(Sym("A").RecordCount(), 0);
 }
 
-TEST_F(GdsReader, ATruncatedFileEndsQuietlyWithTheWarnings) {
-    GdsBuilder b;
-    b.Library().BeginStructure("A").Boundary(300, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
-    b.Raw({0, 44, GDS_XY, 3, 0, 0});
-    ASSERT_TRUE(Load(b));
-    EXPECT_EQ(Sym("A").RecordCount(), 1);
-    ASSERT_EQ(Texts().size(), 1u);
-    EXPECT_EQ(Texts()[0].substr(0, 22), "File contains layers w");
+// A cut file used to open silently as a partial layout.
+TEST_F(GdsReader, AFileThatEndsEarlySaysSoAndKeepsWhatWasRead) {
+    struct Case { const char* name; std::function<void(GdsBuilder&)> tail; int records; std::string message; };
+    const Case cases[] = {
+        {"InsideARecord", [](GdsBuilder& b) { b.None(GDS_BOUNDARY).Raw({0, 44, GDS_XY, 3, 0, 0}); }, 1,
+         "Unexpected end of file after BOUNDARY record."},
+        {"InsideARecordHeader", [](GdsBuilder& b) { b.Raw({0, 4}); }, 1,
+         "Unexpected end of file after ENDEL record."},
+        {"AfterTheLastStructure", [](GdsBuilder& b) { b.None(GDS_ENDSTR); }, 1,
+         "Unexpected end of file after ENDSTR record."},
+        {"RightAfterUnits", nullptr, 0, "Unexpected end of file after UNITS record."},
+    };
+    for (const Case& c : cases) {
+        boxes.Clear();
+        Layout fresh;
+        GdsBuilder b;
+        b.Library();
+        if (c.tail) {
+            b.BeginStructure("A").Boundary(300, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+            c.tail(b);
+        }
+        path = dir.File("cut.gds");
+        WriteFile(path, b.bytes);
+        EXPECT_TRUE(LoadGdsFile(fresh, path).Load()) << c.name;
+        // the error replaces the warnings of the end of the file
+        EXPECT_EQ(Texts(), std::vector<std::string>{c.message}) << c.name;
+        if (c.records > 0) {
+            ASSERT_NE(fresh.SymbolByName("A"), nullptr) << c.name;
+            EXPECT_EQ(fresh.SymbolByName("A")->RecordCount(), c.records) << c.name;
+        }
+    }
 }
 
 // A font file of the system, so that the glyphs do not depend on the font configuration;
