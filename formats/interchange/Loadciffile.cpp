@@ -456,9 +456,12 @@ private:
     }
 
     // Renames a symbol that holds `name` out of the way: name_1, or the next free suffix.
+    // Names are only added while a file is read, so the search for a name goes on where it
+    // last stopped: many symbols of one name cost one look-up each, not one per namesake.
     std::string FreeName(const std::string& name) {
         if (!names_.count(name)) return name;
-        for (long k = 1;; ++k) {
+        long& k = nextSuffix_.try_emplace(name, 1).first->second;
+        for (;; ++k) {
             std::string candidate = name + CFormat("_%ld", k);
             if (!names_.count(candidate)) return candidate;
         }
@@ -788,6 +791,7 @@ private:
     std::optional<std::array<std::int32_t, 12>> matrix_;
     long pendingMembers_ = 0;
     std::unordered_map<std::string, SymbolDescription*> names_;
+    std::unordered_map<std::string, long> nextSuffix_;   // FreeName's first suffix to try
 };
 
 }  // namespace

@@ -243,6 +243,20 @@ TEST_F(CifReader, SymbolNamesAndClashes) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// Each clash used to try every suffix from _1 again: 20,000 symbols of one name took half a
+// minute. The names are as they always were.
+TEST_F(CifReader, ManySymbolsOfOneNameAreRenamedInOnePass) {
+    const int n = 20000;
+    std::string text = "DS 1 1 10;\n9 A_2;\nDF;\n";
+    for (int id = 2; id <= n; ++id) text += CFormat("DS %d 1 10;\n9 A;\nDF;\n", id);
+    ASSERT_TRUE(Load(text + "E"));
+    EXPECT_EQ(Sym(1).Name(), "A_2");
+    EXPECT_EQ(Sym(2).Name(), "A_1");
+    for (int id = 3; id < n; ++id) ASSERT_EQ(Sym(id).Name(), CFormat("A_%d", id)) << id;
+    EXPECT_EQ(Sym(n).Name(), "A");
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(CifReader, DefinitionMessages) {
     struct Case { std::string text; std::string message; };
     const std::vector<Case> cases = {
