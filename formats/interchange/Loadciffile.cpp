@@ -121,7 +121,7 @@ public:
         SkipBlanks();
         if (in.Peek() == '(') {
             std::string text;
-            const bool closed = ReadComment(text);
+            ReadComment(text);
             ++statement_;
             const std::size_t at = text.find("Vexlay");
             if (at != std::string::npos) {
@@ -129,7 +129,6 @@ public:
                 ParseLeadingDouble(std::string_view(text).substr(at + 6), v);
                 version_ = std::isfinite(v) && std::fabs(v) < 1e7 ? int(v * 100) : 0;
             }
-            if (!closed) return true;
         }
         while (!endSeen_ && in.Peek() >= 0) {
             Progress();
@@ -142,6 +141,10 @@ public:
             }
             if (!Statement()) break;
         }
+        // A statement without its ';' (E alone needs none) or an open comment: the file was
+        // cut short. What was read stays.
+        if (cutStatement_ > 0)
+            Error(CFormat("Unexpected end of file.\nStatement: %ld\n%.200s", long(cutStatement_), cutText_));
         return true;
     }
 
@@ -170,7 +173,11 @@ private:
     // Up to and including the next ';' (or the end), then the blanks after it.
     void ReadStatement(std::string& text) {
         text.clear();
-        for (int c; (c = in_->Get()) >= 0;) {
+        for (int c;;) {
+            if ((c = in_->Get()) < 0) {
+                Cut(text);
+                return;
+            }
             text.push_back(char(c));
             if (c == ';') break;
         }
@@ -185,7 +192,10 @@ private:
         int depth = 1;
         for (;;) {
             const int c = in_->Get();
-            if (c < 0) return false;
+            if (c < 0) {
+                Cut("(" + text);
+                return false;
+            }
             if (c == '(') ++depth;
             if (c == ')' && --depth == 0) break;
             text.push_back(char(c));
@@ -196,6 +206,11 @@ private:
             SkipBlanks();
         }
         return true;
+    }
+    // The file ended inside the statement being read (the one after `statement_`).
+    void Cut(const std::string& text) {
+        cutStatement_ = statement_ + 1;
+        cutText_ = text;
     }
 
     // ---- statements ----
@@ -221,7 +236,10 @@ private:
             else if (text.size() > 1 && text[1] == 'F') DefinitionFinish();
             else StatementError("Syntax error.\nStatement: %ld\n%.200s", text);
             break;
-        case 'E': endSeen_ = true; break;
+        case 'E':
+            endSeen_ = true;
+            cutStatement_ = 0;   // E needs no ';'
+            break;
         case 'L': LayerStatement(text); break;
         case 'P': Polygon(text); break;
         case 'R': Flash(text); break;
@@ -777,6 +795,8 @@ private:
     double fileSize_ = 100;
     int lastPercent_ = -1;
     long statement_ = 0;
+    long cutStatement_ = 0;   // the statement the file ended in, 0 when none
+    std::string cutText_;
     int errorCount_ = 0;
     int version_ = -1;
     int layer_ = 1;

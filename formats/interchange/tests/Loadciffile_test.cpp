@@ -388,6 +388,62 @@ TEST_F(CifReader, ExtensionCommentsNeedNoSemicolon) {
     EXPECT_EQ(Rec(Main(), 3), (std::vector<std::int32_t>{MakeHeader(DPRING, 7, 5), 0, 0, 1000, 100}));
 }
 
+// A file cut short used to open as if it were whole. A statement without its ';' (E needs
+// none) or a comment without its ')' says so; what was read stays.
+TEST_F(CifReader, AFileThatEndsInsideAStatementSaysSo) {
+    struct Case { const char* text; std::size_t records; std::vector<std::string> messages; };
+    const std::vector<Case> cases = {
+        {"L L1;\nB 2 2 1 1;\nP 0 0 10 0 10 10", 2, {"Unexpected end of file.\nStatement: 3\nP 0 0 10 0 10 10"}},
+        {"L L1;\nB 2 2 1 1;\nB 4 4 2", 1,
+         {"Unexpected end of box statement# 3\nY coordinate of box expected", "Unexpected end of file.\nStatement: 3\nB 4 4 2"}},
+        {"L L1;\nB 2 2 1 1;\n(VexGroup 1 (2", 1, {"Unexpected end of file.\nStatement: 3\n(VexGroup 1 (2"}},
+        {"(CIF written by Vexl", 0, {"Unexpected end of file.\nStatement: 1\n(CIF written by Vexl"}},
+        {"L L1;\nDS 1 1 10;\n9 Cel", 0, {"Unexpected end of file.\nStatement: 3\n9 Cel"}},
+        {"L L1; (VexRing 10 0 0 100);\nW 10 0 -100 100", 1, {"Unexpected end of file.\nStatement: 3\nW 10 0 -100 100"}},
+        // Whole files, with or without E.
+        {"L L1;\nB 2 2 1 1;", 1, {}},
+        {"L L1;\nB 2 2 1 1;\r\n\r\n", 1, {}},
+        {"L L1;\nB 2 2 1 1;\nE", 1, {}},
+        {"L L1;\nB 2 2 1 1; (end)", 1, {}},
+        {"E", 0, {}},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        Layout fresh;
+        path = dir.File("cut.cif");
+        WriteFile(path, c.text);
+        ASSERT_TRUE(LoadCifFile(fresh, path).Load());
+        std::size_t records = 0;
+        for (const auto& sym : fresh.Symbols()) records += RecordsOf(*sym).size();
+        EXPECT_EQ(records, c.records) << c.text;
+        EXPECT_EQ(boxes.texts(), c.messages) << c.text;
+    }
+}
+
+TEST(CifTruncated, ASavedFileCutInItsLastCallKeepsEverySymbol) {
+    RegisterInterchangeFormats();
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+    Layout out;
+    out.NewLayer(1, std::nullopt, -1, 0, 0);
+    out.NewSymbol(2, "cell")->AddRectangle(0, 0, 10, 10, 1);
+    out.MainSymbol()->AddCall(2, 5, 5);
+    const std::string path = dir.File("cut.cif");
+    ASSERT_TRUE(out.SaveFile(path, FormatCif));
+    std::string text = FileText(path);
+    ASSERT_EQ(text.substr(text.size() - 7), "C 3;\r\nE");
+    text.resize(text.size() - 4);
+    WriteFile(path, text);
+    Layout in;
+    ASSERT_TRUE(LoadCifFile(in, path).Load());
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0].rfind("Unexpected end of file.\nStatement: ", 0), 0u) << boxes.texts()[0];
+    EXPECT_EQ(boxes.texts()[0].substr(boxes.texts()[0].size() - 4), "\nC 3");
+    ASSERT_NE(in.SymbolByName("cell"), nullptr);
+    EXPECT_EQ(in.SymbolByName("cell")->RecordCount(), 1);
+    EXPECT_EQ(in.MainSymbol()->RecordCount(), 1);   // the call of the top level
+}
+
 // What the writer saves, the reader gives back: every kind, members, layers and calls.
 TEST(CifRoundTrip, ASavedLayoutReadsBackTheSame) {
     RegisterInterchangeFormats();
