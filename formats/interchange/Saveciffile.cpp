@@ -83,6 +83,19 @@ void Direction(double angle, double tolerance, std::int32_t& dx, std::int32_t& d
     }
 }
 
+// A scale factor in the general number form: up to 15 significant digits without trailing
+// zeros, and "E" with the bare exponent only where fixed notation would not do (1E-5, 2E20).
+std::string ScaleText(double v) {
+    std::string s = CFormat("%.15g", v);
+    const std::size_t e = s.find('e');
+    if (e == std::string::npos) return s;
+    std::size_t digits = e + 1;
+    const bool negative = s[digits] == '-';
+    if (s[digits] == '-' || s[digits] == '+') ++digits;
+    while (digits + 1 < s.size() && s[digits] == '0') ++digits;
+    return s.substr(0, e) + (negative ? "E-" : "E") + s.substr(digits);
+}
+
 struct MemberCounts {
     std::int32_t records = 0;   // all levels
     std::int32_t objects = 0;   // direct members, as the reader marks them
@@ -381,7 +394,7 @@ private:
         double sx, sy, angle, tx, ty;
         DecomposeMatrix(ReadMatrix(w + CallMatrixWord), sx, sy, angle, tx, ty);
         if (std::fabs(std::fabs(sx) - 1) > 0.00001 || std::fabs(std::fabs(sy) - 1) > 0.00001) {
-            FormatTo(" S%s %s", CFormat("%.15g", sx), CFormat("%.15g", sy));
+            FormatTo(" S%s %s", ScaleText(sx), ScaleText(sy));
             scaledCalls = true;
         } else {
             if (sx < 0) out += " MX";

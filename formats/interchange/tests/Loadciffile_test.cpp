@@ -143,11 +143,13 @@ TEST_F(CifReader, VersionRulesForBoxesFlashesAndRings) {
 }
 
 TEST_F(CifReader, CallTransformationsApplyInOrder) {
-    ASSERT_TRUE(Load("DS 5 1 10; DF;\nDS 2 1 10;\nC 5 MX R 0 1 T 100 0;\nC 5 S2 0.5 T 1 2;\nDF;\nE"));
+    ASSERT_TRUE(Load("DS 5 1 10; DF;\nDS 2 1 10;\nC 5 MX R 0 1 T 100 0;\nC 5 S2 0.5 T 1 2;\n"
+                     "C 5 S1E-5 1.5E16;\nDF;\nE"));
     SymbolDescription& s = Sym(2);
-    ASSERT_EQ(s.RecordCount(), 2);
+    ASSERT_EQ(s.RecordCount(), 3);
     EXPECT_EQ(ReadMatrix(s.RecordWords(0) + CallMatrixWord), (TransformMatrix{0, -1, -1, 0, 100, 0}));
     EXPECT_EQ(ReadMatrix(s.RecordWords(18) + CallMatrixWord), (TransformMatrix{2, 0, 0, 0.5, 1, 2}));
+    EXPECT_EQ(ReadMatrix(s.RecordWords(36) + CallMatrixWord), (TransformMatrix{1e-5, 0, 0, 1.5e16, 0, 0}));
     EXPECT_EQ(s.RecordWords(0)[CallIdWord], 5);
 }
 

@@ -185,7 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
         CifCallCase{"Mirrored", {-1, 0, 0, 1, 0, 0}, "C 1 MX T0 0; (symbol 1);", false},
         CifCallCase{"QuarterTurn", {0, 1, -1, 0, 5, 6}, "C 1 R0 30000 T5 6; (symbol 1);", false},
         CifCallCase{"ScaledInX", {2, 0, 0, 1, 0, 0}, "C 1 S2 1 T0 0; (symbol 1);", true},
-        CifCallCase{"Halved", {-0.5, 0, 0, 0.5, 0, 0}, "C 1 S-0.5 0.5 T0 0; (symbol 1);", true}),
+        CifCallCase{"Halved", {-0.5, 0, 0, 0.5, 0, 0}, "C 1 S-0.5 0.5 T0 0; (symbol 1);", true},
+        // The exponent form only where fixed notation would not do, as "E" and the exponent.
+        CifCallCase{"Tiny", {1e-5, 0, 0, 1e-4, 0, 0}, "C 1 S1E-5 0.0001 T0 0; (symbol 1);", true},
+        CifCallCase{"Huge", {2.5e-7, 0, 0, 1.5e16, 0, 0}, "C 1 S2.5E-7 1.5E16 T0 0; (symbol 1);", true},
+        CifCallCase{"LargestFixed", {123456789012345, 0, 0, 1, 0, 0},
+                    "C 1 S123456789012345 1 T0 0; (symbol 1);", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CifWriter, ExportWritesOneLayerWithEveryGroupAndCall) {
