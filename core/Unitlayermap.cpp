@@ -126,8 +126,10 @@ void Layout::ReadLayerMap(const std::string& path) {
                 penStyle = int((v >> 4) & 15);
             }
             if (attributes.size() > 2 && ScanHex(attributes.substr(2, 6), v)) fill = std::int32_t(v);
-            if (attributes.size() > 8 && ScanHex(attributes.substr(8, 6), v)) {
-                pen = v;
+            // The pen colour is whatever digits follow the fill colour, of which a colour
+            // keeps the last six.
+            if (attributes.size() > 8 && ScanHex(attributes.substr(8), v)) {
+                pen = v & 0xFFFFFFu;
                 hasPen = true;
             }
         }

@@ -89,6 +89,32 @@ TEST_F(LayerMap, ReadsTheLineForms) {
     EXPECT_EQ(layout.Layer(4)->hatch, -1);
 }
 
+// The pen colour is every digit after the fill colour, of which it keeps the last six; it
+// used to be only the next six, so 16 digits gave pen colour 0.
+TEST_F(LayerMap, ThePenColourIsTheRestOfTheDigits) {
+    layout.ReadLayerMap(Put("# Vexlay 3.0 Layer Map\n"
+                            "7 Diff /4fff0000000000ff\n"
+                            "8 Long/0f00000012345678abcdef\n"
+                            "9 Short/0f00000012\n"));
+    EXPECT_TRUE(boxes.shown().empty());
+    const LayerDescription* diff = layout.Layer(7);
+    ASSERT_NE(diff, nullptr);
+    EXPECT_EQ(diff->name, "Diff");
+    EXPECT_EQ(diff->penStyle, 4);
+    EXPECT_EQ(diff->hatch, -1);
+    EXPECT_EQ(diff->fillColour, 0xFF0000u);
+    EXPECT_EQ(diff->penColour, 0x0000FFu);
+    EXPECT_EQ(diff->pen.colour, 0x0000FFu);
+    EXPECT_EQ(layout.Layer(8)->penColour, 0xABCDEFu);
+    EXPECT_EQ(layout.Layer(9)->penColour, 0x12u);
+    // Written back in the six-digit form.
+    ASSERT_TRUE(layout.WriteLayerMap(Path("out.map")));
+    EXPECT_EQ(Contents(Path("out.map")), "# Vexlay 3.0 Layer Map\r\n"
+                                         "7 Diff/4fff00000000ff\r\n"
+                                         "8 Long/0f000000abcdef\r\n"
+                                         "9 Short/0f000000000012\r\n");
+}
+
 TEST_F(LayerMap, RefusesWhatIsNotALayerMap) {
     layout.NewLayer(1, "Keep", -1, 0, 0);
     for (const char* header : {"#Vexlay 3.0 Layer Map\n1 A/0f000000\n", "# vexlay\n1 A/0f000000\n", ""}) {
