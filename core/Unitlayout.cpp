@@ -37,6 +37,7 @@ Layout::Layout(const std::string& fileName_, LayoutOwnerWindow* ownerWindow_)
 Layout::~Layout() = default;
 
 void Layout::Clear() {
+    callOrder_.Invalidate();
     byId_.clear();
     byName_.clear();
     symbols_.clear();
@@ -87,6 +88,7 @@ bool Layout::DeleteSymbol(std::int32_t id) {
     const auto it = std::find_if(symbols_.begin(), symbols_.end(),
                                  [id](const auto& s) { return s->Id() == id; });
     if (it == symbols_.end()) return false;
+    callOrder_.Invalidate();
     byId_.erase(id);
     UnindexName((*it)->Name(), it->get());
     symbols_.erase(it);
@@ -270,6 +272,7 @@ bool Layout::PromoteToMain(SymbolDescription& candidate) {
     if (candidate.CallsSymbol(-1)) return false;
     const std::int32_t oldId = candidate.Id();
     SymbolDescription* oldMain = symbols_.front().get();
+    callOrder_.Invalidate();
 
     // Calls of the candidate's old id would dangle: they now call the main symbol.
     for (const auto& s : symbols_) {

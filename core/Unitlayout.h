@@ -2,6 +2,7 @@
 // The editor's document: the symbol list headed by the main symbol (id -1), the 256 layer
 // slots, the view mapping, file name and format, the symbol being edited, a modified flag;
 // file dispatch by format; the layer-map file.
+#include "Unitcallorder.h"
 #include "Unitfileformats.h"
 #include "Unitlayers.h"
 #include "Unitlistviews.h"
@@ -129,13 +130,16 @@ public:
     std::unordered_set<const SymbolDescription*> CallersOf(std::int32_t id) const;
     // Ids that a symbol other than the one of that id calls directly: the others are top-level.
     std::unordered_set<std::int32_t> IdsCalledByOthers() const;
-    // A fresh mark for one recursive walk over the symbols.
+    // A fresh mark for one walk over the symbols.
     std::uint64_t NewWalk() const { return ++walk_; }
+    // The order of the call graph that answers the cycle test of new calls.
+    CallOrder& CallOrdering() { return callOrder_; }
 
 private:
     bool PromoteToMain(SymbolDescription& candidate);
 
     mutable std::uint64_t walk_ = 0;
+    CallOrder callOrder_{*this};
 
     std::vector<std::unique_ptr<SymbolDescription>> symbols_;
     std::unordered_map<std::int32_t, SymbolDescription*> byId_;

@@ -3,6 +3,8 @@
 
 #include "Unitlayout.h"
 
+#include <vector>
+
 namespace {
 
 // Begin-update/end-update around a fill, also when it leaves early.
@@ -125,17 +127,32 @@ void Layout::FillSymbolTree(TreeItems& tree, bool hierarchy, const SymbolDescrip
     tree.Select(chosen != NoTreeNode ? chosen : tree.NodeAt(0));
 }
 
+// Depth first with a stack of open symbols, so that the depth of the hierarchy is bounded by
+// memory. A symbol already open on the path (cyclic file data) gets its node but no children.
 void SymbolDescription::AddChildTreeNodes(TreeItems& tree, TreeNode parent) const {
-    if (visiting_) return;   // cyclic file data
+    if (visiting_) return;
+    struct Frame {
+        const SymbolDescription* s;
+        std::size_t next;
+        TreeNode node;
+    };
+    std::vector<Frame> stack{{this, 0, parent}};
     visiting_ = true;
-    for (const std::int32_t id : childIds_) {
-        const SymbolDescription* s = owner_.SymbolById(id);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next == f.s->childIds_.size()) {
+            f.s->visiting_ = false;
+            stack.pop_back();
+            continue;
+        }
+        const SymbolDescription* s = owner_.SymbolById(f.s->childIds_[f.next++]);
         if (!s) continue;
-        const TreeNode node = tree.AddChild(parent, s->Name());
+        const TreeNode node = tree.AddChild(f.node, s->Name());
         s->treeMark = true;
-        s->AddChildTreeNodes(tree, node);
+        if (s->visiting_) continue;
+        s->visiting_ = true;
+        stack.push_back({s, 0, node});   // f is invalid from here
     }
-    visiting_ = false;
 }
 
 void SymbolDescription::RefreshTree(TreeItems& tree, bool hierarchy,

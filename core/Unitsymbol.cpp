@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <numbers>
+#include <unordered_set>
 
 namespace {
 
@@ -19,18 +20,6 @@ std::int32_t RoundSaturated(double v) {
     if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
     return std::int32_t(r);
 }
-
-// Sets a flag for the lifetime of a walk.
-class FlagGuard {
-public:
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -56,7 +45,9 @@ void SymbolDescription::ClearContents() {
     xmin_ = xmax_ = ymin_ = ymax_ = 0;
     extentGrown_ = false;
     callCount_ = 0;
+    if (!childIds_.empty()) owner_.CallOrdering().Invalidate();
     std::vector<std::int32_t>().swap(childIds_);
+    std::unordered_set<std::int32_t>().swap(childIndex_);
     while (zoom_) zoom_ = zoom_->TakeNext();
     selection.selectedCount = 0;
     selection.selX0 = selection.selX1 = selection.selY0 = selection.selY1 = 0;
@@ -335,7 +326,7 @@ RecordIndex SymbolDescription::AddCall(std::int32_t calledId, std::int32_t x, st
 
 RecordIndex SymbolDescription::AddCallTransformed(std::int32_t calledId, const TransformMatrix& m) {
     const SymbolDescription* called = owner_.SymbolById(calledId);
-    if (called && (called == this || called->CallsSymbol(id_))) {
+    if (called && (called == this || owner_.CallOrdering().WouldCycle(id_, calledId))) {
         ShowMessageBox(ParentIntoChildMessage, "Error", MsgButtons::Ok, MsgIcon::Error);
         return NoRecord;
     }
@@ -389,18 +380,31 @@ RecordIndex SymbolDescription::CopyRecord(const SymbolDescription& source, Recor
 
 // ---- child calls ----
 
+// A symbol may call many thousands of distinct symbols: past a few, the ids are also kept
+// in a set, so that each call added costs no search of the whole list.
 void SymbolDescription::AddChildId(std::int32_t id) {
+    constexpr std::size_t IndexedFrom = 32;
     try {
-        if (std::find(childIds_.begin(), childIds_.end(), id) == childIds_.end())
-            childIds_.push_back(id);
+        if (childIds_.size() < IndexedFrom) {
+            if (std::find(childIds_.begin(), childIds_.end(), id) != childIds_.end()) return;
+        } else {
+            if (childIndex_.empty()) childIndex_.insert(childIds_.begin(), childIds_.end());
+            if (!childIndex_.insert(id).second) return;
+        }
+        childIds_.push_back(id);
+        owner_.CallOrdering().Added(id_, id);
     } catch (const std::bad_alloc&) {
         // the tests then answer from an incomplete list
+        childIndex_.clear();
+        owner_.CallOrdering().Invalidate();
     }
 }
 
 void SymbolDescription::RebuildChildList() {
+    owner_.CallOrdering().Invalidate();
     callCount_ = 0;
     childIds_.clear();
+    childIndex_.clear();
     for (RecordIndex r = FirstRecord(); r != NoRecord; r = NextRecord(r)) {
         if (HeaderKind(Header(r)) != DPSYMBOL) continue;
         ++callCount_;
@@ -409,30 +413,47 @@ void SymbolDescription::RebuildChildList() {
 }
 
 bool SymbolDescription::CallsSymbol(std::int32_t id) const {
-    return CallsSymbolIn(id, owner_.NewWalk());
+    const SymbolDescription* self = this;
+    return CallsSymbolFrom(std::span<const SymbolDescription* const>(&self, 1), id);
 }
 
-// A symbol met again in the same walk has answered false already (or is on the stack).
-bool SymbolDescription::CallsSymbolIn(std::int32_t id, std::uint64_t walk) const {
-    if (callsWalk_ == walk) return false;
-    callsWalk_ = walk;
-    for (const std::int32_t child : childIds_) {
-        if (child == id) return true;
-        const SymbolDescription* s = owner_.SymbolById(child);
-        if (s && s->CallsSymbolIn(id, walk)) return true;
+// One walk from all the starts, with its own stack: a symbol met again in the same walk
+// has been searched already (or is pending), so each is searched once and a cycle in file
+// data ends the walk.
+bool SymbolDescription::CallsSymbolFrom(std::span<const SymbolDescription* const> starts,
+                                        std::int32_t id) {
+    if (starts.empty()) return false;
+    const Layout& layout = starts.front()->owner_;
+    const std::uint64_t walk = layout.NewWalk();
+    std::vector<const SymbolDescription*> pending;
+    for (const SymbolDescription* s : starts) {
+        if (s->callsWalk_ == walk) continue;
+        s->callsWalk_ = walk;
+        pending.push_back(s);
+    }
+    while (!pending.empty()) {
+        const SymbolDescription* s = pending.back();
+        pending.pop_back();
+        for (const std::int32_t child : s->childIds_) {
+            if (child == id) return true;
+            const SymbolDescription* c = layout.SymbolById(child);
+            if (!c || c->callsWalk_ == walk) continue;
+            c->callsWalk_ = walk;
+            pending.push_back(c);
+        }
     }
     return false;
 }
 
 bool SymbolDescription::SelectionCallsSymbol(std::int32_t id) const {
+    std::vector<const SymbolDescription*> called;
     for (RecordIndex r = FirstSelected(); r != NoRecord; r = NextSelected(r)) {
         if (HeaderKind(Header(r)) != DPSYMBOL) continue;
-        const std::int32_t called = RecordWords(r)[CallIdWord];
-        if (called == id) return true;
-        const SymbolDescription* s = owner_.SymbolById(called);
-        if (s && s->CallsSymbol(id)) return true;
+        const std::int32_t calledId = RecordWords(r)[CallIdWord];
+        if (calledId == id) return true;
+        if (const SymbolDescription* s = owner_.SymbolById(calledId)) called.push_back(s);
     }
-    return false;
+    return CallsSymbolFrom(called, id);
 }
 
 // Any indirect caller implies a direct caller other than this symbol, so the direct
@@ -446,29 +467,50 @@ bool SymbolDescription::IsTopLevel() const {
     return true;
 }
 
+// Each symbol's count through calls is formed once, after those of the symbols it calls;
+// a symbol met again while its own count is open (a cycle in file data) adds nothing.
 int SymbolDescription::CountRecordsOfKind(int kind, bool throughCalls) const {
-    const long long n = CountIn(kind, throughCalls, owner_.NewWalk());
-    return int(std::min<long long>(n, std::numeric_limits<int>::max()));
-}
-
-long long SymbolDescription::CountIn(int kind, bool throughCalls, std::uint64_t walk) const {
-    if (countWalk_ == walk) return countBusy_ ? 0 : countCache_;
-    countWalk_ = walk;
-    countBusy_ = true;
     constexpr long long cap = std::numeric_limits<int>::max();
-    long long count = 0;
-    for (RecordIndex r = FirstRecord(); r != NoRecord; r = NextRecord(r)) {
-        const int k = HeaderKind(Header(r));
-        if (k == kind) ++count;
-        if (throughCalls && k == DPSYMBOL) {
-            if (const SymbolDescription* s = owner_.SymbolById(RecordWords(r)[CallIdWord]))
-                count += s->CountIn(kind, true, walk);
+    const std::uint64_t walk = owner_.NewWalk();
+    struct Frame {
+        const SymbolDescription* s;
+        RecordIndex r;
+        long long count;
+    };
+    std::vector<Frame> stack;
+    const auto enter = [&](const SymbolDescription* s) {
+        s->countWalk_ = walk;
+        s->countBusy_ = true;
+        stack.push_back({s, s->FirstRecord(), 0});
+    };
+    enter(this);
+    long long result = 0;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.r == NoRecord) {
+            const long long n = f.count;
+            f.s->countBusy_ = false;
+            f.s->countCache_ = n;
+            stack.pop_back();
+            if (stack.empty()) result = n;
+            else stack.back().count = std::min(cap, stack.back().count + n);
+            continue;
         }
-        if (count > cap) count = cap;
+        const SymbolDescription& s = *f.s;
+        const RecordIndex r = f.r;
+        f.r = s.NextRecord(r);
+        const int k = HeaderKind(s.Header(r));
+        if (k == kind) f.count = std::min(cap, f.count + 1);
+        if (!throughCalls || k != DPSYMBOL) continue;
+        const SymbolDescription* c = owner_.SymbolById(s.RecordWords(r)[CallIdWord]);
+        if (!c) continue;
+        if (c->countWalk_ != walk) {
+            enter(c);   // f is invalid from here; the callee's count is added when it ends
+            continue;
+        }
+        if (!c->countBusy_) f.count = std::min(cap, f.count + c->countCache_);
     }
-    countBusy_ = false;
-    countCache_ = count;
-    return count;
+    return int(result);
 }
 
 // ---- symbol extent ----
@@ -494,19 +536,62 @@ bool SymbolDescription::UnionOfRecords(Extent& u, std::uint64_t walk) {
 void SymbolDescription::ComputeExtent() { ComputeExtentIn(owner_.NewWalk()); }
 
 // Once per walk: a symbol called many times is not recomputed for every call, and one met
-// again on a cycle keeps its extent.
+// again on a cycle keeps its extent. The walk keeps its own stack of open symbols, so the
+// depth of the hierarchy is bounded by memory; a call's stored extent is refreshed once the
+// called symbol is complete.
 void SymbolDescription::ComputeExtentIn(std::uint64_t walk) {
     if (extentWalk_ == walk) return;
-    extentWalk_ = walk;
-    if (recordCount_ == 0) {
-        xmin_ = 0, ymin_ = 0, xmax_ = 100, ymax_ = 100;
-        extentGrown_ = false;
-        return;
+    struct Frame {
+        SymbolDescription* s;
+        RecordIndex r;
+        Extent u;
+        bool any;
+    };
+    std::vector<Frame> stack;
+    const auto enter = [&](SymbolDescription* s) {
+        s->extentWalk_ = walk;
+        if (s->recordCount_ == 0) {
+            s->xmin_ = 0, s->ymin_ = 0, s->xmax_ = 100, s->ymax_ = 100;
+            s->extentGrown_ = false;
+            return;
+        }
+        stack.push_back({s, s->FirstRecord(), {}, false});
+    };
+    enter(this);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        SymbolDescription& s = *f.s;
+        if (f.r == NoRecord) {
+            if (f.any) {
+                s.xmin_ = f.u.x0, s.ymin_ = f.u.y0, s.xmax_ = f.u.x1, s.ymax_ = f.u.y1;
+                s.extentGrown_ = true;
+            }
+            stack.pop_back();
+            continue;
+        }
+        const RecordIndex r = f.r;
+        if (HeaderKind(s.Header(r)) == DPSYMBOL && HeaderLength(s.Header(r)) >= 18) {
+            if (SymbolDescription* called = owner_.SymbolById(s.RecordWords(r)[CallIdWord])) {
+                if (called->extentWalk_ != walk) {
+                    enter(called);   // f is invalid from here; r is taken again afterwards
+                    continue;
+                }
+                called->SetCallExtent(s.RecordWords(r));
+            }
+        }
+        f.r = s.NextRecord(r);
+        Extent e;
+        if (!s.RecordExtent(r, e)) continue;
+        if (!f.any) {
+            f.u = e;
+            f.any = true;
+        } else {
+            f.u.x0 = std::min(f.u.x0, e.x0);
+            f.u.y0 = std::min(f.u.y0, e.y0);
+            f.u.x1 = std::max(f.u.x1, e.x1);
+            f.u.y1 = std::max(f.u.y1, e.y1);
+        }
     }
-    Extent u;
-    if (!UnionOfRecords(u, walk)) return;
-    xmin_ = u.x0, ymin_ = u.y0, xmax_ = u.x1, ymax_ = u.y1;
-    extentGrown_ = true;
 }
 
 void SymbolDescription::UpdateExtent() {
@@ -525,12 +610,23 @@ void SymbolDescription::UpdateExtent() {
     PropagateExtent();
 }
 
+// Every symbol that calls this one, directly or not, ends with the extent its records give
+// (and so does everything it calls): one walk recomputes each of them once, instead of one
+// update per caller, each recomputing all it calls and propagating further.
 void SymbolDescription::PropagateExtent() {
-    if (propagating_) return;
-    FlagGuard guard(propagating_);
     const auto callers = owner_.CallersOf(id_);
-    for (const auto& s : owner_.Symbols())
-        if (callers.count(s.get())) s->UpdateExtent();
+    if (callers.empty()) return;
+    const std::uint64_t walk = owner_.NewWalk();
+    for (const auto& s : owner_.Symbols()) {
+        if (!callers.count(s.get()) || s->extentWalk_ == walk) continue;
+        if (s->recordCount_ == 0) {   // a stale child list names it
+            s->extentWalk_ = walk;
+            s->xmin_ = s->ymin_ = s->xmax_ = s->ymax_ = 0;
+            s->extentGrown_ = false;
+            continue;
+        }
+        s->ComputeExtentIn(walk);
+    }
 }
 
 // ---- zoom stack and guide lines ----
@@ -639,9 +735,11 @@ void SymbolDescription::UpdateSelection() {
     s.selectedCount = 0;
     s.selectedWords = 0;
     if (!IsSelected(s.currentObject)) s.currentObject = FirstSelected();
+    // One walk for all the selected calls: each called symbol is recomputed once.
+    const std::uint64_t walk = owner_.NewWalk();
     for (RecordIndex r = FirstSelected(); r != NoRecord; r = NextSelected(r)) {
         Extent e;
-        if (RefreshRecordExtent(r, e)) {
+        if (RefreshRecordExtentIn(r, e, walk)) {
             if (s.selectedCount == 0) {
                 s.selX0 = e.x0, s.selY0 = e.y0, s.selX1 = e.x1, s.selY1 = e.y1;
             } else {

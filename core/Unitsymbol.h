@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class Layout;
@@ -169,7 +170,8 @@ public:
     mutable bool treeMark = false;   // set once put into the symbol tree being filled
 
     // ---- symbol tree ----
-    // The called symbols as child nodes of `parent`, recursively, in child-list order.
+    // The called symbols as child nodes of `parent`, and theirs below them, in child-list
+    // order (depth first; a symbol already on the path gets a node without children).
     void AddChildTreeNodes(TreeItems& tree, TreeNode parent) const;
     // After this symbol's calls changed: its node in the hierarchy gets fresh children; in
     // the flat list `added`, when given, gets a node unless one has its name.
@@ -234,8 +236,8 @@ private:
     bool UnionOfRecords(Extent& e, std::uint64_t walk);
     void ComputeExtentIn(std::uint64_t walk);
     bool RefreshRecordExtentIn(RecordIndex r, Extent& e, std::uint64_t walk);
-    bool CallsSymbolIn(std::int32_t id, std::uint64_t walk) const;
-    long long CountIn(int kind, bool throughCalls, std::uint64_t walk) const;
+    // Whether any of the starts calls `id`, directly or not (all of one layout).
+    static bool CallsSymbolFrom(std::span<const SymbolDescription* const> starts, std::int32_t id);
 
     std::string name_;
     std::int32_t id_ = -1;
@@ -249,13 +251,13 @@ private:
     TUndoList undo_;
     std::int32_t callCount_ = 0;
     std::vector<std::int32_t> childIds_;
-    // Marks of the recursive walks (see Layout::NewWalk); a cycle in file data ends a walk
-    // instead of recursing without end.
+    std::unordered_set<std::int32_t> childIndex_;   // the same ids once the list is long
+    // Marks of the walks over the call graph (see Layout::NewWalk); a cycle in file data
+    // ends a walk instead of running without end.
     mutable bool visiting_ = false;
     mutable std::uint64_t callsWalk_ = 0;
     mutable std::uint64_t countWalk_ = 0;
     mutable bool countBusy_ = false;
     mutable long long countCache_ = 0;
     std::uint64_t extentWalk_ = 0;
-    bool propagating_ = false;
 };
