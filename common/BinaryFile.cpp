@@ -1,5 +1,6 @@
 #include "BinaryFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -26,6 +27,19 @@ void BinaryInputFile::Close() {
 std::size_t BinaryInputFile::Read(void* buffer, std::size_t n) {
     if (!file_ || n == 0) return 0;
     return std::fread(buffer, 1, n, file_);
+}
+
+std::size_t BinaryInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const {
+    if (!file_) return 0;
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t got = pread(fileno(file_), static_cast<char*>(buffer) + done, n - done,
+                                  static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += std::size_t(got);
+    }
+    return done;
 }
 
 bool BinaryInputFile::ReadLine(std::string& line) {

@@ -22,6 +22,8 @@ public:
     // Bytes actually read; fewer than n only at the end of the file or on a read error.
     std::size_t Read(void* buffer, std::size_t n);
     bool ReadExact(void* buffer, std::size_t n) { return Read(buffer, n) == n; }
+    // Bytes read from `offset` on, apart from the position of Read; threads may share a file so.
+    std::size_t ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const;
 
     // One text line without its LF or CR LF; false at the end of the file when nothing was read.
     bool ReadLine(std::string& line);

@@ -17,15 +17,8 @@ LineColour ColourOfLine(std::string_view line) {
 std::vector<PageLine> ListingPage(const ListingBuffer& listing, std::size_t top) {
     std::vector<PageLine> page;
     if (!listing.HasBlock()) return page;
-    const std::string_view text = listing.Text();
-    std::size_t at = listing.LineOffset(top);
-    while (page.size() < kPageLines && at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(at, end - at);
+    for (std::string_view line : listing.Lines(top, kPageLines))
         page.push_back({line.substr(0, kShownLineChars), ColourOfLine(line)});
-        at = end + 1;
-    }
     return page;
 }
 

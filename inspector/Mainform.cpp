@@ -180,7 +180,9 @@ bool TMainForm::SaveListing(const std::string& path) {
         return false;
     }
     const ListingBuffer& listing = Listing();
-    if (listing.HasBlock()) file.Write(listing.Text());
+    if (listing.HasBlock())
+        for (std::string_view piece : listing.Pieces())
+            if (!file.Write(piece)) break;
     if (!file.Commit()) {
         ShowMessageBox("Unable to write the file!", "", MsgButtons::Ok, MsgIcon::None);
         return false;

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> Lines(const ListingBuffer& listing) {
     std::vector<std::string> lines;
-    const std::string_view text = listing.Text();
+    const std::string text = listing.Text();
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t lf = text.find('\n', at);
@@ -395,7 +395,7 @@ TEST(ListingBufferTest, LineOffsetsFarDownTheListing) {
     EXPECT_EQ(b.Text().substr(b.LineOffset(1), 1), "\n");
     for (std::size_t line : {2u, 255u, 256u, 257u, 511u, 1999u, 2001u}) {
         const std::size_t at = b.LineOffset(line);
-        const std::string_view text = b.Text().substr(at, b.Text().find('\n', at) - at);
+        const std::string text = b.Text().substr(at, b.Text().find('\n', at) - at);
         EXPECT_EQ(text, std::to_string(line - 2)) << line;
     }
     EXPECT_EQ(b.LineOffset(2002), b.Text().size());

@@ -164,7 +164,7 @@ TEST_F(MainFormTest, ReleasedThumbShowsItsPart) {
     EXPECT_EQ(Listing().topLine, 50 * n / 100);
     EXPECT_EQ(form_.ScrollBar1->value(), 50);
     const std::size_t at = Listing().LineOffset(Listing().topLine);
-    const std::string_view first = Listing().Text().substr(at, Listing().Text().find('\n', at) - at);
+    const std::string first = Listing().Text().substr(at, Listing().Text().find('\n', at) - at);
     EXPECT_EQ(ShownLines()[0].toStdString(), std::string(first));
 }
 
