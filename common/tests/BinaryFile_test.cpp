@@ -47,6 +47,20 @@ TEST_F(FileTest, LinesEndAtLfAndCrLfAlike) {
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "", "last"}));
 }
 
+TEST_F(FileTest, ReadAtLeavesTheReadPositionAlone) {
+    Put(Path("b.bin"), "0123456789");
+    BinaryInputFile in(Path("b.bin"));
+    char two[2];
+    ASSERT_TRUE(in.ReadExact(two, 2));
+    char at[8] = {};
+    EXPECT_EQ(in.ReadAt(6, at, 8), 4u);  // the file ends first
+    EXPECT_EQ(std::string(at, 4), "6789");
+    EXPECT_EQ(in.ReadAt(10, at, 1), 0u);
+    ASSERT_TRUE(in.ReadExact(two, 2));
+    EXPECT_EQ(std::string(two, 2), "23");
+    EXPECT_EQ(BinaryInputFile().ReadAt(0, at, 1), 0u);
+}
+
 TEST_F(FileTest, MissingFileAndFolderDoNotOpen) {
     BinaryInputFile in;
     EXPECT_FALSE(in.Open(Path("none.gds")));
