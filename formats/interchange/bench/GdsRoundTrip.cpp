@@ -7,6 +7,12 @@
 //   vexlay_interchange_bench read FILE      reads one file and prints the time
 //   vexlay_interchange_bench arrays [count] [columns] [rows]
 //                                           reads a small file of many large arrays of one cell
+//   vexlay_interchange_bench deep [levels] [parents] [columns rows]
+//                                           reads a chain of structures, each calling the one
+//                                           before (children first, or with "parents" the top
+//                                           first), saves it as GDS-II and CIF and reads both
+//                                           back; with columns and rows the top structure calls
+//                                           the chain through one array of that many calls
 #include "Interchangeformats.h"
 #include "Unitglyph.h"
 #include "Savegdsfile.h"
@@ -93,6 +99,102 @@ void WriteArrays(const std::string& path, int count, int columns, int rows) {
                                                 std::streamsize(s.bytes.size()));
 }
 
+// Structure k (1..levels) calls k - 1 moved by 10 nm; structure 1 holds one square. The top
+// structure calls the last level once, or through an array of columns x rows calls.
+void WriteChain(const std::string& path, int levels, bool parentsFirst, int columns, int rows) {
+    Stream s;
+    s.I16(0, {600});
+    s.I16(1, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+    s.Str(2, "CHAIN");
+    s.Head(16, 3, 5);
+    s.bytes.insert(s.bytes.end(), {0x3E, 0x41, 0x89, 0x37, 0x4B, 0xC6, 0xA7, 0xF0,
+                                   0x39, 0x44, 0xB8, 0x2F, 0xA0, 0x9B, 0x5A, 0x54});
+    const auto structure = [&](int k) {
+        s.I16(5, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+        if (k > levels) {
+            s.Str(6, "TOP");
+            if (columns > 0) {
+                s.None(11);
+                s.Str(18, "C" + std::to_string(levels));
+                s.I16(19, {unsigned(columns), unsigned(rows)});
+                s.I32(16, {0, 0, columns * 1000, 0, 0, rows * 1000});
+            } else {
+                s.None(10);
+                s.Str(18, "C" + std::to_string(levels));
+                s.I32(16, {0, 0});
+            }
+            s.None(17);
+        } else {
+            s.Str(6, "C" + std::to_string(k));
+            if (k == 1) {
+                s.None(8);
+                s.I16(13, {1});
+                s.I16(14, {0});
+                s.I32(16, {0, 0, 500, 0, 500, 500, 0, 500, 0, 0});
+            } else {
+                s.None(10);
+                s.Str(18, "C" + std::to_string(k - 1));
+                s.I32(16, {10, 0});
+            }
+            s.None(17);
+        }
+        s.None(7);
+    };
+    if (parentsFirst)
+        for (int k = levels + 1; k >= 1; --k) structure(k);
+    else
+        for (int k = 1; k <= levels + 1; ++k) structure(k);
+    s.None(4);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(s.bytes.data()),
+                                                std::streamsize(s.bytes.size()));
+}
+
+int Deep(int argc, char** argv) {
+    const int levels = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const bool parentsFirst = argc > 3 && std::string(argv[3]) == "parents";
+    const int columns = argc > 5 ? std::atoi(argv[4]) : 0, rows = argc > 5 ? std::atoi(argv[5]) : 0;
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string path = (dir / "vexlay_chain.gds").string();
+    const std::string gds = (dir / "vexlay_chain_saved.gds").string();
+    const std::string cif = (dir / "vexlay_chain_saved.cif").string();
+    WriteChain(path, levels, parentsFirst, columns, rows);
+    RegisterInterchangeFormats();
+    const auto count = [](const Layout& l) {
+        long n = 0;
+        for (const auto& s : l.Symbols()) n += s->RecordCount();
+        return n;
+    };
+    auto t = std::chrono::steady_clock::now();
+    long expected = 0;
+    {
+        Layout layout(path);
+        expected = count(layout);
+        std::printf("deep read  %8.2f s  %d levels %s, %.1f kB: %ld records in %zu symbols  peak %ld MiB\n",
+                    Seconds(t), levels, parentsFirst ? "parents first" : "children first",
+                    double(std::filesystem::file_size(path)) / 1e3, expected, layout.Symbols().size(),
+                    PeakMiB());
+        t = std::chrono::steady_clock::now();
+        const bool savedGds = layout.SaveFile(gds, 2);
+        std::printf("deep save GDS-II %5.2f s  peak %ld MiB\n", Seconds(t), PeakMiB());
+        t = std::chrono::steady_clock::now();
+        const bool savedCif = layout.SaveFile(cif, 1);
+        std::printf("deep save CIF  %7.2f s  peak %ld MiB\n", Seconds(t), PeakMiB());
+        if (!savedGds || !savedCif) return 2;
+    }
+    int result = 0;
+    for (const std::string& back : {gds, cif}) {
+        t = std::chrono::steady_clock::now();
+        Layout layout(back);
+        const long n = count(layout);
+        std::printf("deep read back %s %5.2f s  %ld records  peak %ld MiB\n",
+                    back == gds ? "GDS-II" : "CIF   ", Seconds(t), n, PeakMiB());
+        if (n != expected) result = 2;
+    }
+    for (const std::string& f : {path, gds, cif}) std::filesystem::remove(f);
+    SetGlyphFontSource(nullptr);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,6 +210,7 @@ int main(int argc, char** argv) {
         SetGlyphFontSource(nullptr);
         return 0;
     }
+    if (argc > 1 && std::string(argv[1]) == "deep") return Deep(argc, argv);
     if (argc > 1 && std::string(argv[1]) == "arrays") {
         const int count = argc > 2 ? std::atoi(argv[2]) : 20;
         const int columns = argc > 3 ? std::atoi(argv[3]) : 1000;
