@@ -71,8 +71,9 @@ void SymbolDescription::SetName(const std::string& name) {
 bool SymbolDescription::EnsureCapacity(std::size_t words) {
     try {
         if (buffer_.capacity() < words) {
-            // Geometric growth, so that appending stays linear however large the symbol gets.
-            std::size_t cap = std::max<std::size_t>(words + 500, buffer_.capacity() * 2);
+            // Geometric growth, so that appending stays linear however large the symbol gets;
+            // a small first room, since a layout may hold many thousands of small symbols.
+            std::size_t cap = std::max<std::size_t>({words, buffer_.capacity() * 2, 64});
             buffer_.reserve(cap);
         }
         buffer_.resize(words);
