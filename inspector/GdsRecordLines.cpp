@@ -1,0 +1,385 @@
+#include "GdsRecordLines.h"
+
+#include "GdsNumbers.h"
+#include "Rounding.h"
+
+#include <cstdint>
+
+namespace {
+
+// Records that list a fixed text and change nothing; kinds with values are handled apart.
+struct FixedRecord {
+    const char* text;
+    bool flagged;
+};
+
+const FixedRecord* FixedText(unsigned type) {
+    static const FixedRecord presentation{"PRESENTATION (ignored)", false};
+    static const FixedRecord spacing{"SPACING (ignored)", false};
+    static const FixedRecord string{"STRING (ignored)", false};
+    static const FixedRecord uinteger{"UINTEGER (ignored by Vexlay)", false};
+    static const FixedRecord ustring{"USTRING (ignored by Vexlay)", false};
+    static const FixedRecord reflibs{"REFLIBS (ignored by Vexlay)", true};
+    static const FixedRecord fonts{"FONTS (ignored by Vexlay)", true};
+    static const FixedRecord high[] = {
+        {"GENERATIONS (ignored by Vexlay)", true},                                    // 0x22
+        {"ATTRTABLE (name of attribute definition file, ignored by Vexlay)", true},   // 0x23
+        {"STYPTABLE (unreleased feature, ignored by Vexlay)", true},                  // 0x24
+        {"STRTYPE (unreleased feature, ignored by Vexlay)", true},                    // 0x25
+        {"ELFLAGS (ignored by Vexlay)", true},                                        // 0x26
+        {"ELKEY (unreleased feature, ignored by Vexlay)", true},                      // 0x27
+        {"LINKTYPE (unreleased feature, ignored by Vexlay)", true},                   // 0x28
+        {"LINKKEYS (unreleased feature, ignored by Vexlay)", true},                   // 0x29
+    };
+    static const FixedRecord props[] = {
+        {"PROPATTR (ignored by Vexlay)", true},   // 0x2B
+        {"PROPVALUE (ignored by Vexlay)", true},  // 0x2C
+    };
+    static const FixedRecord tail[] = {
+        {"PLEX (ignored by Vexlay)", true},        // 0x2F
+        {"BGNEXTN (ignored by Vexlay)", true},     // 0x30
+        {"ENDEXTN (ignored by Vexlay)", true},     // 0x31
+        {"TAPENUM (ignored by Vexlay)", true},     // 0x32
+        {"TAPECODE (ignored by Vexlay)", true},    // 0x33
+        {"STRCLASS (ignored by Vexlay)", true},    // 0x34
+        {"RESERVED (ignored by Vexlay)", true},    // 0x35
+        {"FORMAT (ignored by Vexlay)", true},      // 0x36
+        {"MASK (ignored by Vexlay)", true},        // 0x37
+        {"ENDMASKS (ignored by Vexlay)", true},    // 0x38
+        {"LIBDIRSIZE (ignored by Vexlay)", true},  // 0x39
+        {"SRFNAME (ignored by Vexlay)", true},     // 0x3A
+        {"LIBSECUR (ignored by Vexlay)", true},    // 0x3B
+    };
+    switch (type) {
+    case 0x17: return &presentation;
+    case 0x18: return &spacing;
+    case 0x19: return &string;
+    case 0x1D: return &uinteger;
+    case 0x1E: return &ustring;
+    case 0x1F: return &reflibs;
+    case 0x20: return &fonts;
+    default: break;
+    }
+    if (type >= 0x22 && type <= 0x29) return &high[type - 0x22];
+    if (type == 0x2B || type == 0x2C) return &props[type - 0x2B];
+    if (type >= 0x2F && type <= 0x3B) return &tail[type - 0x2F];
+    return nullptr;
+}
+
+// The banner appended before the line of the record it announces.
+const char* BannerOf(unsigned type) {
+    switch (type) {
+    case 0x04: return "=====END OF LIBRARY=======================================";
+    case 0x05: return "=====BEGIN OF NEW STRUCTURE DEFINITION====================";
+    case 0x08: return "-----BEGIN OF NEW ELEMENT: BOUNDARY-----------------------";
+    case 0x09: return "-----BEGIN OF NEW ELEMENT: PATH---------------------------";
+    case 0x0A: return "-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------";
+    case 0x0B: return "-----BEGIN OF NEW ELEMENT: ARRAY--------------------------";
+    case 0x0C: return "-----BEGIN OF NEW ELEMENT: TEXT---------------------------";
+    case 0x14: return "-----BEGIN OF NEW ELEMENT: TEXTNODE-----------------------";
+    case 0x15: return "-----BEGIN OF NEW ELEMENT: NODE---------------------------";
+    case 0x2D: return "-----BEGIN OF NEW ELEMENT: BOX----------------------------";
+    default: return nullptr;
+    }
+}
+
+// BOUNDARY, PATH, SREF, AREF, TEXT, NODE and BOX begin an element; TEXTNODE does not.
+bool StartsElement(unsigned type) {
+    switch (type) {
+    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x15: case 0x2D: return true;
+    default: return false;
+    }
+}
+
+std::string NameWithBlanks(const GdsRecordView& record) {
+    std::string name(NameOf(record));
+    std::replace(name.begin(), name.end(), '~', ' ');
+    return name;
+}
+
+// DATATYPE, TEXTTYPE, NODETYPE and BOXTYPE fill the same slot; a second one stops.
+const char* TakeTypeNumber(ListerState& state, const GdsRecordView& record, const char* duplicateBox) {
+    if (record.size < 2) return nullptr;  // listed as too short, the slot stays
+    const bool duplicate = state.typeNumber != -1;
+    state.typeNumber = long(GdsUInt16(record.data));
+    if (!duplicate) return nullptr;
+    state.stop = true;
+    return duplicateBox;
+}
+
+}  // namespace
+
+std::string_view NameOf(const GdsRecordView& record) {
+    const std::string_view name(reinterpret_cast<const char*>(record.data), record.size);
+    return name.substr(0, std::min(name.find('\0'), name.size()));
+}
+
+const char* Advance(ListerState& state, const GdsRecordView& record) {
+    if (StartsElement(record.type)) {
+        state.elementType = record.type;
+        state.layer = -1;
+        state.typeNumber = -1;
+    }
+    switch (record.type) {
+    case 0x00: case 0x01: case 0x02: case 0x03: {
+        static const char* const boxes[] = {"Unexpected HEADER record.", "Unexpected BGNLIB record.",
+                                            "Unexpected LIBNAME record.", "Unexpected UNITS record."};
+        state.stop = true;
+        return boxes[record.type];
+    }
+    case 0x04:
+        state.stop = true;
+        return nullptr;
+    case 0x05: {
+        const bool open = state.inStructure || state.mainStructure;
+        state.inStructure = true;
+        state.groupStructure = false;
+        state.mainStructure = false;
+        if (!open) return nullptr;
+        state.stop = true;
+        return "Missing ENDSTR record.";
+    }
+    case 0x06: {
+        if (record.dataType != 0x06) {
+            state.stop = true;
+            return "STRNAME record without data.";
+        }
+        const std::string name = NameWithBlanks(record);
+        if (name == "Vexlay Main") {
+            state.inStructure = false;
+            state.mainStructure = true;
+        } else {
+            state.groupStructure = name.starts_with("Vex Group");
+        }
+        return nullptr;
+    }
+    case 0x07: {
+        const bool open = state.inStructure || state.mainStructure;
+        state.inStructure = state.mainStructure = state.groupStructure = false;
+        if (open) return nullptr;
+        state.stop = true;
+        return "ENDSTR record without BGNSTR.";
+    }
+    case 0x0D: {
+        if (record.size < 2) return nullptr;
+        const bool duplicate = state.layer != -1;
+        state.layer = long(GdsUInt16(record.data));
+        if (!duplicate) return nullptr;
+        state.stop = true;
+        return "Duplicate LAYER record.";
+    }
+    case 0x0E: return TakeTypeNumber(state, record, "Duplicate DATATYPE record.");
+    case 0x16: return TakeTypeNumber(state, record, "Duplicate TEXTTYPE record.");
+    case 0x2A: return TakeTypeNumber(state, record, "Duplicate NODETYPE record.");
+    case 0x2E: return TakeTypeNumber(state, record, "Duplicate BOXTYPE record.");
+    case 0x11:
+        state.elementType = 0;
+        return nullptr;
+    case 0x12:
+        if (record.dataType == 0x06) return nullptr;
+        state.stop = true;
+        return "SNAME record without data.";
+    default: return nullptr;
+    }
+}
+
+bool Holds(LineWriter& w, const GdsRecordView& record, std::size_t bytes, const char* name) {
+    if (record.size >= bytes) return true;
+    w.Put(name);
+    w.Flag();
+    w.Emit();
+    w.EmitText("     Record too short: %zu of %zu data bytes, value not shown", record.size, bytes);
+    return false;
+}
+
+namespace {
+
+void ListLayer(LineWriter& w, const GdsRecordView& record, const ListerState& before) {
+    if (!Holds(w, record, 2, "LAYER")) return;
+    const unsigned value = GdsUInt16(record.data);
+    w.Put("LAYER, ");
+    if (before.layer != -1) w.Put("(duplicate) ");
+    if (value == 0) {
+        w.Put("index: 0 (will be renumbered in Vexlay 2.x)");
+        w.Flag();
+    } else {
+        w.Put("index: ");
+        w.PutNumber(value);
+        if (value > 255) {
+            w.Put(" (interpreted as 255 by Vexlay 2.x)");
+            w.Flag();
+        }
+    }
+    w.Emit();
+}
+
+void ListTypeNumber(LineWriter& w, const GdsRecordView& record, const ListerState& before, const char* name,
+                    bool showDuplicate) {
+    if (!Holds(w, record, 2, name)) return;
+    w.Put(name);
+    if (showDuplicate) {
+        w.Put(", ");
+        if (before.typeNumber != -1) w.Put("(duplicate) ");
+    } else {
+        w.Put(" ");
+    }
+    w.PutNumber(GdsUInt16(record.data));
+    w.Emit();
+}
+
+void ListXY(LineWriter& w, const GdsRecordView& record, unsigned elementType, double scale) {
+    const std::size_t points = record.size / 8;
+    const bool partPoint = record.size % 8 != 0;
+    w.Put("XY, ");
+    if (points >= 2) {
+        w.PutNumber(points);
+        w.Put(" points");
+    } else if (points == 0) {
+        w.Put("no points");
+        w.Flag();
+    } else {
+        // the single point in whole micrometres
+        const double x = double(RoundHalfAwaySaturated(GdsInt32(record.data) * scale * 0.01));
+        const double y = double(RoundHalfAwaySaturated(GdsInt32(record.data + 4) * scale * 0.01));
+        switch (elementType) {
+        case 0x08: case 0x09: case 0x2D: w.Add("only 1 node: (%.2lf,%.2lf)", x, y); w.Flag(); break;
+        case 0x0A: w.Add("position: (%.2lf,%.2lf)", x, y); break;
+        case 0x0B: w.Add("array, only 1 node: (%.2lf,%.2lf)", x, y); w.Flag(); break;
+        case 0x0C: w.Add("position: (%.2lf,%.2lf), ignored by Vexlay", x, y); break;
+        case 0x15: w.Add("position: (%.2lf,%.2lf), ignored by Vexlay", x, y); w.Flag(); break;
+        default: w.Add("unknown element, ignored by Vexlay"); w.Flag(); break;
+        }
+    }
+    if (partPoint) w.Flag();
+    w.Emit();
+    if (partPoint) w.EmitText("     Record size is not a whole number of points: %zu data bytes", record.size);
+}
+
+}  // namespace
+
+void ListRecord(LineWriter& w, const GdsRecordView& record, const ListerState& before, double scale) {
+    const unsigned type = record.type;
+    if (const char* banner = BannerOf(type)) w.EmitFixed(banner);
+    w.StartRecord(type, record.dataType);
+    switch (type) {
+    case 0x00: case 0x01: case 0x02: case 0x03: {
+        static const char* const names[] = {"HEADER", "BGNLIB", "LIBNAME", "UNITS"};
+        w.Put(names[type]);
+        w.Flag();
+        w.Emit();
+        break;
+    }
+    case 0x04: w.Put("ENDLIB"); w.Emit(); break;
+    case 0x05:
+        w.Put("BGNSTR");
+        w.Emit();
+        if (before.inStructure || before.mainStructure) w.EmitFixed("     Missing ENDSTR record!");
+        break;
+    case 0x06: {
+        if (record.dataType != 0x06) {
+            w.Put("STRNAME record without data.");
+            w.Emit();
+            break;
+        }
+        const std::string name = NameWithBlanks(record);
+        w.Put("STRNAME, structure name: ");
+        w.AddName(name);
+        w.Emit();
+        if (name == "Vexlay Main")
+            w.EmitFixed("     Vexlay will recognize this as the top symbol");
+        else if (name.starts_with("Vex Group"))
+            w.EmitText("     Vexlay group with index: %ld", ParseLeadingInteger(std::string_view(name).substr(9)));
+        break;
+    }
+    case 0x07:
+        w.Put("ENDSTR");
+        w.Emit();
+        if (!before.inStructure && !before.mainStructure) w.EmitFixed("ENDSTR record without BGNSTR.");
+        break;
+    case 0x08: w.Put("BOUNDARY"); w.Emit(); break;
+    case 0x09: w.Put("PATH"); w.Emit(); break;
+    case 0x0A: w.Put("SREF"); w.Emit(); break;
+    case 0x0B: w.Put("AREF"); w.Emit(); break;
+    case 0x0C: w.Put("TEXT"); w.Flag(); w.Emit(); break;
+    case 0x0D: ListLayer(w, record, before); break;
+    case 0x0E: ListTypeNumber(w, record, before, "DATATYPE", true); break;
+    case 0x0F:
+        if (Holds(w, record, 4, "WIDTH")) {
+            w.Put("WIDTH, value: ");
+            w.PutNumber(RoundHalfAwaySaturated(GdsInt32(record.data) * scale));
+            w.Emit();
+        }
+        break;
+    case 0x10: ListXY(w, record, before.elementType, scale); break;
+    case 0x11: w.Put("ENDEL"); w.Emit(); break;
+    case 0x12: {
+        if (record.dataType != 0x06) {
+            w.Put("SNAME record without data.");
+            w.Emit();
+            break;
+        }
+        const std::string name = NameWithBlanks(record);
+        w.Put("SNAME, name: ");
+        w.AddName(name);
+        if (name.starts_with("Vex Group"))
+            w.Add(" (Vexlay group with index: %ld)", ParseLeadingInteger(std::string_view(name).substr(9)));
+        w.Emit();
+        break;
+    }
+    case 0x13:
+        if (Holds(w, record, 4, "COLROW")) {
+            w.Add("COLROW, columns: %d, rows: %d", GdsUInt16(record.data), GdsUInt16(record.data + 2));
+            w.Emit();
+        }
+        break;
+    case 0x14: w.Put("TEXTNODE (not used in GDS-II)"); w.Emit(); break;
+    case 0x15: w.Put("NODE"); w.Flag(); w.Emit(); break;
+    case 0x16: ListTypeNumber(w, record, before, "TEXTTYPE", false); break;
+    case 0x1A:
+        if (Holds(w, record, 2, "STRANS")) {
+            const unsigned bits = GdsUInt16(record.data);
+            w.Put("STRANS");
+            if (bits & 0x8000) w.Put(", reflected");
+            if (bits & 0x0004) w.Put(", absolute magnification");
+            if (bits & 0x0002) w.Put(", absolute angle");
+            if (bits & 0x0006) w.Flag();
+            w.Emit();
+        }
+        break;
+    case 0x1B:
+        if (Holds(w, record, 8, "MAG")) {
+            w.Add("MAG, magnification factor: %lg", DecodeGdsReal(record.data));
+            w.Emit();
+        }
+        break;
+    case 0x1C:
+        if (Holds(w, record, 8, "ANGLE")) {
+            w.Add("ANGLE, rotation angle: %lg degrees", DecodeGdsReal(record.data));
+            w.Emit();
+        }
+        break;
+    case 0x21:
+        if (Holds(w, record, 2, "PATHTYPE")) {
+            w.Put("PATHTYPE ");
+            w.PutNumber(GdsUInt16(record.data));
+            w.Emit();
+        }
+        break;
+    case 0x2A: ListTypeNumber(w, record, before, "NODETYPE", false); break;
+    case 0x2D: w.Put("BOX"); w.Emit(); break;
+    case 0x2E: ListTypeNumber(w, record, before, "BOXTYPE", false); break;
+    default:
+        if (const FixedRecord* fixed = FixedText(type)) {
+            w.Put(fixed->text);
+            if (fixed->flagged) w.Flag();
+        } else {
+            w.Put("Unrecognized record!");
+            w.Flag();
+        }
+        w.Emit();
+        break;
+    }
+}
+
+// A part of the record loop that one thread lists: whole records from start to end, and
+// the lister's state before the first of them.

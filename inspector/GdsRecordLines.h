@@ -1,0 +1,111 @@
+#pragma once
+// The lines of one record of the listing's record loop, and the state the lister carries
+// from one record to the next. The lines of a record depend on the state before it only,
+// so that the state alone can be carried ahead of the lines.
+#include "GdsRecordReader.h"
+#include "ListingBuffer.h"
+#include "NumberText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <concepts>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+constexpr std::size_t kMaxListingLine = 399;
+
+// What the lister carries from one record to the next.
+struct ListerState {
+    bool stop = false;
+    bool inStructure = false;
+    bool mainStructure = false;  // the structure "Vexlay Main"
+    bool groupStructure = false;
+    unsigned elementType = 0;  // record type of the current element, 0 after ENDEL
+    long layer = -1;           // -1: none yet in this element
+    long typeNumber = -1;      // DATATYPE, TEXTTYPE, NODETYPE or BOXTYPE: one shared slot
+};
+
+// Moves the state over one record of the loop. Returns the box the record shows (null for
+// none); a record with a box, and ENDLIB, set the stop flag.
+const char* Advance(ListerState& state, const GdsRecordView& record);
+
+// Builds one line at a time, cut at kMaxListingLine characters, and appends it to a listing.
+class LineWriter {
+public:
+    explicit LineWriter(ListingBuffer& listing) : listing_(listing) {}
+
+    void Start() { length_ = 0; }
+    // "%02X%02X "
+    void StartRecord(unsigned type, unsigned dataType) {
+        static const char hex[] = "0123456789ABCDEF";
+        line_[0] = hex[(type >> 4) & 0xF];
+        line_[1] = hex[type & 0xF];
+        line_[2] = hex[(dataType >> 4) & 0xF];
+        line_[3] = hex[dataType & 0xF];
+        line_[4] = ' ';
+        length_ = 5;
+    }
+    void Put(std::string_view text) {
+        const std::size_t n = std::min(text.size(), kMaxListingLine - length_);
+        std::memcpy(line_ + length_, text.data(), n);
+        length_ += n;
+    }
+    // "%d", "%ld", "%zu"
+    void PutNumber(std::integral auto value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        Put(std::string_view(digits, std::size_t(end - digits)));
+    }
+    template <class... A>
+    void Add(std::string_view format, const A&... args) {
+        const std::size_t room = kMaxListingLine - length_;
+        const std::size_t n = CFormatTo(line_ + length_, room + 1, format, args...);
+        length_ += n < room ? n : room;
+    }
+    // Bytes from the file as text: control bytes show as '?' so that every entry stays one line.
+    void AddName(std::string_view name) {
+        for (char c : name) {
+            if (length_ >= kMaxListingLine) break;
+            const unsigned char u = static_cast<unsigned char>(c);
+            line_[length_++] = u < 0x20 || u == 0x7F ? '?' : c;
+        }
+    }
+    // The entry's own line feed always survives the cut.
+    void EndWithLineFeed() {
+        if (length_ >= kMaxListingLine) length_ = kMaxListingLine - 1;
+        line_[length_++] = '\n';
+    }
+    void Flag() {
+        if (length_ > 4) line_[4] = '>';
+    }
+    void Emit() { listing_.Append(Text()); }
+    void EmitFixed(std::string_view text) {
+        Start();
+        Put(text);
+        Emit();
+    }
+    template <class... A>
+    void EmitText(std::string_view format, const A&... args) {
+        Start();
+        Add(format, args...);
+        Emit();
+    }
+    std::string_view Text() const { return {line_, length_}; }
+
+private:
+    ListingBuffer& listing_;
+    char line_[kMaxListingLine + 1];
+    std::size_t length_ = 0;
+};
+
+// The data up to its first NUL.
+std::string_view NameOf(const GdsRecordView& record);
+
+// A record too short for the value it must hold is flagged instead of decoded.
+bool Holds(LineWriter& w, const GdsRecordView& record, std::size_t bytes, const char* name);
+
+// Appends the lines of one record of the loop: its banner, its line and its remarks. Scale
+// is hundredths of a micrometre per database unit.
+void ListRecord(LineWriter& w, const GdsRecordView& record, const ListerState& before, double scale);
