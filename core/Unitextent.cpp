@@ -144,9 +144,12 @@ bool SymbolDescription::RecordExtent(RecordIndex r, Extent& e) const {
             e = b.Get();
             return true;
         }
+        // Only the members that are there: a nested group met here is a member and gives
+        // its reference point, so the walk costs its members whatever the nesting.
         const std::int32_t members = w[3];
         RecordIndex m = NextRecord(r);
         for (std::int32_t i = 0; i < members && m != NoRecord; ++i, m = NextRecord(m)) {
+            if (!HeaderHas(Header(m), DPMEMBER)) break;
             Extent me;
             if (kind == DPTEXT) {
                 const std::int32_t* mw = RecordWords(m);

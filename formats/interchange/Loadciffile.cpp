@@ -6,6 +6,7 @@
 #include "Rounding.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
+#include "Unitmembers.h"
 
 #include <algorithm>
 #include <array>
@@ -145,6 +146,7 @@ public:
         // cut short. What was read stays.
         if (cutStatement_ > 0)
             Error(CFormat("Unexpected end of file.\nStatement: %ld\n%.200s", long(cutStatement_), cutText_));
+        CutOwners();
         return true;
     }
 
@@ -269,6 +271,27 @@ private:
         // Elements before any L statement land on the start layer; it must exist for them.
         if (!layout_.Layer(layer_)) layout_.NewLayer(layer_, std::nullopt, -1, 0, 0);
         return true;
+    }
+
+    // A text or group whose count runs past the records that follow it in its symbol is cut
+    // to its members, once the whole file is read; the message names its statement.
+    void Owner(RecordIndex r) {
+        if (r != NoRecord) owners_.push_back({current_, r, statement_});
+    }
+    void CutOwners() {
+        std::unordered_map<SymbolDescription*, std::vector<RecordIndex>> cut;
+        for (const auto& s : layout_.Symbols()) {
+            auto c = CutMemberCounts(*s);
+            if (!c.empty()) cut[s.get()] = std::move(c);
+        }
+        for (const MadeOwner& o : owners_) {
+            const auto it = cut.find(o.symbol);
+            if (it == cut.end() || !std::binary_search(it->second.begin(), it->second.end(), o.r)) continue;
+            const bool group = HeaderKind(o.symbol->Header(o.r)) == DPGROUP;
+            Error(CFormat(group ? "Too few elements after group statement# %ld\nThe group is cut to the elements that follow it"
+                                : "Too few polygons after text statement# %ld\nThe text is cut to the polygons that follow it",
+                          o.statement));
+        }
     }
 
     // Every new record may be a member of the text or group before it.
@@ -761,6 +784,7 @@ private:
             w[1] = v[0], w[2] = v[1], w[3] = v[2];
             if (matrix_) std::copy(matrix_->begin(), matrix_->end(), w + TextMatrixWord);
             Made(r);
+            Owner(r);
             pendingMembers_ += std::max(0, v[2]);
         } else if (StartsWithNoCase(text, "VexGroup")) {
             sc.pos = 8;
@@ -773,7 +797,9 @@ private:
             const int got = Numbers(sc, v, 4);
             if (got < 4) return NumberedError(missing[got]);
             if (Overflowed(sc, text)) return;
-            Made(current_->AddGroupRecord(v[0], v[1], v[2], v[3]));
+            const RecordIndex r = current_->AddGroupRecord(v[0], v[1], v[2], v[3]);
+            Made(r);
+            Owner(r);
             pendingMembers_ += std::max(0, v[3]);
         } else if (StartsWithNoCase(text, "VexWireStyle")) {
             sc.pos = 12;
@@ -783,6 +809,11 @@ private:
         }
     }
 
+    struct MadeOwner {
+        SymbolDescription* symbol;
+        RecordIndex r;
+        long statement;
+    };
     struct Pending {
         double r;
         std::int32_t x, y;
@@ -810,6 +841,7 @@ private:
     FontBytes font_{};
     std::optional<std::array<std::int32_t, 12>> matrix_;
     long pendingMembers_ = 0;
+    std::vector<MadeOwner> owners_;
     std::unordered_map<std::string, SymbolDescription*> names_;
     std::unordered_map<std::string, long> nextSuffix_;   // FreeName's first suffix to try
 };

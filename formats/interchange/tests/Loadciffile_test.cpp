@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
 namespace {
@@ -172,6 +173,37 @@ TEST_F(CifReader, ExtensionCommentsRebuildTheirElements) {
     EXPECT_TRUE(HeaderHas(Main().Header(recs[4]), DPMEMBER));
     EXPECT_TRUE(HeaderHas(Main().Header(recs[5]), DPMEMBER));
     EXPECT_FALSE(HeaderHas(Main().Header(recs[6]), DPMEMBER));
+}
+
+// Forty of these lines used to take hours: every group's extent walked the 99 records it
+// claims, and every group among them walked its own again.
+TEST_F(CifReader, NestedGroupCommentsReadInLinearTime) {
+    std::string text = "L L1;\n";
+    for (int i = 0; i < 40; ++i) text += "(VexGroup 0 0 99 0);\n";
+    text += "B 10 10 0 0;\nE";
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Load(text));
+    layout.UpdateMainSymbolExtent();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(seconds, 1.0);
+    // No record follows as a member (the object counts are 0): each group is cut to none,
+    // with a message of its own (the first nine shown).
+    ASSERT_EQ(boxes.texts().size(), 9u);
+    EXPECT_EQ(boxes.texts()[0], "Too few elements after group statement# 2\nThe group is cut to the elements that follow it");
+    EXPECT_EQ(Rec(Main(), 0), (std::vector<std::int32_t>{MakeHeader(DPGROUP, 0, 5), 0, 0, 0, 0}));
+    EXPECT_EQ(Main().GetExtent(), (Extent{-50, -50, 50, 50}));
+}
+
+TEST_F(CifReader, GroupClaimingMoreMembersThanFollowIsCutToThem) {
+    ASSERT_TRUE(Load("DS 1 1 10;\nL L1;\n(VexGroup 0 0 5 3);\nB 2 2 1 1;\nB 2 2 1 1;\nDF;\n"
+                     "B 4 4 0 0;\n(VexText 1 2 4 100 1 A);\nP 0 0 1 0 1 1;\nE"));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+        "Too few elements after group statement# 3\nThe group is cut to the elements that follow it",
+        "Too few polygons after text statement# 8\nThe text is cut to the polygons that follow it"}));
+    EXPECT_EQ(Rec(Sym(1), 0), (std::vector<std::int32_t>{MakeHeader(DPGROUP, 0, 5), 0, 0, 2, 2}));
+    EXPECT_EQ(Rec(Main(), 1)[3], 1);
+    // The symbol's other record after DF is no member of anything.
+    EXPECT_FALSE(HeaderHas(Main().Header(RecordsOf(Main())[0]), DPMEMBER));
 }
 
 TEST_F(CifReader, TextCommentsTakeFontMatrixAndMembers) {
