@@ -15,6 +15,10 @@
 
 namespace {
 
+// A half of a split with this many times the point limit is cut again before the engine
+// separates its outlines.
+constexpr int PreCutFactor = 4;
+
 void AddPoints(Bool_Engine& engine, BoolGroup group, const std::int32_t* points, int n) {
     if (n < 3) return;
     if (!engine.StartPolygonAdd(group)) return;
@@ -86,28 +90,113 @@ void AddMembers(const SymbolDescription& symbol, RecordIndex owner, const Transf
     }
 }
 
+// The part of a closed outline on one side of the line x = at (vertical) or y = at: the
+// outline with every run beyond the line replaced by a run along it. Inside the half plane
+// the cut outline covers what the whole one covers there, so the engine's AND of it with the
+// half gives the same outlines as the AND of the whole, for the cost of the half's points.
+// A crossing point is computed from the edge's lower end, so both halves share it.
+std::vector<std::int32_t> CutAtLine(const std::vector<std::int32_t>& points, bool vertical, std::int32_t at,
+                                    bool keepBelow) {
+    const int a = vertical ? 0 : 1;   // the coordinate the line fixes
+    const auto inside = [&](std::size_t i) {
+        const std::int32_t v = points[2 * i + std::size_t(a)];
+        return keepBelow ? v <= at : v >= at;
+    };
+    const auto crossing = [&](std::size_t i, std::size_t j) {
+        if (points[2 * j + std::size_t(a)] < points[2 * i + std::size_t(a)]) std::swap(i, j);
+        const std::int64_t pa = points[2 * i + std::size_t(a)], pb = points[2 * i + std::size_t(1 - a)];
+        const std::int64_t qa = points[2 * j + std::size_t(a)], qb = points[2 * j + std::size_t(1 - a)];
+        // pb + (at - pa) * (qb - pb) / (qa - pa), rounded half away from zero
+        const __int128 num = __int128(at - pa) * (qb - pb), den = qa - pa;
+        __int128 q = num / den;
+        const __int128 rest = num % den;
+        if (2 * (rest < 0 ? -rest : rest) >= den) q += rest < 0 ? -1 : 1;
+        return std::int32_t(pb + std::int64_t(q));
+    };
+    std::vector<std::int32_t> out;
+    out.reserve(points.size() / 2 + 8);
+    const auto add = [&out, a](std::int32_t fixed, std::int32_t other) {
+        const std::int32_t x = a == 0 ? fixed : other, y = a == 0 ? other : fixed;
+        if (out.size() >= 2 && out[out.size() - 2] == x && out.back() == y) return;
+        out.push_back(x);
+        out.push_back(y);
+    };
+    const std::size_t n = points.size() / 2;
+    for (std::size_t k = 0, prev = n - 1; k < n; prev = k++) {
+        const bool in = inside(k), prevIn = inside(prev);
+        if (in != prevIn) add(at, crossing(prev, k));
+        if (in) add(points[2 * k + std::size_t(a)], points[2 * k + std::size_t(1 - a)]);
+    }
+    while (out.size() >= 4 && out[0] == out[out.size() - 2] && out[1] == out.back()) out.resize(out.size() - 2);
+    return out;
+}
+
+int WriteOutline(SymbolDescription& symbol, std::vector<std::int32_t>& points, int layer, bool member);
+
 // Splits an outline of too many points at the middle of its longer side, one half at a time.
-int SplitIntoHalves(SymbolDescription& symbol, const std::vector<std::int32_t>& points, const Extent& e,
-                    bool member) {
+// A half still far above the limit is cut again before the engine sees it, so the engine
+// only ever works on pieces near the limit and the whole split costs time near linear in
+// the points.
+int SplitIntoHalves(SymbolDescription& symbol, const std::vector<std::int32_t>& points, const Extent& e, int layer,
+                    bool member, int limit) {
     const bool wide = std::int64_t(e.x1) - e.x0 > std::int64_t(e.y1) - e.y0;
     const std::int32_t u = wide ? RoundCoord((double(e.x0) + e.x1) / 2) : RoundCoord((double(e.y0) + e.y1) / 2);
     const Extent halves[2] = {wide ? Extent{e.x0, e.y0, u, e.y1} : Extent{e.x0, e.y0, e.x1, u},
                               wide ? Extent{u, e.y0, e.x1, e.y1} : Extent{e.x0, u, e.x1, e.y1}};
     int count = 0;
-    for (const Extent& h : halves) {
+    for (int i = 0; i < 2; ++i) {
+        const Extent& h = halves[i];
+        std::vector<std::int32_t> half = CutAtLine(points, wide, u, i == 0);
+        const int n = int(half.size() / 2);
+        if (n < 3) continue;
+        const Extent he = PointsExtent(half.data(), n);
+        const bool canShrink = std::int64_t(he.x1) - he.x0 > 1 || std::int64_t(he.y1) - he.y0 > 1;
+        if (n >= PreCutFactor * limit && canShrink) {
+            count += SplitIntoHalves(symbol, half, he, layer, member, limit);
+            continue;
+        }
         try {
             Bool_Engine engine;
             SetupBoolEngine(engine);
-            AddPoints(engine, BoolGroup::A, points.data(), int(points.size() / 2));
+            AddPoints(engine, BoolGroup::A, half.data(), n);
             const std::int32_t box[8] = {h.x0, h.y0, h.x1, h.y0, h.x1, h.y1, h.x0, h.y1};
             AddPoints(engine, BoolGroup::B, box, 4);
             engine.Do(BoolOperation::And);
-            count += ReadEngineResult(symbol, engine, member);
+            std::vector<std::int32_t> piece;
+            while (engine.StartPolygonGet()) {
+                piece.clear();
+                while (engine.PolygonHasMorePoints()) {
+                    piece.push_back(RoundCoord(engine.GetPolygonXPoint()));
+                    piece.push_back(RoundCoord(engine.GetPolygonYPoint()));
+                }
+                engine.EndPolygonGet();
+                count += WriteOutline(symbol, piece, layer, member);
+            }
         } catch (const Bool_Engine_Error&) {
             ShowMessageBox("Unexpected error during polygon operation", "Error", MsgButtons::Ok, MsgIcon::Error);
         }
     }
     return count;
+}
+
+// Appends one outline as a DPPOLY, or its pieces when it holds too many points; returns how
+// many records it appended.
+int WriteOutline(SymbolDescription& symbol, std::vector<std::int32_t>& points, int layer, bool member) {
+    const EditorSettings& settings = VexMainForm().Settings;
+    const int n = int(points.size() / 2);
+    if (n < 3) return 0;
+    const Extent e = PointsExtent(points.data(), n);
+    // a record cannot hold more points than its 16-bit length allows, whatever the settings
+    const int limit = settings.SplitLargePolygons ? std::min(settings.MaxPolyNodes, MaxPolygonPoints + 1)
+                                                  : MaxPolygonPoints + 1;
+    const bool canShrink = std::int64_t(e.x1) - e.x0 > 1 || std::int64_t(e.y1) - e.y0 > 1;
+    if (n >= limit && canShrink) return SplitIntoHalves(symbol, points, e, layer, member, limit);
+    if (n > MaxPolygonPoints) return 0;  // a sliver of one unit cannot be cut any further
+    std::vector<std::int32_t> record(std::size_t(2 * n + 5), 0);
+    record[0] = std::int32_t(std::uint32_t(MakeHeader(DPPOLY, layer, 2 * n + 5)) | (member ? DPMEMBER : DPSELECTED));
+    std::copy(points.begin(), points.end(), record.begin() + 5);
+    SymbolDescription::UpdatePolygonExtent(record.data());
+    return AppendRecordWords(symbol, record) != NoRecord ? 1 : 0;
 }
 
 }  // namespace
@@ -206,7 +295,6 @@ void AddSelectionToEngine(const SymbolDescription& symbol, Bool_Engine& engine) 
 }
 
 int ReadEngineResult(SymbolDescription& symbol, Bool_Engine& engine, bool member) {
-    const EditorSettings& settings = VexMainForm().Settings;
     // The current layer; when its slot is empty the lowest existing layer takes its place,
     // and without any layer the number stays as it is.
     Layout& layout = symbol.Owner();
@@ -219,7 +307,7 @@ int ReadEngineResult(SymbolDescription& symbol, Bool_Engine& engine, bool member
     }
     const int layer = symbol.selection.currentLayer;
 
-    std::vector<std::int32_t> points, record;
+    std::vector<std::int32_t> points;
     points.reserve(2 * 1024);
     int count = 0;
     while (engine.StartPolygonGet()) {
@@ -229,24 +317,7 @@ int ReadEngineResult(SymbolDescription& symbol, Bool_Engine& engine, bool member
             points.push_back(RoundCoord(engine.GetPolygonYPoint()));
         }
         engine.EndPolygonGet();
-        const int n = int(points.size() / 2);
-        if (n < 3) continue;
-        const Extent e = PointsExtent(points.data(), n);
-        const bool tooManyForSettings = settings.SplitLargePolygons && n >= settings.MaxPolyNodes;
-        // a record cannot hold more points than its 16-bit length allows, whatever the settings
-        const bool tooManyForRecord = n > MaxPolygonPoints;
-        const bool canShrink = std::int64_t(e.x1) - e.x0 > 1 || std::int64_t(e.y1) - e.y0 > 1;
-        if ((tooManyForSettings || tooManyForRecord) && canShrink) {
-            count += SplitIntoHalves(symbol, points, e, member);
-            continue;
-        }
-        if (tooManyForRecord) continue;  // a sliver of one unit cannot be cut any further
-        record.assign(std::size_t(2 * n + 5), 0);
-        record[0] = std::int32_t(std::uint32_t(MakeHeader(DPPOLY, layer, 2 * n + 5)) |
-                                 (member ? DPMEMBER : DPSELECTED));
-        std::copy(points.begin(), points.end(), record.begin() + 5);
-        SymbolDescription::UpdatePolygonExtent(record.data());
-        if (AppendRecordWords(symbol, record) != NoRecord) ++count;
+        count += WriteOutline(symbol, points, layer, member);
     }
     return count;
 }

@@ -1,6 +1,8 @@
 // Fills one symbol with 10 million rectangles through the constructors, as a reader does
 // (undo not recording; "undo" as second argument records, as an interactive edit does),
-// then walks it; prints the times and the peak memory.
+// then walks it; prints the times and the peak memory. "merge [n]" runs the Merge case
+// instead (MergeRectangles.cpp).
+#include "MergeRectangles.h"
 #include "Unitlayout.h"
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <sys/resource.h>
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "merge") return RunMergeBench(argc > 2 ? std::atol(argv[2]) : 1000000);
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000000;
     using Clock = std::chrono::steady_clock;
     Layout layout;
