@@ -189,11 +189,7 @@ RecordIndex Group(SymbolDescription& symbol) {
     }
     std::int32_t rx = 0, ry = 0;
     ObjectReferencePoint(symbol, symbol.FirstSelected(), rx, ry);
-    RecordIndex r = symbol.FirstSelected();
-    while (r != NoRecord) {
-        DeleteRecord(symbol, r);
-        if (!symbol.IsSelected(r)) r = symbol.IsValidRecord(r) ? symbol.NextSelected(r) : NoRecord;
-    }
+    DeleteSelectedRecords(symbol);
     const RecordIndex header = symbol.AddGroupRecord(rx, ry, std::int32_t(buffered.size()), objects);
     if (header == NoRecord) return NoRecord;
     for (auto& words : buffered) {

@@ -2,6 +2,7 @@
 
 #include "Unitconvert.h"
 #include "Unitlayout.h"
+#include "Unitmembers.h"
 #include "Unitmiscfunctions.h"
 #include "Unitselection.h"
 
@@ -363,22 +364,21 @@ bool GrowWords(Words& w, std::int32_t d) {
     }
 }
 
-// Removes the record and, for a text or group, its members; returns how many records went.
-int RemoveRecord(SymbolDescription& s, RecordIndex r) {
-    const std::int32_t header = s.Header(r);
-    const int kind = HeaderKind(header);
-    const std::int32_t members =
-        (kind == DPTEXT || kind == DPGROUP) && HeaderLength(header) > 3 ? s.RecordWords(r)[3] : 0;
-    s.UndoList().PushDeleted(r, s.Record(r));
-    s.UndoInsert(r);
-    int removed = 1;
-    // A nested group takes its own members along, so count records, not calls.
-    for (int gone = 0; gone < members && s.IsValidRecord(r) && HeaderHas(s.Header(r), DPMEMBER);) {
-        const int n = RemoveRecord(s, r);
-        gone += n;
-        removed += n;
+// The record and the members of a text or group as one run, each pushed as UNDO_DELETED at
+// the index it has once the `removedBefore` words ahead of it are gone (as if the records
+// went one after the other).
+RecordRun TakeRecordAndMembers(SymbolDescription& s, RecordIndex r, std::int64_t removedBefore) {
+    RecordRun run{r, 0, 0};
+    const int members = MemberRecords(s, r);
+    RecordIndex at = r;
+    for (int i = 0; i <= members; ++i) {
+        const int len = HeaderLength(s.Header(at));
+        s.UndoList().PushDeleted(RecordIndex(at - removedBefore - run.words), s.Record(at));
+        run.words += len;
+        ++run.records;
+        at += len;
     }
-    return removed;
+    return run;
 }
 
 int CountSelected(const SymbolDescription& s) {
@@ -399,8 +399,30 @@ void ForEachSelected(SymbolDescription& s, bool keepSource, Op op) {
 
 RecordIndex DeleteRecord(SymbolDescription& symbol, RecordIndex r) {
     if (!symbol.IsValidRecord(r)) return NoRecord;
-    RemoveRecord(symbol, r);
+    const RecordRun run = TakeRecordAndMembers(symbol, r, 0);
+    symbol.RemoveRuns(std::span<const RecordRun>(&run, 1));
     return symbol.IsValidRecord(r) ? r : NoRecord;
+}
+
+void DeleteSelectedRecords(SymbolDescription& symbol) {
+    std::vector<RecordRun> runs;
+    std::int64_t removed = 0;
+    RecordIndex r = symbol.FirstSelected();
+    while (r != NoRecord) {
+        const RecordRun run = TakeRecordAndMembers(symbol, r, removed);
+        removed += run.words;
+        if (!runs.empty() && runs.back().start + runs.back().words == run.start) {
+            runs.back().words += run.words;
+            runs.back().records += run.records;
+        } else {
+            runs.push_back(run);
+        }
+        // Whatever follows the removed records takes their place: it goes next when selected.
+        const RecordIndex after = run.start + run.words;
+        if (after >= symbol.WordsInUse()) break;
+        r = symbol.IsSelected(after) ? after : symbol.NextSelected(after);
+    }
+    symbol.RemoveRuns(runs);
 }
 
 RecordIndex DuplicateRecord(SymbolDescription& symbol, RecordIndex r) {
@@ -527,11 +549,7 @@ void RotateMatrix(TransformMatrix& m, double cx, double cy, double angle) {
 }
 
 void DeleteSelection(SymbolDescription& symbol) {
-    RecordIndex r = symbol.FirstSelected();
-    while (r != NoRecord) {
-        RemoveRecord(symbol, r);
-        if (!symbol.IsSelected(r)) r = symbol.IsValidRecord(r) ? symbol.NextSelected(r) : NoRecord;
-    }
+    DeleteSelectedRecords(symbol);
     UpdateSelection(symbol);
     symbol.RebuildChildList();
 }

@@ -50,6 +50,9 @@ RecordIndex ReplaceRecord(SymbolDescription& symbol, RecordIndex r,
 // Moves the record alone, not the members of a text or group (a walk that reaches every
 // record moves those itself).
 RecordIndex MoveRecordOnly(SymbolDescription& symbol, RecordIndex r, std::int32_t dx, std::int32_t dy);
+// Every selected object with its members, in one pass over the buffer, without the
+// selection summary (DeleteSelection also recomputes it and the child list).
+void DeleteSelectedRecords(SymbolDescription& symbol);
 // Removes just this record (UNDO_DELETED); the records after it stay, members or not.
 RecordIndex DeleteHeaderOnly(SymbolDescription& symbol, RecordIndex r);
 // Appends the words as one record (UNDO_INSERTED), growing the extent unless it is the header

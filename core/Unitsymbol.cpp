@@ -669,6 +669,62 @@ void SymbolDescription::UndoInsert(RecordIndex r) {
     if (recordCount_ == 0) extentGrown_ = false;
 }
 
+void SymbolDescription::RemoveRuns(std::span<const RecordRun> runs) {
+    if (runs.empty()) return;
+    std::int32_t* w = buffer_.data();
+    std::int32_t to = runs[0].start;
+    int records = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const RecordRun& run = runs[i];
+        const std::int32_t keepFrom = run.start + run.words;
+        const std::int32_t keepTo = i + 1 < runs.size() ? runs[i + 1].start : wordsInUse_;
+        std::memmove(w + to, w + keepFrom, std::size_t(keepTo - keepFrom) * sizeof(std::int32_t));
+        to += keepTo - keepFrom;
+        records += run.records;
+    }
+    wordsInUse_ = to;
+    recordCount_ -= records;
+    buffer_.resize(std::size_t(wordsInUse_) + 1);
+    buffer_[std::size_t(wordsInUse_)] = 0;
+    if (recordCount_ == 0) extentGrown_ = false;
+}
+
+// Each copy stood, once all are back, after exactly `index` of the words that stay: so every
+// stretch of the buffer moves once, from the end down.
+bool SymbolDescription::UndoDeleteRun(std::span<const RestoredRecord> records) {
+    std::size_t total = 0;
+    RecordIndex last = 0;
+    for (const RestoredRecord& rec : records) {
+        if (rec.copy.empty() || HeaderLength(rec.copy[0]) != int(rec.copy.size()) || rec.index < last) return false;
+        last = rec.index;
+        total += rec.copy.size();
+    }
+    if (records.empty() || last > wordsInUse_) return false;
+    const std::size_t oldUsed = std::size_t(wordsInUse_);
+    if (oldUsed + total + 1 > std::size_t(std::numeric_limits<std::int32_t>::max())) return false;
+    if (!EnsureCapacity(oldUsed + total + 1)) {
+        if (oldUsed) buffer_.resize(oldUsed + 1);
+        return false;
+    }
+    std::int32_t* w = buffer_.data();
+    std::size_t to = oldUsed + total, from = oldUsed;
+    for (std::size_t k = records.size(); k-- > 0;) {
+        const std::size_t at = std::size_t(records[k].index);
+        to -= from - at;
+        std::memmove(w + to, w + at, (from - at) * sizeof(std::int32_t));
+        from = at;
+        to -= records[k].copy.size();
+        std::copy(records[k].copy.begin(), records[k].copy.end(), w + to);
+    }
+    wordsInUse_ = std::int32_t(oldUsed + total);
+    recordCount_ += std::int32_t(records.size());
+    buffer_[std::size_t(wordsInUse_)] = 0;
+    for (const RestoredRecord& rec : records)
+        if (HeaderKind(rec.copy[0]) == DPSYMBOL && rec.copy.size() > std::size_t(CallIdWord))
+            BringBackCalledSymbol(rec.copy[CallIdWord]);
+    return true;
+}
+
 void SymbolDescription::UndoDelete(RecordIndex r, std::span<const std::int32_t> copy) {
     if (copy.empty() || r < 0 || r > wordsInUse_) return;
     const int len = int(copy.size());
@@ -685,17 +741,17 @@ void SymbolDescription::UndoDelete(RecordIndex r, std::span<const std::int32_t> 
     ++recordCount_;
     buffer_[std::size_t(wordsInUse_)] = 0;
 
-    if (HeaderKind(copy[0]) == DPSYMBOL && len > CallIdWord) {
-        const std::int32_t called = copy[CallIdWord];
-        if (!owner_.SymbolById(called)) {
-            // The called symbol was deleted after the call: bring back an empty one.
-            std::string name = "Empty symbol " + std::to_string(called);
-            while (owner_.SymbolByName(name)) name += 'a';
-            if (SymbolDescription* s = owner_.NewSymbol(called, name)) {
-                s->UndoList().SetRecording(true);
-                s->RebuildChildList();
-            }
-        }
+    if (HeaderKind(copy[0]) == DPSYMBOL && len > CallIdWord) BringBackCalledSymbol(copy[CallIdWord]);
+}
+
+void SymbolDescription::BringBackCalledSymbol(std::int32_t called) {
+    if (owner_.SymbolById(called)) return;
+    // The called symbol was deleted after the call: bring back an empty one.
+    std::string name = "Empty symbol " + std::to_string(called);
+    while (owner_.SymbolByName(name)) name += 'a';
+    if (SymbolDescription* s = owner_.NewSymbol(called, name)) {
+        s->UndoList().SetRecording(true);
+        s->RebuildChildList();
     }
 }
 

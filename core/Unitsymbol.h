@@ -22,6 +22,19 @@ using TreeNode = int;
 using RecordIndex = std::int32_t;
 inline constexpr RecordIndex NoRecord = -1;
 
+// A run of whole records of one buffer: `words` words holding `records` records from `start`.
+struct RecordRun {
+    RecordIndex start = 0;
+    std::int32_t words = 0;
+    std::int32_t records = 0;
+};
+
+// A deleted record to put back: its copy, and its index as the deletion's undo entry keeps it.
+struct RestoredRecord {
+    RecordIndex index = 0;
+    std::span<const std::int32_t> copy;
+};
+
 struct Point32 {
     std::int32_t x = 0, y = 0;
     bool operator==(const Point32&) const = default;
@@ -206,6 +219,12 @@ public:
     void UndoInsert(RecordIndex r);
     void UndoDelete(RecordIndex r, std::span<const std::int32_t> copy);
     void UndoChange(RecordIndex r, std::span<const std::int32_t> copy);
+    // Removes the runs (ascending, apart) in one pass over the buffer.
+    void RemoveRuns(std::span<const RecordRun> runs);
+    // The undo of deletions pushed one after the other with indexes that never decrease
+    // (oldest first): every copy back in one pass, as UndoDelete of each, newest first,
+    // would put them. False, changing nothing, when one does not fit the buffer.
+    bool UndoDeleteRun(std::span<const RestoredRecord> records);
 
     // ---- selection summary ----
     SelectionState selection;
@@ -232,6 +251,7 @@ private:
     friend class Layout;   // sets ids, keeping its id index current
 
     bool EnsureCapacity(std::size_t words);
+    void BringBackCalledSymbol(std::int32_t id);
     void SetExtentFromRecord(const Extent& e);
     bool UnionOfRecords(Extent& e, std::uint64_t walk);
     void ComputeExtentIn(std::uint64_t walk);

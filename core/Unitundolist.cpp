@@ -79,9 +79,43 @@ std::int32_t TUndoList::UndoOne() {
     return code;
 }
 
+// The deletions at the end of the list whose indexes never decrease from the oldest to the
+// newest (one delete of many records pushes such a run) go back in one pass over the buffer.
+int TUndoList::UndoDeletedRun() {
+    std::int32_t at = wordsInUse_;
+    std::int32_t newer = std::numeric_limits<std::int32_t>::max();
+    int n = 0;
+    while (n < recordCount_ && at >= 4) {
+        const std::int32_t L = words_[std::size_t(at - 1)];
+        if (L < 4 || L > at) break;
+        const std::int32_t* w = words_.data() + (at - L);
+        if (w[0] != UNDO_DELETED || w[1] > newer || HeaderLength(w[2]) != L - 3) break;
+        newer = w[1];
+        at -= L;
+        ++n;
+    }
+    if (n < 2) return 0;
+    std::vector<RestoredRecord> run;
+    run.reserve(std::size_t(n));
+    for (std::int32_t p = at; p < wordsInUse_;) {
+        const std::int32_t* w = words_.data() + p;
+        const int len = HeaderLength(w[2]);
+        run.push_back({w[1], std::span<const std::int32_t>(w + 2, std::size_t(len))});
+        p += len + 3;
+    }
+    if (!owner_.UndoDeleteRun(run)) return 0;
+    wordsInUse_ = at;
+    words_[std::size_t(wordsInUse_)] = 0;
+    words_.resize(std::size_t(wordsInUse_) + 1);
+    recordCount_ -= n;
+    if (recordCount_ == 0) hasEntries_ = false;
+    return n;
+}
+
 void TUndoList::UndoStep() {
     owner_.DeselectAll();
     for (;;) {
+        if (UndoDeletedRun() > 0) continue;
         const std::int32_t code = UndoOne();
         if (code == UNDO_STEP || code == 0) break;
     }

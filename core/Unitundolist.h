@@ -59,6 +59,8 @@ public:
     void Clear();
 
 private:
+    int UndoDeletedRun();
+
     SymbolDescription& owner_;
     bool hasEntries_ = false;
     bool recording_ = false;

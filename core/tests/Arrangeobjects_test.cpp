@@ -6,6 +6,8 @@
 #include "ScriptedEditDialogs.h"
 #include "Unitselection.h"
 
+#include <chrono>
+
 namespace {
 
 class Arrange : public EditTest {
@@ -256,6 +258,98 @@ TEST_F(Arrange, UndoRestoresEveryRestructuring) {
         s.UndoList().UndoStep();
         EXPECT_EQ(Unselected(s), before);
     }
+}
+
+// A group of groups forty deep, built and taken apart with the commands: every command
+// costs the records it touches, whatever the nesting.
+TEST_F(Arrange, FortyNestedGroupsStayLinearForMoveCopyUngroupAndUndo) {
+    const auto t0 = std::chrono::steady_clock::now();
+    SymbolDescription& s = Main();
+    s.UndoList().SetRecording(true);
+    s.AddRectangle(0, 0, 10, 10, 1);
+    RecordIndex g = NoRecord;
+    for (int i = 1; i <= 40; ++i) {
+        s.AddRectangle(20 * i, 0, 20 * i + 10, 10, 1);
+        s.DeselectAll();
+        SelectAll(s);   // the group so far and the new rectangle
+        s.UndoList().PushStepMark();
+        g = Group(s);
+        ASSERT_NE(g, NoRecord);
+    }
+    EXPECT_EQ(Rec(g)[3], 80);
+    EXPECT_EQ(Rec(g)[4], 2);
+    EXPECT_EQ(s.RecordCount(), 81);
+    std::int32_t x0, y0, x1, y1;
+    ASSERT_TRUE(GetSelectionExtent(s, x0, y0, x1, y1));
+    EXPECT_EQ((std::vector<std::int32_t>{x0, y0, x1, y1}), (std::vector<std::int32_t>{0, 0, 810, 10}));
+    const auto built = Unselected(s);
+
+    s.UndoList().PushStepMark();
+    MoveSelection(s, 5, 5, false);
+    ASSERT_TRUE(GetSelectionExtent(s, x0, y0, x1, y1));
+    EXPECT_EQ((std::vector<std::int32_t>{x0, y0, x1, y1}), (std::vector<std::int32_t>{5, 5, 815, 15}));
+    const auto moved = Unselected(s);
+
+    s.UndoList().PushStepMark();
+    DuplicateSelection(s);
+    EXPECT_EQ(s.RecordCount(), 162);
+    s.UndoList().UndoStep();
+    EXPECT_EQ(Unselected(s), moved);
+
+    SetSelected(s, s.FirstRecord());   // a duplicate's source is left unselected
+    UpdateSelection(s);
+    for (int i = 40; i >= 1; --i) {
+        s.UndoList().PushStepMark();
+        Ungroup(s);   // the first selected record is the next inner group
+        ASSERT_EQ(CountKind(s, DPGROUP), i - 1);
+    }
+    EXPECT_EQ(s.selection.selectedCount, 41);
+    for (int i = 0; i < 40; ++i) s.UndoList().UndoStep();
+    EXPECT_EQ(Unselected(s), moved);
+    s.UndoList().UndoStep();
+    EXPECT_EQ(Unselected(s), built);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
+}
+
+// A count that runs past its members (as read from a file) takes nothing that follows them.
+TEST_F(Arrange, GroupClaimingMoreThanFollowsTakesOnlyItsMembers) {
+    SymbolDescription& s = Main();
+    s.UndoList().SetRecording(true);
+    const RecordIndex g = s.AddGroupRecord(0, 0, 99, 5);
+    SetMember(s, s.AddRectangle(0, 0, 10, 10, 1));
+    SetMember(s, s.AddRectangle(20, 0, 30, 10, 1));
+    s.AddRectangle(1000, 0, 1010, 10, 2);
+    const RecordIndex other = s.AddGroupRecord(1000, 0, 1, 1);
+    SetMember(s, s.AddCircle(1000, 0, 5, 2));
+    const auto tail = WordsOf(s);
+    const std::vector<std::int32_t> after(tail.begin() + 15, tail.end());
+    const auto tailOf = [&](std::size_t from) {
+        const auto w = WordsOf(s);
+        return std::vector<std::int32_t>(w.end() - std::ptrdiff_t(after.size()) - std::ptrdiff_t(from), w.end() - std::ptrdiff_t(from));
+    };
+    SetSelected(s, g);
+    UpdateSelection(s);
+    EXPECT_EQ(s.selection.selectedWords, 15);
+
+    s.UndoList().PushStepMark();
+    MoveSelection(s, 1, 1, false);
+    EXPECT_EQ(tailOf(0), after);
+    DuplicateSelection(s);
+    EXPECT_EQ(s.RecordCount(), 9);
+    EXPECT_EQ(tailOf(15), after);
+    s.UndoList().UndoStep();
+
+    s.UndoList().PushStepMark();
+    DeleteSelection(s);
+    EXPECT_EQ(WordsOf(s), after);
+    s.UndoList().UndoStep();
+    EXPECT_EQ(Unselected(s), tail);
+
+    SetSelected(s, g);
+    UpdateSelection(s);
+    Ungroup(s);
+    EXPECT_EQ(s.selection.selectedCount, 2);
+    EXPECT_FALSE(s.IsSelected(other - 5));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "EditFixtures.h"
 #include "Unitselection.h"
 
+#include <chrono>
 #include <functional>
 #include <limits>
 
@@ -54,6 +55,64 @@ TEST_F(Edit, DeletingANestedGroupOwnerNeverOverrunsItsCount) {
     DeleteRecord(s, outer);
     ASSERT_EQ(s.RecordCount(), 1);
     EXPECT_EQ(HeaderLayer(s.Header(0)), 2);
+}
+
+// Each deleted record keeps the index it had when the ones before it were gone, owners and
+// members alike, so that undo puts every one back in its place.
+TEST_F(Edit, DeletedRecordsKeepTheIndexesOfOneAfterTheOther) {
+    SymbolDescription& s = Main();
+    s.UndoList().SetRecording(true);
+    Selected(s.AddRectangle(0, 0, 1, 1, 1));           // 0
+    s.AddRectangle(0, 0, 2, 2, 1);                     // 5
+    const RecordIndex g = s.AddGroupRecord(0, 0, 2, 2);   // 10
+    SetMember(s, s.AddRectangle(0, 0, 3, 3, 1));
+    SetMember(s, s.AddRectangle(0, 0, 4, 4, 1));
+    Selected(g);
+    Selected(s.AddRectangle(0, 0, 5, 5, 1));           // 25, right after the group
+    s.AddRectangle(0, 0, 6, 6, 1);
+    const auto before = WordsOf(s);
+    s.UndoList().Clear();
+    s.UndoList().PushStepMark();
+    DeleteSelection(s);
+    std::vector<std::int32_t> entries;   // code and index of every undo record, oldest first
+    const auto u = s.UndoList().Words();
+    for (std::size_t at = 0; at < u.size(); at += std::size_t(u[at] == UNDO_STEP ? 3 : 3 + HeaderLength(u[at + 2])))
+        entries.insert(entries.end(), {u[at], u[at + 1]});
+    EXPECT_EQ(entries, (std::vector<std::int32_t>{900, 0, 200, 0, 200, 5, 200, 5, 200, 5, 200, 5}));
+    EXPECT_EQ(s.RecordCount(), 2);
+    s.UndoList().UndoStep();
+    EXPECT_EQ(WordsOf(s), before);
+}
+
+// Deleting a million selected records took minutes: each removal moved the rest of the
+// buffer, and so did each re-insertion of the undo.
+TEST_F(Edit, DeletingAndUndoingALargeSelectionTakeOnePassEach) {
+    SymbolDescription& s = Main();
+    s.UndoList().SetRecording(true);
+    const int n = 200000;
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const RecordIndex r = s.AddRectangle(i, 0, i + 1, 1, 1);
+        if (i % 3 != 1) SetSelected(s, r);
+        else ++kept;
+        if (i % 1000 == 0) {
+            const RecordIndex t = AddText(s, i, 5, 2);
+            if (i % 2000 == 0) SetSelected(s, t);
+        }
+    }
+    UpdateSelection(s);
+    const auto before = WordsOf(s);
+    s.UndoList().PushStepMark();
+    const auto t0 = std::chrono::steady_clock::now();
+    DeleteSelection(s);
+    const auto t1 = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.RecordCount(), kept + 100 * 3);   // and the unselected texts with their glyphs
+    s.UndoList().UndoStep();
+    const auto t2 = std::chrono::steady_clock::now();
+    EXPECT_EQ(WordsOf(s), before);
+    EXPECT_EQ(s.selection.selectedCount, n - kept + 100);
+    EXPECT_LT(std::chrono::duration<double>(t1 - t0).count(), 2.0);
+    EXPECT_LT(std::chrono::duration<double>(t2 - t1).count(), 2.0);
 }
 
 TEST_F(Edit, MovingATextMovesPositionMatrixAndGlyphsOnce) {

@@ -276,3 +276,46 @@ TEST(UndoList, UndoRecomputesStatusTextAndNodeHandles) {
 }
 
 }  // namespace
+
+// Deletions whose indexes fall again (an edit that removes a later record first) are put back
+// in their order, a run that rises at a time.
+TEST(UndoList, DeletionsInAnyOrderComeBackInTheirPlaces) {
+    Layout layout;
+    SymbolDescription& s = *layout.MainSymbol();
+    for (int i = 0; i < 5; ++i) s.AddRectangle(i, 0, i + 1, 1, 0);
+    const auto before = WordsOf(s);
+    s.UndoList().SetRecording(true);
+    s.UndoList().PushStepMark();
+    DeleteRecord(s, 15);   // the fourth
+    DeleteRecord(s, 0);    // the first, then the second
+    DeleteRecord(s, 0);
+    DeleteRecord(s, 5);    // the fifth, now second
+    ASSERT_EQ(s.RecordCount(), 1);
+    EXPECT_EQ(s.RecordWords(0)[1], 2);
+    s.UndoList().UndoStep();
+    EXPECT_EQ(WordsOf(s), before);
+    EXPECT_EQ(s.UndoList().RecordCount(), 5);   // the insertions before the step
+}
+
+TEST(UndoList, DeletedCallsOfADeletedSymbolComeBackTogetherWithIt) {
+    Layout layout;
+    SymbolDescription& s = *layout.MainSymbol();
+    layout.NewSymbol(12, "Twelve")->AddRectangle(0, 0, 5, 5, 0);
+    s.AddRectangle(0, 0, 1, 1, 0);
+    for (int i = 0; i < 3; ++i) SetSelected(s, s.AddCall(12, 10 * i, 0));
+    const auto before = WordsOf(s);
+    s.UndoList().SetRecording(true);
+    s.UndoList().PushStepMark();
+    DeleteSelection(s);
+    ASSERT_TRUE(layout.DeleteSymbol(12));
+    layout.Undo();
+    ASSERT_EQ(s.RecordCount(), 4);
+    for (RecordIndex r = s.NextRecord(0); r != NoRecord; r = s.NextRecord(r)) {
+        EXPECT_EQ(HeaderKind(s.Header(r)), DPSYMBOL);
+        EXPECT_EQ(s.RecordWords(r)[CallIdWord], 12);
+    }
+    EXPECT_EQ(std::vector<std::int32_t>(before.begin(), before.begin() + 5), std::vector<std::int32_t>(s.RecordWords(0), s.RecordWords(0) + 5));
+    ASSERT_NE(layout.SymbolById(12), nullptr);
+    EXPECT_EQ(layout.SymbolById(12)->Name(), "Empty symbol 12");
+    EXPECT_EQ(s.selection.selectedCount, 3);
+}
