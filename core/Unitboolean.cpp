@@ -131,19 +131,17 @@ std::vector<std::int32_t> CutAtLine(const std::vector<std::int32_t>& points, boo
     return out;
 }
 
-int WriteOutline(SymbolDescription& symbol, std::vector<std::int32_t>& points, int layer, bool member);
+void SplitOrKeep(std::vector<std::int32_t>& points, int limit, const OutlineSink& piece);
 
 // Splits an outline of too many points at the middle of its longer side, one half at a time.
 // A half still far above the limit is cut again before the engine sees it, so the engine
 // only ever works on pieces near the limit and the whole split costs time near linear in
 // the points.
-int SplitIntoHalves(SymbolDescription& symbol, const std::vector<std::int32_t>& points, const Extent& e, int layer,
-                    bool member, int limit) {
+void SplitIntoHalves(const std::vector<std::int32_t>& points, const Extent& e, int limit, const OutlineSink& piece) {
     const bool wide = std::int64_t(e.x1) - e.x0 > std::int64_t(e.y1) - e.y0;
     const std::int32_t u = wide ? RoundCoord((double(e.x0) + e.x1) / 2) : RoundCoord((double(e.y0) + e.y1) / 2);
     const Extent halves[2] = {wide ? Extent{e.x0, e.y0, u, e.y1} : Extent{e.x0, e.y0, e.x1, u},
                               wide ? Extent{u, e.y0, e.x1, e.y1} : Extent{e.x0, u, e.x1, e.y1}};
-    int count = 0;
     for (int i = 0; i < 2; ++i) {
         const Extent& h = halves[i];
         std::vector<std::int32_t> half = CutAtLine(points, wide, u, i == 0);
@@ -152,7 +150,7 @@ int SplitIntoHalves(SymbolDescription& symbol, const std::vector<std::int32_t>& 
         const Extent he = PointsExtent(half.data(), n);
         const bool canShrink = std::int64_t(he.x1) - he.x0 > 1 || std::int64_t(he.y1) - he.y0 > 1;
         if (n >= PreCutFactor * limit && canShrink) {
-            count += SplitIntoHalves(symbol, half, he, layer, member, limit);
+            SplitIntoHalves(half, he, limit, piece);
             continue;
         }
         try {
@@ -162,41 +160,53 @@ int SplitIntoHalves(SymbolDescription& symbol, const std::vector<std::int32_t>& 
             const std::int32_t box[8] = {h.x0, h.y0, h.x1, h.y0, h.x1, h.y1, h.x0, h.y1};
             AddPoints(engine, BoolGroup::B, box, 4);
             engine.Do(BoolOperation::And);
-            std::vector<std::int32_t> piece;
+            std::vector<std::int32_t> outline;
             while (engine.StartPolygonGet()) {
-                piece.clear();
+                outline.clear();
                 while (engine.PolygonHasMorePoints()) {
-                    piece.push_back(RoundCoord(engine.GetPolygonXPoint()));
-                    piece.push_back(RoundCoord(engine.GetPolygonYPoint()));
+                    outline.push_back(RoundCoord(engine.GetPolygonXPoint()));
+                    outline.push_back(RoundCoord(engine.GetPolygonYPoint()));
                 }
                 engine.EndPolygonGet();
-                count += WriteOutline(symbol, piece, layer, member);
+                SplitOrKeep(outline, limit, piece);
             }
         } catch (const Bool_Engine_Error&) {
             ShowMessageBox("Unexpected error during polygon operation", "Error", MsgButtons::Ok, MsgIcon::Error);
         }
     }
-    return count;
+}
+
+// An outline of `limit` points or more is split while it can still shrink; the rest go on.
+void SplitOrKeep(std::vector<std::int32_t>& points, int limit, const OutlineSink& piece) {
+    const int n = int(points.size() / 2);
+    if (n < 3) return;
+    const Extent e = PointsExtent(points.data(), n);
+    const bool canShrink = std::int64_t(e.x1) - e.x0 > 1 || std::int64_t(e.y1) - e.y0 > 1;
+    if (n >= limit && canShrink) {
+        SplitIntoHalves(points, e, limit, piece);
+        return;
+    }
+    piece(points);
 }
 
 // Appends one outline as a DPPOLY, or its pieces when it holds too many points; returns how
 // many records it appended.
 int WriteOutline(SymbolDescription& symbol, std::vector<std::int32_t>& points, int layer, bool member) {
     const EditorSettings& settings = VexMainForm().Settings;
-    const int n = int(points.size() / 2);
-    if (n < 3) return 0;
-    const Extent e = PointsExtent(points.data(), n);
     // a record cannot hold more points than its 16-bit length allows, whatever the settings
     const int limit = settings.SplitLargePolygons ? std::min(settings.MaxPolyNodes, MaxPolygonPoints + 1)
                                                   : MaxPolygonPoints + 1;
-    const bool canShrink = std::int64_t(e.x1) - e.x0 > 1 || std::int64_t(e.y1) - e.y0 > 1;
-    if (n >= limit && canShrink) return SplitIntoHalves(symbol, points, e, layer, member, limit);
-    if (n > MaxPolygonPoints) return 0;  // a sliver of one unit cannot be cut any further
-    std::vector<std::int32_t> record(std::size_t(2 * n + 5), 0);
-    record[0] = std::int32_t(std::uint32_t(MakeHeader(DPPOLY, layer, 2 * n + 5)) | (member ? DPMEMBER : DPSELECTED));
-    std::copy(points.begin(), points.end(), record.begin() + 5);
-    SymbolDescription::UpdatePolygonExtent(record.data());
-    return AppendRecordWords(symbol, record) != NoRecord ? 1 : 0;
+    int count = 0;
+    SplitOrKeep(points, limit, [&](std::vector<std::int32_t>& outline) {
+        const int n = int(outline.size() / 2);
+        if (n > MaxPolygonPoints) return;  // a sliver of one unit cannot be cut any further
+        std::vector<std::int32_t> record(std::size_t(2 * n + 5), 0);
+        record[0] = std::int32_t(std::uint32_t(MakeHeader(DPPOLY, layer, 2 * n + 5)) | (member ? DPMEMBER : DPSELECTED));
+        std::copy(outline.begin(), outline.end(), record.begin() + 5);
+        SymbolDescription::UpdatePolygonExtent(record.data());
+        if (AppendRecordWords(symbol, record) != NoRecord) ++count;
+    });
+    return count;
 }
 
 }  // namespace
@@ -292,6 +302,10 @@ void AddSelectionToEngine(const SymbolDescription& symbol, Bool_Engine& engine) 
     if (current != NoRecord) AddRecordToEngine(symbol, current, identity, engine, BoolGroup::A);
     for (RecordIndex r = symbol.FirstSelected(); r != NoRecord; r = symbol.NextSelected(r))
         if (r != current) AddRecordToEngine(symbol, r, identity, engine, BoolGroup::B);
+}
+
+void SplitOutline(std::vector<std::int32_t> points, int limit, const OutlineSink& piece) {
+    SplitOrKeep(points, limit, piece);
 }
 
 int ReadEngineResult(SymbolDescription& symbol, Bool_Engine& engine, bool member) {

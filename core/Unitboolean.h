@@ -7,6 +7,8 @@
 #include "Unitsymbol.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 // The engine parameters of every editor operation.
 void SetupBoolEngine(Bool_Engine& engine);
@@ -20,6 +22,12 @@ void AddCallToEngine(const SymbolDescription& symbol, RecordIndex call, const Tr
                      Bool_Engine& engine, BoolGroup group);
 // The current object as group A, every other selected record as group B.
 void AddSelectionToEngine(const SymbolDescription& symbol, Bool_Engine& engine);
+
+// Cuts a closed outline (x, y pairs) into outlines of fewer than `limit` points each that
+// together cover exactly its area, as large results are cut, and hands each to `piece`; an
+// outline already below the limit goes as it is, and so does a piece one unit thin.
+using OutlineSink = std::function<void(std::vector<std::int32_t>& outline)>;
+void SplitOutline(std::vector<std::int32_t> points, int limit, const OutlineSink& piece);
 
 // Appends one DPPOLY per result outline on the symbol's current layer: members of the text
 // before them when `member` is set, else selected. Returns how many records it appended.

@@ -3,6 +3,7 @@
 #include "GdsStream.h"
 #include "MessageBox.h"
 #include "NumberText.h"
+#include "Unitboolean.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
 #include "Unitmiscfunctions.h"
@@ -26,7 +27,12 @@ constexpr const char* ManyNodesMessage =
     "The layout contains polygons with more than 200 nodes, which\nare not supported by the "
     "standard GDS-II file format.\nHowever, Vexlay and most other layout software will not "
     "have\na problem with this.";
-// A cut polygon would be a wrong shape in a file that looks complete: nothing is saved.
+constexpr const char* SplitPolygonsMessage =
+    "The layout contains polygons with more than 8191 nodes, which\ncannot be stored in the "
+    "standard GDS-II file format.\nThey have been written as smaller polygons that cover the "
+    "same\narea (polygons split: %d, written in their place: %d).";
+// A polygon that cannot be cut small enough would be a wrong shape in a file that looks
+// complete: nothing is saved.
 constexpr const char* TooManyNodesMessage =
     "The layout contains polygons with more than 8191 nodes, which\ncannot be stored in the "
     "standard GDS-II file format.\nThe file has not been saved. You need to split the\n"
@@ -56,6 +62,7 @@ public:
     }
 
     bool stretched = false, manyNodes = false, tooManyNodes = false;
+    int splitPolygons = 0, splitPieces = 0;
 
 private:
     void Boundary(int layer, const std::int32_t* points, int n) {
@@ -64,6 +71,22 @@ private:
         out_.Int16(GDS_DATATYPE, 0);
         out_.XY(points, n);
         out_.NoData(GDS_ENDEL);
+    }
+
+    // An outline of n points that one XY record cannot hold, written as the pieces the
+    // boolean engine cuts it into, each closed.
+    void SplitBoundary(int layer, std::vector<std::int32_t> pts, int n) {
+        pts.resize(std::size_t(2 * n));
+        ++splitPolygons;
+        SplitOutline(std::move(pts), GdsMaxXYPoints, [&](std::vector<std::int32_t>& piece) {
+            const int m = int(piece.size() / 2);
+            if (m + 1 > GdsMaxXYPoints) {   // one unit thin: no cut makes it smaller
+                tooManyNodes = true;
+                return;
+            }
+            ClosedBoundary(layer, piece, m);
+            ++splitPieces;
+        });
     }
 
     // The outline closed by repeating its first point.
@@ -95,7 +118,7 @@ private:
             const bool open = p[0] != p[2 * n - 2] || p[1] != p[2 * n - 1];
             const int total = n + (open ? 1 : 0);
             if (total > GdsMaxXYPoints) {
-                tooManyNodes = true;
+                SplitBoundary(layer, std::vector<std::int32_t>(p, p + 2 * (open ? n : n - 1)), open ? n : n - 1);
                 break;
             }
             if (total > PathPointLimit) manyNodes = true;
@@ -125,7 +148,7 @@ private:
             std::vector<std::int32_t> outline = ArcWireToPolygon(count, segments_, w);
             if (count <= 0) break;
             if (count + 1 > GdsMaxXYPoints) {
-                tooManyNodes = true;
+                SplitBoundary(layer, std::move(outline), count);
                 break;
             }
             ClosedBoundary(layer, outline, count);
@@ -263,7 +286,10 @@ int SaveGdsFile::Save() {
     }
     if (writer.stretched)
         ShowMessageBox(StretchedMessage, "Error", MsgButtons::Ok, MsgIcon::Error);
-    if (writer.manyNodes)
+    if (writer.splitPolygons > 0)
+        ShowMessageBox(CFormat(SplitPolygonsMessage, writer.splitPolygons, writer.splitPieces), "Warning",
+                       MsgButtons::Ok, MsgIcon::Warning);
+    else if (writer.manyNodes)
         ShowMessageBox(ManyNodesMessage, "Warning", MsgButtons::Ok, MsgIcon::Warning);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "InterchangeTestSupport.h"
 #include "RecordingMessageBoxes.h"
 #include "Unitmainform.h"
+#include "Unitmiscfunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -139,13 +140,73 @@ TEST_F(GdsWriter, PolygonOver200PointsWarns) {
     EXPECT_NE(boxes.shown()[0].text.find("more than 200 nodes"), std::string::npos);
 }
 
-// Cutting such a polygon to 8191 points used to write a wrong shape into a file that looked
-// complete; the save is now refused and the old file stays.
-TEST_F(GdsWriter, PolygonOverTheRecordLimitRefusesTheSaveAndKeepsTheOldFile) {
+// A rectilinear comb of 2250 teeth: 9003 points, more than one XY record holds.
+std::vector<std::int32_t> Comb(int teeth) {
+    std::vector<std::int32_t> p = {0, 0, 10 * teeth, 0, 10 * teeth, 100};
+    for (int k = teeth - 1; k >= 0; --k) {
+        const std::int32_t top = 1000 + k % 7;
+        p.insert(p.end(), {10 * k + 5, 100, 10 * k + 5, top, 10 * k, top, 10 * k, 100});
+    }
+    return p;
+}
+
+double Area(const std::vector<std::int32_t>& p) {
+    double a = 0;
+    const std::size_t n = p.size() / 2;
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++)
+        a += double(p[2 * j]) * p[2 * i + 1] - double(p[2 * i]) * p[2 * j + 1];
+    return std::fabs(a) / 2;
+}
+
+// Such a polygon used to refuse the whole save, so a file of another tool could not be saved.
+TEST_F(GdsWriter, PolygonOverTheRecordLimitIsWrittenAsPiecesOfTheSameArea) {
+    path = dir.File("comb.gds");
+    WriteFile(path, std::string("old contents"));
+    const std::vector<std::int32_t> comb = Comb(2250);
+    Main().AddPolygon(comb.data(), int(comb.size() / 2), 1);
+    Main().AddRectangle(0, -50, 10, -40, 1);
+    ASSERT_EQ(SaveGdsFile(layout, path).Save(), 1);
+    const auto boundaries = OfType(ListGds(FileBytes(path)), GDS_XY);
+    ASSERT_GE(boundaries.size(), 3u);   // the rectangle and at least two pieces
+    std::vector<std::vector<std::int32_t>> pieces;
+    for (std::size_t k = 0; k + 1 < boundaries.size(); ++k) {   // the rectangle is the last one
+        std::vector<std::int32_t> xy = boundaries[k].Ints();
+        ASSERT_LE(xy.size() / 2, 8191u);
+        ASSERT_EQ(xy[0], xy[xy.size() - 2]);   // closed
+        ASSERT_EQ(xy[1], xy.back());
+        xy.resize(xy.size() - 2);
+        pieces.push_back(xy);
+    }
+    // the pieces neither overlap nor leave anything out: every tooth, gap and stretch of the
+    // base lies in as many pieces as it lies in the comb, and the areas add up
+    double area = 0;
+    for (const auto& p : pieces) area += Area(p);
+    EXPECT_EQ(area, Area(comb));
+    const auto covering = [&](std::int32_t x, std::int32_t y) {
+        int n = 0;
+        for (const auto& p : pieces) n += PointInPolygon(x, y, p.data(), int(p.size() / 2)) ? 1 : 0;
+        return n;
+    };
+    for (int k = 0; k < 2250; k += 7) {
+        EXPECT_EQ(covering(10 * k + 2, 500), 1) << k;
+        EXPECT_EQ(covering(10 * k + 7, 500), 0) << k;
+        EXPECT_EQ(covering(10 * k + 7, 50), 1) << k;
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Warning");
+    EXPECT_EQ(boxes.shown()[0].text,
+              "The layout contains polygons with more than 8191 nodes, which\ncannot be stored in the "
+              "standard GDS-II file format.\nThey have been written as smaller polygons that cover the "
+              "same\narea (polygons split: 1, written in their place: " +
+                  std::to_string(boundaries.size() - 1) + ").");
+}
+
+// A polygon that no cut makes smaller (all its points within one unit) would be a wrong shape.
+TEST_F(GdsWriter, PolygonThatCannotBeCutRefusesTheSaveAndKeepsTheOldFile) {
     path = dir.File("keep.gds");
     WriteFile(path, std::string("old contents"));
     std::vector<std::int32_t> pts;
-    for (int i = 0; i < 9000; ++i) pts.push_back(i), pts.push_back(i % 3 == 0 ? 0 : 1000 + i);
+    for (int i = 0; i < 9000; ++i) pts.push_back((i / 2) % 2), pts.push_back(((i + 1) / 2) % 2);
     Main().AddPolygon(pts.data(), 9000, 1);
     EXPECT_EQ(SaveGdsFile(layout, path).Save(), 0);
     EXPECT_EQ(FileText(path), "old contents");
