@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -48,21 +49,23 @@ std::vector<std::int32_t> CalledIds(const SymbolDescription& s) {
 }
 
 // `source` and every symbol it reaches through calls, each once.
-void Closure(const SymbolDescription& source, std::vector<const SymbolDescription*>& out) {
-    if (std::find(out.begin(), out.end(), &source) != out.end()) return;
-    out.push_back(&source);
-    for (const std::int32_t id : source.ChildIds())
-        if (const SymbolDescription* c = source.Owner().SymbolById(id)) Closure(*c, out);
+std::vector<const SymbolDescription*> Closure(const SymbolDescription& source) {
+    std::vector<const SymbolDescription*> out{&source};
+    std::unordered_set<const SymbolDescription*> seen{&source};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        for (const std::int32_t id : out[i]->ChildIds())
+            if (const SymbolDescription* c = source.Owner().SymbolById(id); c && seen.insert(c).second)
+                out.push_back(c);
+    return out;
 }
 
 // Copying calls of `source` (of another layout) into `dest` would let dest reach itself: a
 // symbol of the closure is named like dest, or its namesake already calls dest.
 bool MakesCycleAcross(const SymbolDescription& source, const SymbolDescription& dest) {
-    std::vector<const SymbolDescription*> closure;
-    Closure(source, closure);
-    for (const SymbolDescription* x : closure) {
+    const auto callers = dest.Owner().CallersOf(dest.Id());
+    for (const SymbolDescription* x : Closure(source)) {
         const SymbolDescription* y = dest.Owner().SymbolByName(x->Name());
-        if (y && (y == &dest || y->CallsSymbol(dest.Id()))) return true;
+        if (y && (y == &dest || callers.count(y))) return true;
     }
     return false;
 }
@@ -108,45 +111,47 @@ bool SameContents(const SymbolDescription& a, const SymbolDescription& b) {
     return rb == NoRecord;
 }
 
+// Depth first from `source`, children in list order, each symbol once (a symbol reached
+// through several calls would only repeat the same answers); a stack of our own bounds the
+// depth by memory.
 bool CollectReplaceConflicts(SymbolDescription& source, Layout& destLayout, std::int32_t destId) {
-    if (SymbolDescription* y = destLayout.SymbolByName(source.Name())) {
-        if (!SameContents(source, *y)) OverwriteDialogList().push_back(source.Name());
-        // Whatever the contents: a call of the destination itself, or of one of its callers,
-        // would make the hierarchy recursive.
-        if (y->Id() == destId || y->CallsSymbol(destId)) {
-            Error("Cannot replace a parent symbol!");
-            return true;
+    struct Frame {
+        const SymbolDescription* s;
+        std::size_t next;
+    };
+    std::unordered_set<const SymbolDescription*> seen{&source};
+    std::vector<Frame> stack;
+    const auto visit = [&](const SymbolDescription& x) {
+        if (SymbolDescription* y = destLayout.SymbolByName(x.Name())) {
+            if (!SameContents(x, *y)) OverwriteDialogList().push_back(x.Name());
+            // Whatever the contents: a call of the destination itself, or of one of its
+            // callers, would make the hierarchy recursive.
+            if (y->Id() == destId || y->CallsSymbol(destId)) {
+                Error("Cannot replace a parent symbol!");
+                return true;
+            }
         }
+        stack.push_back({&x, 0});
+        return false;
+    };
+    if (visit(source)) return true;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next == f.s->ChildIds().size()) {
+            stack.pop_back();
+            continue;
+        }
+        const SymbolDescription* c = f.s->Owner().SymbolById(f.s->ChildIds()[f.next++]);
+        if (!c || !seen.insert(c).second) continue;
+        if (visit(*c)) return true;   // f is invalid from here
     }
-    for (const std::int32_t id : std::vector<std::int32_t>(source.ChildIds()))
-        if (SymbolDescription* c = source.Owner().SymbolById(id))
-            if (c != &source && CollectReplaceConflicts(*c, destLayout, destId)) return true;
     return false;
 }
 
-bool CopyContentsFrom(SymbolDescription& dest, SymbolDescription& source) {
-    const bool across = &dest.Owner() != &source.Owner();
-    if (across) {
-        for (const std::int32_t id : source.ChildIds()) {
-            const SymbolDescription* sc = source.Owner().SymbolById(id);
-            if (sc && MakesCycleAcross(*sc, dest)) {
-                Error("Cannot replace a parent symbol!");
-                return false;
-            }
-        }
-        for (const std::int32_t id : std::vector<std::int32_t>(source.ChildIds())) {
-            SymbolDescription* sc = source.Owner().SymbolById(id);
-            if (!sc || sc == &source) continue;
-            SymbolDescription* dc = NamesakeOrNew(dest.Owner(), sc->Name());
-            if (!dc || !CopyContentsFrom(*dc, *sc)) {
-                Error("Could not copy " + sc->Name());
-                return false;
-            }
-        }
-    } else if (&dest != &source && (source.CallsSymbol(dest.Id()))) {
-        Error("Cannot replace a parent symbol!");
-        return false;
-    }
+namespace {
+
+// Steps 2 and 3 of a whole-symbol copy: the records, once the called symbols are there.
+bool CopyOwnRecords(SymbolDescription& dest, const SymbolDescription& source, bool across) {
     bool ok = true;
     if (!SameContents(dest, source)) {
         dest.UndoList().Clear();
@@ -178,6 +183,82 @@ bool CopyContentsFrom(SymbolDescription& dest, SymbolDescription& source) {
     dest.DeselectAll();
     dest.RebuildChildList();
     return ok;
+}
+
+}  // namespace
+
+// Across layouts the called symbols are copied bottom-up before their callers, depth first
+// in child-list order with a stack of our own; a symbol copied once in this operation is
+// not copied again. A failure below is reported by every caller on the way up.
+bool CopyContentsFrom(SymbolDescription& dest, SymbolDescription& source) {
+    const bool across = &dest.Owner() != &source.Owner();
+    if (!across) {
+        if (&dest != &source && source.CallsSymbol(dest.Id())) {
+            Error("Cannot replace a parent symbol!");
+            return false;
+        }
+        return CopyOwnRecords(dest, source, false);
+    }
+    struct Frame {
+        SymbolDescription* dest;
+        SymbolDescription* source;
+        std::vector<std::int32_t> children;
+        std::size_t next;
+    };
+    std::unordered_set<const SymbolDescription*> copied, open;
+    std::vector<Frame> stack;
+    const auto enter = [&](SymbolDescription& d, SymbolDescription& s) {
+        for (const std::int32_t id : s.ChildIds()) {
+            const SymbolDescription* sc = s.Owner().SymbolById(id);
+            if (sc && MakesCycleAcross(*sc, d)) {
+                Error("Cannot replace a parent symbol!");
+                return false;
+            }
+        }
+        open.insert(&s);
+        stack.push_back({&d, &s, s.ChildIds(), 0});
+        return true;
+    };
+    // Each caller on the way up names the symbol it could not copy.
+    const auto unwind = [&](const SymbolDescription* failed) {
+        stack.pop_back();
+        for (; !stack.empty(); stack.pop_back()) {
+            Error("Could not copy " + failed->Name());
+            failed = stack.back().source;
+        }
+        return false;
+    };
+    if (!enter(dest, source)) return false;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next < f.children.size()) {
+            SymbolDescription* sc = f.source->Owner().SymbolById(f.children[f.next++]);
+            if (!sc || sc == f.source) continue;
+            SymbolDescription* dc = NamesakeOrNew(f.dest->Owner(), sc->Name());
+            if (!dc) {
+                Error("Could not copy " + sc->Name());
+                return unwind(f.source);
+            }
+            if (copied.count(sc)) {   // equal already: only the selection goes
+                dc->DeselectAll();
+                dc->RebuildChildList();
+                continue;
+            }
+            if (open.count(sc)) continue;   // a cycle in the source
+            if (!enter(*dc, *sc)) {
+                Error("Could not copy " + sc->Name());
+                return unwind(f.source);
+            }
+            continue;   // f is invalid from here
+        }
+        SymbolDescription* s = f.source;
+        const bool ok = CopyOwnRecords(*f.dest, *s, true);
+        open.erase(s);
+        copied.insert(s);
+        if (!ok) return unwind(s);
+        stack.pop_back();
+    }
+    return true;
 }
 
 bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {

@@ -3,6 +3,7 @@
 #include "EditFixtures.h"
 #include "RecordingMessageBoxes.h"
 #include "ScriptedEditDialogs.h"
+#include "SmallStack.h"
 #include "Unitselection.h"
 
 #include <functional>
@@ -297,6 +298,40 @@ TEST_F(Copy, UndoRestoresEveryWholeSymbolOperation) {
         }
         EXPECT_EQ(after, before);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A call of a deep chain pasted into another layout brings the whole chain along, each level
+// copied once before its caller, without a recursion per level (a small stack shows one).
+TEST_F(Copy, PasteOfADeepChainCopiesEveryLevelOnce) {
+    constexpr int Levels = 2000;
+    layout.NewSymbol(1, "C1")->AddRectangle(0, 0, 100, 100, 1);
+    for (int k = 2; k <= Levels; ++k) layout.NewSymbol(k, "C" + std::to_string(k))->AddCall(k - 1, 10, 0);
+    // A diamond at the top: both calls reach the whole chain, which is still copied once.
+    SymbolDescription* left = layout.NewSymbol(Levels + 1, "L");
+    left->AddCall(Levels, 0, 0);
+    SymbolDescription* right = layout.NewSymbol(Levels + 2, "R");
+    right->AddCall(Levels, 0, 0);
+    SymbolDescription* top = layout.NewSymbol(Levels + 3, "T");
+    top->AddCall(Levels + 1, 0, 0);
+    top->AddCall(Levels + 2, 0, 0);
+    Main().AddCall(Levels + 3, 0, 0);
+    SelectAll(Main());
+    SymbolDescription& dest = *other.MainSymbol();
+    bool ok = false;
+    RunOnSmallStack([&] { ok = CopySelectionFrom(dest, Main()); }, 128 * 1024);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+    ASSERT_EQ(other.Symbols().size(), std::size_t(Levels + 4));
+    const SymbolDescription* c2 = other.SymbolByName("C2");
+    ASSERT_NE(c2, nullptr);
+    ASSERT_EQ(c2->ChildIds().size(), 1u);
+    EXPECT_EQ(other.SymbolById(c2->ChildIds()[0])->Name(), "C1");
+    RunOnSmallStack([&] { dest.ComputeExtent(); }, 128 * 1024);
+    EXPECT_EQ(dest.GetExtent(), (Extent{10 * (Levels - 1), 0, 10 * (Levels - 1) + 100, 100}));
 }
 
 }  // namespace
