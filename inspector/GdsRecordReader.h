@@ -52,7 +52,7 @@ public:
     std::uint64_t Offset() const { return windowOffset_ + begin_; }
 
 private:
-    static constexpr std::size_t kWindow = 1 << 20;
+    static constexpr std::size_t kWindow = 256 * 1024;
 
     // At least n unread bytes in the window, unless the file or the part ends first.
     bool Fill(std::size_t n) { return filled_ - begin_ >= n || Refill(n); }
