@@ -6,6 +6,7 @@
 #include "NumberText.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
+#include "Unitmembers.h"
 #include "Unitmiscfunctions.h"
 #include "Unitselection.h"
 
@@ -206,8 +207,11 @@ void Ungroup(SymbolDescription& symbol) {
     const RecordIndex g = symbol.FirstSelected();
     if (g == NoRecord || HeaderKind(symbol.Header(g)) != DPGROUP || HeaderLength(symbol.Header(g)) < 5) return;
     const std::int32_t objects = symbol.RecordWords(g)[4];
+    // Only the records that are its members: an object count beyond them frees nothing else.
+    int left = MemberRecords(symbol, g);
     RecordIndex m = symbol.NextRecord(g);
-    for (std::int32_t i = 0; i < objects && m != NoRecord && HeaderHas(symbol.Header(m), DPMEMBER); ++i) {
+    for (std::int32_t i = 0; i < objects && left > 0 && m != NoRecord && HeaderHas(symbol.Header(m), DPMEMBER);
+         ++i) {
         // Recorded, so that one undo step brings the group back whole.
         symbol.UndoList().PushChanged(m, symbol.Record(m));
         std::int32_t& h = symbol.RecordWords(m)[0];
@@ -216,7 +220,9 @@ void Ungroup(SymbolDescription& symbol) {
         const int kind = HeaderKind(h);
         std::int32_t own = (kind == DPTEXT || kind == DPGROUP) && HeaderLength(h) > 3 ? symbol.RecordWords(m)[3] : 0;
         m = symbol.NextRecord(m);
-        for (; own > 0 && m != NoRecord && HeaderHas(symbol.Header(m), DPMEMBER); --own) m = symbol.NextRecord(m);
+        --left;
+        for (; own > 0 && left > 0 && m != NoRecord && HeaderHas(symbol.Header(m), DPMEMBER); --own, --left)
+            m = symbol.NextRecord(m);
     }
     DeleteHeaderOnly(symbol, g);
     UpdateSelection(symbol);

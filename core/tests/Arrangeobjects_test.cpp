@@ -350,6 +350,19 @@ TEST_F(Arrange, GroupClaimingMoreThanFollowsTakesOnlyItsMembers) {
     Ungroup(s);
     EXPECT_EQ(s.selection.selectedCount, 2);
     EXPECT_FALSE(s.IsSelected(other - 5));
+
+    // An object count beyond the member count frees no member of nothing that follows.
+    s.ClearContents();
+    const RecordIndex g2 = s.AddGroupRecord(0, 0, 2, 5);
+    SetMember(s, s.AddRectangle(0, 0, 10, 10, 1));
+    SetMember(s, s.AddRectangle(20, 0, 30, 10, 1));
+    const RecordIndex stray = s.AddRectangle(40, 0, 50, 10, 1);
+    SetMember(s, stray);
+    SetSelected(s, g2);
+    UpdateSelection(s);
+    Ungroup(s);
+    EXPECT_EQ(s.selection.selectedCount, 2);
+    EXPECT_TRUE(HeaderHas(s.Header(stray - 5), DPMEMBER));
 }
 
 }  // namespace

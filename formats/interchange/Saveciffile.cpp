@@ -7,6 +7,7 @@
 #include "Unitmainform.h"
 #include "Unitmiscfunctions.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -191,37 +192,50 @@ private:
 
     // The member counts of a text or group over the records that are written, so that the
     // reader marks exactly those as members. Returns the record after the owner's members.
+    // Nested owners keep a stack of their own, so any depth of groups is counted.
     RecordIndex Count(const SymbolDescription& s, RecordIndex owner, MemberCounts& c) {
-        const std::int32_t total = s.RecordWords(owner)[3];
-        std::int64_t consumed = 0;
+        struct Open {
+            RecordIndex owner;
+            std::int32_t total;
+            std::int64_t consumed;
+            MemberCounts counts;
+        };
+        std::vector<Open> open{{owner, s.RecordWords(owner)[3], 0, {}}};
         RecordIndex r = s.NextRecord(owner);
-        while (consumed < total && r != NoRecord && HeaderHas(s.Header(r), DPMEMBER)) {
-            const int k = HeaderKind(s.Header(r));
-            if (k == DPGROUP || k == DPTEXT) {
-                MemberCounts inner;
-                const std::int32_t innerTotal = s.RecordWords(r)[3];
-                const RecordIndex next = Count(s, r, inner);
-                counts_[r] = inner;
-                if (Writes(s, r)) {
-                    c.records += 1 + inner.records;
-                    c.objects += 1;
+        for (;;) {
+            Open& o = open.back();
+            if (o.consumed < o.total && r != NoRecord && HeaderHas(s.Header(r), DPMEMBER)) {
+                const int k = HeaderKind(s.Header(r));
+                if (k == DPGROUP || k == DPTEXT) {
+                    open.push_back({r, s.RecordWords(r)[3], 0, {}});
                 } else {
-                    // Members of an owner that is not written stand for themselves.
-                    c.records += inner.records;
-                    c.objects += inner.objects;
+                    if (Writes(s, r)) {
+                        ++o.counts.records;
+                        ++o.counts.objects;
+                    }
+                    ++o.consumed;
                 }
-                consumed += 1 + std::max<std::int32_t>(0, innerTotal);
-                r = next;
-            } else {
-                if (Writes(s, r)) {
-                    ++c.records;
-                    ++c.objects;
-                }
-                ++consumed;
                 r = s.NextRecord(r);
+                continue;
             }
+            const Open done = open.back();
+            open.pop_back();
+            if (open.empty()) {
+                c = done.counts;
+                return r;
+            }
+            counts_[done.owner] = done.counts;
+            Open& outer = open.back();
+            if (Writes(s, done.owner)) {
+                outer.counts.records += 1 + done.counts.records;
+                outer.counts.objects += 1;
+            } else {
+                // Members of an owner that is not written stand for themselves.
+                outer.counts.records += done.counts.records;
+                outer.counts.objects += done.counts.objects;
+            }
+            outer.consumed += 1 + std::max<std::int32_t>(0, done.total);
         }
-        return r;
     }
 
     void Definition(const SymbolDescription& s, std::int32_t id) {

@@ -1,5 +1,7 @@
 #include "Saveciffile.h"
 
+#include "Loadciffile.h"
+
 #include "InterchangeTestSupport.h"
 #include "RecordingMessageBoxes.h"
 #include "Unitmiscfunctions.h"
@@ -220,6 +222,32 @@ TEST_F(CifWriter, ExportedGroupsCountOnlyTheWrittenMembers) {
     EXPECT_EQ(TopBody(Save(3)), "(VexGroup 0 0 1 1);\nL L3;\nB 2 2 1 1;\nB 6 6 3 3;\n");
     EXPECT_EQ(TopBody(Save(-1)), "(VexGroup 0 0 3 3);\nL L1;\nB 2 2 1 1;\nL L3;\nB 2 2 1 1;\nL L1;\n"
                                  "B 4 4 2 2;\nL L3;\nB 6 6 3 3;\n");
+}
+
+// The member counts of nested groups were taken one recursion per level: a deep enough
+// nesting overflowed the stack.
+TEST_F(CifWriter, GroupsNestedAHundredThousandDeepWriteAndReadBack) {
+    const int depth = 100000;
+    layout.NewLayer(1, std::nullopt, -1, 0, 0);
+    for (int k = 0; k < depth; ++k) {
+        const RecordIndex g = Main().AddGroupRecord(k, 0, depth - k, 1);
+        if (k > 0) Main().RecordWords(g)[0] |= std::int32_t(DPMEMBER);
+    }
+    const RecordIndex box = Main().AddRectangle(0, 0, 2, 2, 1);
+    Main().RecordWords(box)[0] |= std::int32_t(DPMEMBER);
+    const std::string text = Save();
+    EXPECT_NE(text.find("(VexGroup 0 0 100000 1);\n(VexGroup 1 0 99999 1);\n"), std::string::npos);
+    EXPECT_NE(text.find("(VexGroup 99999 0 1 1);\nL L1;\nB 2 2 1 1;\n"), std::string::npos);
+
+    Layout back;
+    ASSERT_TRUE(LoadCifFile(back, path).Load());
+    EXPECT_TRUE(boxes.shown().empty());
+    const SymbolDescription* top = back.SymbolByName("MainSymbol");
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->RecordCount(), depth + 1);
+    EXPECT_EQ(top->RecordWords(0)[3], depth);
+    EXPECT_EQ(std::vector<std::int32_t>(top->Words().begin(), top->Words().end()),
+              std::vector<std::int32_t>(Main().Words().begin(), Main().Words().end()));
 }
 
 // Records on a layer whose slot was deleted used to be written under the last L statement.
