@@ -2,6 +2,7 @@
 
 #include "BoolRegions.h"
 #include "OutlineSeams.h"
+#include "OutlineSnap.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -85,6 +86,7 @@ void Bool_Engine::Do(BoolOperation operation) {
     } catch (const ClipperLib::clipperException& e) {
         throw Bool_Engine_Error(e.what());
     }
+    RepairCrossings(regions);
     std::vector<BoolOutline> result(regions.size());
     std::size_t points = 0;
     for (const BoolRegion& r : regions) {

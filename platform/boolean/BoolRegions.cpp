@@ -53,6 +53,23 @@ void ParallelFor(std::size_t n, const std::function<void(std::size_t)>& f) {
     if (error) std::rethrow_exception(error);
 }
 
+Regions RegionsOf(ClipperLib::PolyTree& tree) {
+    Regions out;
+    std::vector<ClipperLib::PolyNode*> outers(tree.Childs.begin(), tree.Childs.end());
+    while (!outers.empty()) {
+        ClipperLib::PolyNode* node = outers.back();
+        outers.pop_back();
+        BoolRegion& r = out.emplace_back();
+        r.outer = std::move(node->Contour);
+        for (const IntPoint& q : r.outer) r.box.Add({q.X, q.Y, q.X, q.Y});
+        for (ClipperLib::PolyNode* hole : node->Childs) {
+            r.holes.push_back(std::move(hole->Contour));
+            outers.insert(outers.end(), hole->Childs.begin(), hole->Childs.end());
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // A neighbourhood of this many polygons is united in one pass.
@@ -90,23 +107,6 @@ void Append(Regions& to, Regions&& from) {
         return;
     }
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-}
-
-Regions RegionsOf(ClipperLib::PolyTree& tree) {
-    Regions out;
-    std::vector<ClipperLib::PolyNode*> outers(tree.Childs.begin(), tree.Childs.end());
-    while (!outers.empty()) {
-        ClipperLib::PolyNode* node = outers.back();
-        outers.pop_back();
-        BoolRegion& r = out.emplace_back();
-        r.outer = std::move(node->Contour);
-        r.box = BoxOf(r.outer);
-        for (ClipperLib::PolyNode* hole : node->Childs) {
-            r.holes.push_back(std::move(hole->Contour));
-            outers.insert(outers.end(), hole->Childs.begin(), hole->Childs.end());
-        }
-    }
-    return out;
 }
 
 Regions Pass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip) {

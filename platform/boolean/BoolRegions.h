@@ -34,5 +34,8 @@ struct BoolRegion {
 std::vector<BoolRegion> CombineGroups(std::vector<ClipperLib::Path> a, std::vector<ClipperLib::Path> b,
                                       BoolOperation op);
 
+// The regions of a clipping result: each outer boundary with its holes.
+std::vector<BoolRegion> RegionsOf(ClipperLib::PolyTree& tree);
+
 // Runs f(0) .. f(n - 1) on up to eight threads; the first exception is passed on.
 void ParallelFor(std::size_t n, const std::function<void(std::size_t)>& f);

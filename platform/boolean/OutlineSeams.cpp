@@ -229,7 +229,7 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
                 if (rise % e.Dx() == 0) {
                     const IntPoint& from = p[e.index];
                     a = {e.ring, e.index, from.X < x ? x - from.X : from.X - x,
-                         IntPoint(x, e.ly + cInt(rise / e.Dx())), q.hole};
+                         IntPoint(x, e.ly + cInt(rise / e.Dx())), q.hole, 0, q.y - (e.ly + cInt(rise / e.Dx()))};
                 } else {
                     // Between grid points the seam runs to a vertex instead: the lower end
                     // of the edge, unless a vertex lies in the triangle between the hole's
@@ -301,12 +301,135 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
         }
     }
 
+    // A slanted seam can pass above the point of a higher hole whose own seam then runs down
+    // through it. Such a higher hole is joined again, looking past every ring edge and every
+    // other seam, lowest first: then no two seams cross.
+    {
+        auto lowest = [&](int hole) { return (*rings[hole])[start[hole]]; };
+        struct Seg {
+            IntPoint a, b;
+        };
+        std::vector<Seg> seams(rings.size());
+        std::vector<std::size_t> of(rings.size(), 0);
+        for (std::size_t k = 0; k < attachments.size(); ++k) {
+            of[attachments[k].child] = k;
+            seams[attachments[k].child] = {attachments[k].point, lowest(attachments[k].child)};
+        }
+        auto orient = [](const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+            const Wide d = Cross(b.X - a.X, b.Y - a.Y, c.X - a.X, c.Y - a.Y);
+            return d < 0 ? -1 : (d > 0 ? 1 : 0);
+        };
+        auto cross = [&](const Seg& u, const Seg& v) {
+            return orient(u.a, u.b, v.a) * orient(u.a, u.b, v.b) < 0 && orient(v.a, v.b, u.a) * orient(v.a, v.b, u.b) < 0;
+        };
+        // A new seam may meet one that was not looked at again: a few more rounds.
+        for (int round = 0; round < 4; ++round) {
+            // Seams that could meet, by the x-ranges they span.
+            std::vector<int> byX;
+            for (int r = 1; r < int(rings.size()); ++r)
+                if (!(seams[r].a == seams[r].b)) byX.push_back(r);
+            std::sort(byX.begin(), byX.end(), [&](int u, int v) {
+                return std::min(seams[u].a.X, seams[u].b.X) < std::min(seams[v].a.X, seams[v].b.X);
+            });
+            std::vector<char> again(rings.size(), 0);
+            bool any = false;
+            for (std::size_t i = 0; i < byX.size(); ++i) {
+                const Seg& u = seams[byX[i]];
+                const cInt right = std::max(u.a.X, u.b.X);
+                for (std::size_t j = i + 1; j < byX.size() && std::min(seams[byX[j]].a.X, seams[byX[j]].b.X) <= right; ++j)
+                    if (cross(u, seams[byX[j]])) {
+                        again[rank[byX[i]] > rank[byX[j]] ? byX[i] : byX[j]] = 1;
+                        any = true;
+                    }
+            }
+            if (!any) break;
+            {
+                std::vector<int> redo;
+                for (int r : byHeight)
+                    if (again[r]) redo.push_back(r);
+                for (int r : redo) seams[r] = {lowest(r), lowest(r)};
+                for (int hole : redo) {
+                    const IntPoint hp = lowest(hole);
+                    // The first edge or seam straight below, as y = num / den at hp.X.
+                    bool hit = false, seamHit = false;
+                    Wide hitNum = 0, hitDen = 1;
+                    int hitRing = 0;
+                    std::size_t hitIndex = 0;
+                    IntPoint ha, hb;
+                    auto consider = [&](const IntPoint& a, const IntPoint& b, bool isSeam, int ring, std::size_t index) {
+                        if (a.X == b.X || std::min(a.X, b.X) > hp.X || std::max(a.X, b.X) < hp.X) return;
+                        const IntPoint& l = a.X < b.X ? a : b;
+                        const IntPoint& rr = a.X < b.X ? b : a;
+                        const Wide den = rr.X - l.X, num = Wide(l.Y) * den + Wide(rr.Y - l.Y) * (hp.X - l.X);
+                        if (!(num < Wide(hp.Y) * den)) return;
+                        if (hit && !(num * hitDen > hitNum * den)) return;
+                        hit = true, seamHit = isSeam, hitNum = num, hitDen = den, hitRing = ring, hitIndex = index, ha = a, hb = b;
+                    };
+                    for (int r = 0; r < int(rings.size()); ++r) {
+                        if (r == hole) continue;
+                        const Path& p = *rings[r];
+                        for (std::size_t i = 0; i < p.size(); ++i) consider(p[i], p[(i + 1) % p.size()], false, r, i);
+                    }
+                    for (int r = 1; r < int(rings.size()); ++r)
+                        if (r != hole && !(seams[r].a == seams[r].b)) consider(seams[r].a, seams[r].b, true, r, 0);
+                    // The nearest vertex straight below.
+                    const VertexRef* below = nullptr;
+                    for (const VertexRef& v : vertices)
+                        if (v.x == hp.X && v.y < hp.Y && v.ring != hole && (!below || v.y > below->y)) below = &v;
+                    Attachment a{0, 0, -1, (*rings[0])[0], hole};
+                    if (below && (!hit || Wide(below->y) * hitDen >= hitNum)) {
+                        const IntPoint v(below->x, below->y);
+                        const VertexRef* at = ChooseOccurrence(v, 0, hp.Y - v.Y, [&](const VertexRef& r) { return r.ring != hole; });
+                        a = {at->ring, at->index, -1, v, hole, 0, hp.Y - v.Y};
+                    } else if (hit && !seamHit && hitNum % hitDen == 0) {
+                        const Path& p = *rings[hitRing];
+                        const IntPoint& from = p[hitIndex];
+                        a = {hitRing, hitIndex, from.X < hp.X ? hp.X - from.X : from.X - hp.X,
+                             IntPoint(hp.X, cInt(hitNum / hitDen)), hole, 0, hp.Y - cInt(hitNum / hitDen)};
+                    } else if (hit) {
+                        const IntPoint m = ha.Y <= hb.Y ? ha : hb;
+                        const int side = m.X > hp.X ? 1 : -1;
+                        const int pSide = orient(ha, hb, hp);
+                        IntPoint best = m;
+                        const Attachment* bestAlong = nullptr;  // a seam's foot inside an edge
+                        if (seamHit && attachments[of[hitRing]].along >= 0 && attachments[of[hitRing]].point == m)
+                            bestAlong = &attachments[of[hitRing]];
+                        auto candidate = [&](const IntPoint& v, const Attachment* along) {
+                            if (v == hp || (v.X - hp.X) * side < 0 || (v.X - m.X) * side > 0) return;
+                            const int o = orient(ha, hb, v);
+                            if (o != 0 && o != pSide) return;
+                            const Wide om = Cross(m.X - hp.X, m.Y - hp.Y, v.X - hp.X, v.Y - hp.Y);
+                            if (om != 0 && (om > 0 ? 1 : -1) != -side) return;
+                            const Wide c = Cross(v.X - hp.X, v.Y - hp.Y, best.X - hp.X, best.Y - hp.Y);
+                            if ((c != 0 && (c > 0 ? 1 : -1) == side) || (c == 0 && hp.Y - v.Y < hp.Y - best.Y))
+                                best = v, bestAlong = along;
+                        };
+                        for (const VertexRef& vr : vertices) candidate(IntPoint(vr.x, vr.y), nullptr);
+                        for (int r = 1; r < int(rings.size()); ++r) {
+                            const Attachment& t = attachments[of[r]];
+                            if (r != hole && t.along >= 0 && !(seams[r].a == seams[r].b)) candidate(t.point, &t);
+                        }
+                        if (bestAlong) {
+                            a = {bestAlong->ring, bestAlong->index, bestAlong->along, best, hole, hp.X - best.X, hp.Y - best.Y};
+                        } else {
+                            const VertexRef* at = ChooseOccurrence(best, hp.X - best.X, hp.Y - best.Y,
+                                                                   [&](const VertexRef& r) { return r.ring != hole; });
+                            if (at) a = {at->ring, at->index, -1, best, hole, hp.X - best.X, hp.Y - best.Y};
+                        }
+                    }
+                    attachments[of[hole]] = a;
+                    seams[hole] = {a.point, hp};
+                }
+            }
+        }
+    }
+
     // Holes joined at one vertex are walked in turn from the edge that arrives there, so that
     // their seams do not cross: by falling angle from the edge that leaves.
     std::sort(attachments.begin(), attachments.end(), [&](const Attachment& a, const Attachment& b) {
         if (std::tie(a.ring, a.index, a.along) != std::tie(b.ring, b.index, b.along))
             return std::tie(a.ring, a.index, a.along) < std::tie(b.ring, b.index, b.along);
-        if (a.along < 0) {
+        {
             const Path& r = *rings[a.ring];
             const IntPoint& v = r[a.index];
             const IntPoint& next = r[(a.index + 1) % r.size()];

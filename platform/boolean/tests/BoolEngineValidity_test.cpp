@@ -41,6 +41,91 @@ void ExpectValidForEveryOperation(const std::vector<BoolOutline>& a, const std::
 
 BoolOutline Quad(std::initializer_list<BoolPoint> points) { return BoolOutline(points); }
 
+// Boxes turned by any angle, their corners on the grid, heaped so that they overlap.
+BoolOutline RotatedBox(std::mt19937& rng, double field) {
+    std::uniform_real_distribution<double> pos(0, field), len(20, 200), turn(0, std::numbers::pi);
+    const double cx = pos(rng), cy = pos(rng), l = len(rng), w = len(rng), t = turn(rng);
+    const double c = std::cos(t), s = std::sin(t);
+    BoolOutline o;
+    for (auto [u, v] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+        o.push_back({std::round(cx + u * l / 2 * c - v * w / 2 * s), std::round(cy + u * l / 2 * s + v * w / 2 * c)});
+    return o;
+}
+
+// A star drawn in one stroke: n points, every k-th joined, so that the outline crosses itself.
+BoolOutline Star(std::mt19937& rng, double field) {
+    std::uniform_real_distribution<double> pos(0, field), radius(40, 250), turn(0, 2 * std::numbers::pi);
+    std::uniform_int_distribution<int> points(5, 9);
+    const int n = points(rng), k = n / 2;
+    const double cx = pos(rng), cy = pos(rng), r = radius(rng), t0 = turn(rng);
+    BoolOutline o;
+    for (int i = 0; i < n; ++i) {
+        const double t = t0 + 2 * std::numbers::pi * (i * k % n) / n;
+        o.push_back({std::round(cx + r * std::cos(t)), std::round(cy + r * std::sin(t))});
+    }
+    return o;
+}
+
+// A ring as one outline: the outer circle, a seam in, the inner circle backwards, the seam out.
+BoolOutline Ring(std::mt19937& rng, double field) {
+    std::uniform_real_distribution<double> pos(0, field), radius(60, 300), width(0.2, 0.8);
+    const double cx = pos(rng), cy = pos(rng), ro = radius(rng), ri = ro * width(rng);
+    constexpr int n = 24;
+    BoolOutline o;
+    for (int i = 0; i <= n; ++i) {
+        const double t = -std::numbers::pi / 2 + 2 * std::numbers::pi * i / n;
+        o.push_back({std::round(cx + ro * std::cos(t)), std::round(cy + ro * std::sin(t))});
+    }
+    for (int i = 0; i <= n; ++i) {
+        const double t = -std::numbers::pi / 2 - 2 * std::numbers::pi * i / n;
+        o.push_back({std::round(cx + ri * std::cos(t)), std::round(cy + ri * std::sin(t))});
+    }
+    return o;
+}
+
+BoolOutline AnyShape(std::mt19937& rng, double field) {
+    switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
+    case 0: return RotatedBox(rng, field);
+    case 1: return Star(rng, field);
+    default: return Ring(rng, field);
+    }
+}
+
+struct RandomCase {
+    const char* name;
+    BoolOutline (*shape)(std::mt19937&, double);
+    int a, b;       // shapes per group
+    double field;   // side of the square they lie on
+    unsigned seed;
+};
+
+void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
+
+class RandomSlantedInput : public ::testing::TestWithParam<RandomCase> {};
+
+TEST_P(RandomSlantedInput, GivesValidOutlinesForEveryOperation) {
+    const RandomCase& c = GetParam();
+    std::mt19937 rng(c.seed);
+    std::vector<BoolOutline> a, b;
+    for (int i = 0; i < c.a; ++i) a.push_back(c.shape(rng, c.field));
+    for (int i = 0; i < c.b; ++i) b.push_back(c.shape(rng, c.field));
+    ExpectValidForEveryOperation(a, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boolean, RandomSlantedInput,
+    ::testing::Values(RandomCase{"RotatedBoxes1", RotatedBox, 200, 100, 2000, 1},
+                      RandomCase{"RotatedBoxes2", RotatedBox, 400, 200, 3000, 2},
+                      RandomCase{"RotatedBoxes3", RotatedBox, 600, 200, 3000, 3},
+                      RandomCase{"RotatedBoxesDense", RotatedBox, 500, 300, 1000, 4},
+                      RandomCase{"RotatedBoxesSparse", RotatedBox, 800, 100, 8000, 5},
+                      RandomCase{"Stars1", Star, 100, 50, 2000, 6},
+                      RandomCase{"Stars2", Star, 300, 100, 3000, 7},
+                      RandomCase{"Rings1", Ring, 150, 50, 3000, 8},
+                      RandomCase{"Rings2", Ring, 300, 100, 4000, 9},
+                      RandomCase{"Mixed", AnyShape, 300, 300, 2500, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A hole over a slanted edge whose nearer end another edge hides: the seam must not run to
 // that end through the outer boundary.
 TEST(BoolEngineSeams, ASeamRunsOnlyToAPointTheHoleSees) {

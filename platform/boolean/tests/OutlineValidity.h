@@ -4,9 +4,9 @@
 //   repeated at the end) and runs counter-clockwise;
 // - no two edges of the result cross properly (seams run along their own track and touch
 //   the boundary only at points, so they never cross anything);
-// - the absolute shoelace area of the outlines is the area they cover (an even-odd fill of
-//   all outlines at once, by the clipping library on the same points: without crossings it
-//   adds no point of its own, so the comparison is exact);
+// - the absolute shoelace area of the outlines is the area they cover with an even-odd fill
+//   of all outlines at once (summed slab by slab between the points' x: without crossings the
+//   edges keep their order inside a slab);
 // - that area is the area of the input's region, as a single clipping pass computes it on
 //   coordinates 1024 times finer, within what rounding the result's new points to the grid
 //   can move.
@@ -103,6 +103,44 @@ inline std::string FirstCrossing(const std::vector<Edge>& edges) {
     return {};
 }
 
+// The area an even-odd fill of the edges covers; the edges must not cross properly.
+inline long double EvenOddArea(const std::vector<Edge>& edges) {
+    struct Span {
+        std::int64_t x0, x1;
+        long double y0, slope;
+    };
+    std::vector<Span> spans;
+    std::vector<std::int64_t> xs;
+    for (const Edge& e : edges) {
+        if (e.a.x == e.b.x) continue;
+        const IPoint& l = e.a.x < e.b.x ? e.a : e.b;
+        const IPoint& r = e.a.x < e.b.x ? e.b : e.a;
+        spans.push_back({l.x, r.x, (long double)l.y, (long double)(r.y - l.y) / (long double)(r.x - l.x)});
+        xs.push_back(l.x);
+        xs.push_back(r.x);
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(spans.begin(), spans.end(), [](const Span& u, const Span& v) { return u.x0 < v.x0; });
+    std::vector<const Span*> active;
+    std::vector<std::pair<long double, long double>> ys;  // heights at both sides of a slab
+    std::size_t next = 0;
+    long double total = 0;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        const std::int64_t x0 = xs[k], x1 = xs[k + 1];
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const Span* s) { return s->x1 <= x0; }),
+                     active.end());
+        while (next < spans.size() && spans[next].x0 <= x0) active.push_back(&spans[next++]);
+        ys.clear();
+        for (const Span* s : active)
+            ys.push_back({s->y0 + s->slope * (long double)(x0 - s->x0), s->y0 + s->slope * (long double)(x1 - s->x0)});
+        std::sort(ys.begin(), ys.end(), [](const auto& u, const auto& v) { return u.first + u.second < v.first + v.second; });
+        for (std::size_t i = 0; i + 1 < ys.size(); i += 2)
+            total += (ys[i + 1].first - ys[i].first + ys[i + 1].second - ys[i].second) * (long double)(x1 - x0) / 2;
+    }
+    return total;
+}
+
 inline ClipperLib::Path ToPath(const BoolOutline& o, double scale) {
     ClipperLib::Path p;
     for (const BoolPoint& q : o) p.push_back({ClipperLib::cInt(std::llround(q.x * scale)), ClipperLib::cInt(std::llround(q.y * scale))});
@@ -183,17 +221,11 @@ inline std::string OutlineFaults(const std::vector<BoolOutline>& result, const s
     }
 
     // What the outlines cover, with an even-odd fill of all of them.
-    ClipperLib::Paths paths, filled;
-    for (const BoolOutline& o : result) paths.push_back(ToPath(o, 1));
-    {
-        ClipperLib::Clipper c;
-        c.AddPaths(paths, ClipperLib::ptSubject, true);
-        c.Execute(ClipperLib::ctUnion, filled, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-    }
-    const Wide covered = TwiceArea(filled);
-    if (covered != shoelace) {
+    const long double covered = EvenOddArea(edges);
+    if (std::fabs(double(covered - (long double)(shoelace) / 2)) > 0.25) {
         std::ostringstream s;
-        s << "shoelace area " << double(shoelace) / 2 << " but the outlines cover " << double(covered) / 2;
+        s.precision(15);
+        s << "shoelace area " << double(shoelace) / 2 << " but the outlines cover " << double(covered);
         return s.str();
     }
 

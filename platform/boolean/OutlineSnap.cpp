@@ -1,0 +1,302 @@
+#include "OutlineSnap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+
+namespace {
+
+using Wide = __int128;
+
+bool AxisParallel(const Path& p) {
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const IntPoint& a = p[i];
+        const IntPoint& b = p[(i + 1) % p.size()];
+        if (a.X != b.X && a.Y != b.Y) return false;
+    }
+    return true;
+}
+
+bool AxisParallel(const BoolRegion& r) {
+    if (!AxisParallel(r.outer)) return false;
+    for (const Path& h : r.holes)
+        if (!AxisParallel(h)) return false;
+    return true;
+}
+
+// Whether the segment a-b meets the closed square of side 1 centred on v (exact, on doubled
+// coordinates).
+bool ThroughPixel(const IntPoint& a, const IntPoint& b, const IntPoint& v) {
+    const Wide x0 = Wide(2) * v.X - 1, x1 = Wide(2) * v.X + 1, y0 = Wide(2) * v.Y - 1, y1 = Wide(2) * v.Y + 1;
+    if (Wide(2) * std::max(a.X, b.X) < x0 || Wide(2) * std::min(a.X, b.X) > x1) return false;
+    if (Wide(2) * std::max(a.Y, b.Y) < y0 || Wide(2) * std::min(a.Y, b.Y) > y1) return false;
+    const Wide dx = b.X - a.X, dy = b.Y - a.Y;
+    bool above = false, below = false;
+    for (const auto& [cx, cy] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) {
+        const Wide s = dx * (cy - Wide(2) * a.Y) - dy * (cx - Wide(2) * a.X);
+        if (s >= 0) above = true;
+        if (s <= 0) below = true;
+    }
+    return above && below;
+}
+
+// Consecutive repeats and spikes (a point between two equal ones) carry no area.
+void RemoveSpikes(Path& p) {
+    Path out;
+    out.reserve(p.size());
+    for (const IntPoint& q : p) {
+        if (!out.empty() && out.back() == q) continue;
+        if (out.size() >= 2 && out[out.size() - 2] == q) {
+            out.pop_back();
+            continue;
+        }
+        out.push_back(q);
+    }
+    // The same across the wrap-around.
+    bool changed = true;
+    while (changed && out.size() >= 3) {
+        changed = false;
+        if (out.back() == out.front()) {
+            out.pop_back();
+            changed = true;
+        } else if (out[out.size() - 2] == out.front()) {
+            out.pop_back();
+            out.pop_back();
+            changed = true;
+        } else if (out.back() == out[1]) {
+            out.pop_back();
+            out.erase(out.begin());
+            changed = true;
+        }
+    }
+    if (out.size() < 3) out.clear();
+    p = std::move(out);
+}
+
+bool PointLess(const IntPoint& u, const IntPoint& v) { return u.X != v.X ? u.X < v.X : u.Y < v.Y; }
+
+int Orient(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+    const Wide d = Wide(b.X - a.X) * (c.Y - a.Y) - Wide(b.Y - a.Y) * (c.X - a.X);
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
+bool ProperlyCross(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+    return Orient(a, b, c) * Orient(a, b, d) < 0 && Orient(c, d, a) * Orient(c, d, b) < 0;
+}
+
+// The grid point nearest to where a-b crosses c-d (they cross properly).
+IntPoint RoundedCrossing(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+    const long double rx = b.X - a.X, ry = b.Y - a.Y, sx = d.X - c.X, sy = d.Y - c.Y;
+    const long double t = ((c.X - a.X) * sy - (c.Y - a.Y) * sx) / (rx * sy - ry * sx);
+    return IntPoint(cInt(std::llround(a.X + t * rx)), cInt(std::llround(a.Y + t * ry)));
+}
+
+// Edges of many rings, bucketed by the cells of a square grid that they pass.
+struct EdgeGrid {
+    cInt cell = 1;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;  // (cell, edge), by cell
+
+    static std::uint64_t Key(cInt cx, cInt cy) {
+        return (std::uint64_t(std::uint32_t(cx)) << 32) | std::uint32_t(cy);
+    }
+    cInt CellOf(cInt v) const { return v >= 0 ? v / cell : -((-v + cell - 1) / cell); }
+
+    // The cells the segment passes, with a margin of a step or two.
+    template <class F>
+    void Cells(const IntPoint& a, const IntPoint& b, F&& f) const {
+        const cInt xlo = std::min(a.X, b.X), xhi = std::max(a.X, b.X);
+        for (cInt cx = CellOf(xlo - 1); cx <= CellOf(xhi + 1); ++cx) {
+            double ylo, yhi;
+            if (a.X == b.X) {
+                ylo = double(std::min(a.Y, b.Y)), yhi = double(std::max(a.Y, b.Y));
+            } else {
+                const double c0 = std::max(double(xlo), double(cx) * double(cell) - 1);
+                const double c1 = std::min(double(xhi), double(cx + 1) * double(cell) + 1);
+                const double t0 = (c0 - double(a.X)) / double(b.X - a.X), t1 = (c1 - double(a.X)) / double(b.X - a.X);
+                const double y0 = double(a.Y) + t0 * double(b.Y - a.Y), y1 = double(a.Y) + t1 * double(b.Y - a.Y);
+                ylo = std::min(y0, y1), yhi = std::max(y0, y1);
+            }
+            ylo = std::max(ylo, double(std::min(a.Y, b.Y))) - 2;
+            yhi = std::min(yhi, double(std::max(a.Y, b.Y))) + 2;
+            for (cInt cy = CellOf(cInt(std::floor(ylo))); cy <= CellOf(cInt(std::ceil(yhi))); ++cy) f(Key(cx, cy));
+        }
+    }
+};
+
+// Inserts the bend points of each edge, in their order along it.
+void Bend(Path& p, std::vector<std::pair<std::size_t, IntPoint>>& bends) {
+    std::sort(bends.begin(), bends.end(), [&](const auto& u, const auto& v) {
+        if (u.first != v.first) return u.first < v.first;
+        const IntPoint& a = p[u.first];
+        const IntPoint& b = p[(u.first + 1) % p.size()];
+        const Wide dx = b.X - a.X, dy = b.Y - a.Y;
+        const Wide su = dx * (u.second.X - a.X) + dy * (u.second.Y - a.Y);
+        const Wide sv = dx * (v.second.X - a.X) + dy * (v.second.Y - a.Y);
+        return su != sv ? su < sv : PointLess(u.second, v.second);
+    });
+    Path out;
+    out.reserve(p.size() + bends.size());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        out.push_back(p[i]);
+        for (; k < bends.size() && bends[k].first == i; ++k) out.push_back(bends[k].second);
+    }
+    RemoveSpikes(out);
+    p = std::move(out);
+}
+
+bool OnSegment(const IntPoint& p, const IntPoint& a, const IntPoint& b) {
+    return Orient(a, b, p) == 0 && std::min(a.X, b.X) <= p.X && p.X <= std::max(a.X, b.X) &&
+           std::min(a.Y, b.Y) <= p.Y && p.Y <= std::max(a.Y, b.Y);
+}
+
+// One round over the rings: finds the edges that cross and bends them. False when none cross.
+// `touches` gets the pairs of rings (a ring with itself included) whose boundaries meet at
+// a point other than the shared end of two neighbouring edges.
+bool RepairRound(std::vector<Path*>& rings, const BoolBox& box, std::size_t edgeCount, std::vector<char>& bent,
+                 std::vector<std::pair<std::size_t, std::size_t>>& touches) {
+    touches.clear();
+    std::vector<std::size_t> first(rings.size() + 1, 0);
+    for (std::size_t r = 0; r < rings.size(); ++r) first[r + 1] = first[r] + rings[r]->size();
+    auto ringOf = [&](std::size_t e) { return std::size_t(std::upper_bound(first.begin(), first.end(), e) - first.begin()) - 1; };
+    auto ends = [&](std::size_t e, IntPoint& a, IntPoint& b) {
+        const std::size_t r = ringOf(e), i = e - first[r];
+        const Path& p = *rings[r];
+        a = p[i];
+        b = p[(i + 1) % p.size()];
+    };
+
+    EdgeGrid grid;
+    const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
+    grid.cell = std::max<cInt>(8, cInt(std::sqrt(area / double(std::max<std::size_t>(edgeCount, 1))) * 2));
+    for (std::size_t e = 0; e < first.back(); ++e) {
+        IntPoint a, b;
+        ends(e, a, b);
+        grid.Cells(a, b, [&](std::uint64_t key) { grid.entries.push_back({key, std::uint32_t(e)}); });
+    }
+    std::sort(grid.entries.begin(), grid.entries.end());
+
+    // Each crossing is mended by bending an edge through the end of the other that lies
+    // within its pixel; failing that both meet at the rounded crossing point.
+    std::vector<std::pair<std::size_t, IntPoint>> bends;  // (edge, point)
+    for (std::size_t lo = 0; lo < grid.entries.size();) {
+        std::size_t hi = lo;
+        while (hi < grid.entries.size() && grid.entries[hi].first == grid.entries[lo].first) ++hi;
+        for (std::size_t i = lo; i < hi; ++i)
+            for (std::size_t j = i + 1; j < hi; ++j) {
+                const std::size_t e = grid.entries[i].second, f = grid.entries[j].second;
+                IntPoint a, b, c, d;
+                ends(e, a, b);
+                ends(f, c, d);
+                if (!ProperlyCross(a, b, c, d)) {
+                    const std::size_t re = ringOf(e), rf = ringOf(f);
+                    const std::size_t n = rings[re]->size();
+                    const bool neighbours = re == rf && (f == e + 1 || e == f + 1 || (e - first[re]) + (f - first[re]) == n - 1);
+                    if (!neighbours && (OnSegment(a, c, d) || OnSegment(b, c, d) || OnSegment(c, a, b) || OnSegment(d, a, b)))
+                        touches.push_back({re, rf});
+                    continue;
+                }
+                bool mended = false;
+                for (const IntPoint& w : {c, d})
+                    if (ThroughPixel(a, b, w)) bends.push_back({e, w}), mended = true;
+                for (const IntPoint& w : {a, b})
+                    if (ThroughPixel(c, d, w)) bends.push_back({f, w}), mended = true;
+                if (!mended) {
+                    const IntPoint x = RoundedCrossing(a, b, c, d);
+                    if (!(x == a) && !(x == b)) bends.push_back({e, x});
+                    if (!(x == c) && !(x == d)) bends.push_back({f, x});
+                }
+            }
+        lo = hi;
+    }
+    if (bends.empty()) return false;
+    std::sort(bends.begin(), bends.end(), [](const auto& u, const auto& v) {
+        return u.first != v.first ? u.first < v.first : PointLess(u.second, v.second);
+    });
+    bends.erase(std::unique(bends.begin(), bends.end(),
+                            [](const auto& u, const auto& v) { return u.first == v.first && u.second == v.second; }),
+                bends.end());
+    // Per ring, with edge numbers of the ring; rings in reverse so that numbers stay valid.
+    std::vector<std::pair<std::size_t, IntPoint>> own;
+    for (std::size_t k = 0; k < bends.size();) {
+        const std::size_t r = ringOf(bends[k].first);
+        own.clear();
+        for (; k < bends.size() && ringOf(bends[k].first) == r; ++k) own.push_back({bends[k].first - first[r], bends[k].second});
+        Bend(*rings[r], own);
+        bent[r] = 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+}
+
+void RepairCrossings(std::vector<BoolRegion>& regions) {
+    // Regions with a slanted edge, and those near enough to them to be crossed.
+    BoolBox near;
+    for (const BoolRegion& r : regions)
+        if (!AxisParallel(r)) near.Add(r.box);
+    if (near.Empty()) return;
+    near = {near.x0 - 1, near.y0 - 1, near.x1 + 1, near.y1 + 1};
+    std::vector<Path*> rings;
+    std::vector<std::size_t> regionOf;
+    std::size_t edges = 0;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        BoolRegion& r = regions[i];
+        if (!r.box.Touches(near)) continue;
+        rings.push_back(&r.outer);
+        regionOf.push_back(i);
+        for (Path& h : r.holes) {
+            rings.push_back(&h);
+            regionOf.push_back(i);
+        }
+    }
+    for (const Path* p : rings) edges += p->size();
+    std::vector<char> bent(rings.size(), 0);
+    std::vector<std::pair<std::size_t, std::size_t>> touches;
+    for (int round = 0; round < 8 && RepairRound(rings, near, edges, bent, touches); ++round) {}
+
+    // Regions that were bent, or whose boundaries meet, may overlap or pass a meeting point
+    // crossing over: their union is worked out again from points that no longer cross (so
+    // that the clipping library makes no new one) and comes out in order.
+    std::vector<std::size_t> parent(regions.size());
+    for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    std::vector<char> redo(regions.size(), 0);
+    for (std::size_t k = 0; k < rings.size(); ++k)
+        if (bent[k]) redo[regionOf[k]] = 1;
+    for (const auto& [r, s] : touches) {
+        redo[regionOf[r]] = redo[regionOf[s]] = 1;
+        parent[Root(parent, regionOf[r])] = Root(parent, regionOf[s]);
+    }
+    std::vector<std::vector<std::size_t>> groups(regions.size());
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        if (redo[i]) groups[Root(parent, i)].push_back(i);
+    std::vector<BoolRegion> out;
+    out.reserve(regions.size());
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        if (!redo[i]) out.push_back(std::move(regions[i]));
+    std::vector<std::vector<BoolRegion>> redone(regions.size());
+    ParallelFor(regions.size(), [&](std::size_t g) {
+        if (groups[g].empty()) return;
+        ClipperLib::Clipper c;
+        for (std::size_t i : groups[g]) {
+            c.AddPath(regions[i].outer, ClipperLib::ptSubject, true);
+            for (const Path& h : regions[i].holes) c.AddPath(h, ClipperLib::ptSubject, true);
+        }
+        ClipperLib::PolyTree tree;
+        c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        redone[g] = RegionsOf(tree);
+    });
+    for (std::vector<BoolRegion>& g : redone)
+        for (BoolRegion& r : g) out.push_back(std::move(r));
+    regions = std::move(out);
+}
