@@ -42,16 +42,16 @@ const GlyphFont* FontFor(const LOGFONT& lf) {
 std::int32_t ClearFraction(std::int32_t v) { return std::int32_t(std::uint32_t(v >> 16) << 16); }
 std::int32_t Mid(std::int32_t a, std::int32_t b) { return std::int32_t((std::int64_t(a) + b) >> 1); }
 
+bool InCoordinateRange(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+
 // The pen moved by `step` nm and cut toward zero; false, the pen unchanged, when that
 // leaves the coordinate range.
 bool StepPen(double step, std::int32_t& pen) {
     const double next = std::trunc(step + pen);
-    if (!(next >= -2147483648.0 && next <= 2147483647.0)) return false;
+    if (!InCoordinateRange(next)) return false;
     pen = std::int32_t(next);
     return true;
 }
-
-bool InCoordinateRange(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
 
 void ShowConversionError() {
     ShowMessageBox("Unexpected error during text to polygon conversion", "Error", MsgButtons::Ok, MsgIcon::Error);
