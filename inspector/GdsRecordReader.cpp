@@ -24,6 +24,7 @@ bool GdsRecordReader::Refill(std::size_t n) {
     const std::uint64_t rest = end_ > at ? end_ - at : 0;
     const std::size_t want = std::size_t(std::min<std::uint64_t>(rest, std::max(n, kWindow) - left));
     if (buffer_.size() < left + want) buffer_.resize(left + want);
-    filled_ += file_.ReadAt(at, buffer_.data() + left, want);
+    filled_ += sequential_ ? sequential_->Read(buffer_.data() + left, want)
+                           : file_.ReadAt(at, buffer_.data() + left, want);
     return filled_ >= n;
 }

@@ -21,9 +21,10 @@ class GdsRecordReader {
 public:
     enum class Result { Ok, NoLength, BadLength, Short };
 
-    // Reads the bytes [start, end) of the file and no others.
-    explicit GdsRecordReader(const BinaryInputFile& file, std::uint64_t start = 0,
-                             std::uint64_t end = std::numeric_limits<std::uint64_t>::max())
+    // Reads on from where the file stands, as a pipe is read too.
+    explicit GdsRecordReader(BinaryInputFile& file) : file_(file), sequential_(&file), windowOffset_(file.Tell()) {}
+    // Reads the bytes [start, end) of the file and no others, apart from its position.
+    GdsRecordReader(const BinaryInputFile& file, std::uint64_t start, std::uint64_t end)
         : file_(file), end_(end), windowOffset_(start) {}
 
     bool ReadExact(std::uint8_t* out, std::size_t n);
@@ -59,7 +60,8 @@ private:
     bool Refill(std::size_t n);
 
     const BinaryInputFile& file_;
-    std::uint64_t end_;
+    BinaryInputFile* sequential_ = nullptr;
+    std::uint64_t end_ = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t windowOffset_;  // file offset of buffer_[0]
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0;   // first unread byte

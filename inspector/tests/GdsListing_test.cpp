@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -359,6 +361,23 @@ TEST_F(ListingTest, ScaledValuesSaturate) {
     EXPECT_TRUE(List(s));
     EXPECT_EQ(Body(), (std::vector<std::string>{"0F03 WIDTH, value: 9223372036854775807",
                                                 "0F03 WIDTH, value: -9223372036854775808"}));
+}
+
+// A stream that comes through a pipe is read in order, as any stream is.
+TEST_F(ListingTest, StreamFromAPipe) {
+    GdsStream s;
+    s.Start().Int16(0x05, {1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0}).String(0x06, "TOP");
+    for (int k = 0; k < 100; ++k) s.Empty(0x08).Int16(0x0D, {k}).Int32(0x10, {0, 0, 1, 0, 1, 1, 0, 0}).Empty(0x11);
+    s.Empty(0x07).Empty(0x04);
+    EXPECT_TRUE(List(s));
+    const auto fromFile = Body();
+    const std::string pipe = path_ + ".pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { s.Write(pipe); });
+    EXPECT_TRUE(ListGdsRecords(pipe));
+    writer.join();
+    fs::remove(pipe);
+    EXPECT_EQ(Body(), fromFile);
 }
 
 TEST_F(ListingTest, ANewListingReplacesTheOld) {
