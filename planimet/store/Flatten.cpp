@@ -400,12 +400,37 @@ bool VEXLayout::ExpandSymbolRef() {
 
 // ---- The flatten loop --------------------------------------------------------------------------
 
-void VEXLayout::CutCyclesInRecords(std::vector<std::uint32_t>& list, std::size_t from, std::size_t to,
-                                   std::unordered_map<std::int32_t, int>& state,
-                                   std::unordered_set<std::int32_t>& groupPath) {
-    for (std::size_t m = from; m < to && m < list.size();) {
-        const std::uint32_t len = RecordLength(list[m]);
-        if (len == 0) break;
+// Symbols that reach themselves, directly or through other symbols and groups, would feed
+// the loop without end: the reference that closes each such cycle is cut. The walk goes
+// depth first through symbols and groups with a stack of its own, each symbol once (state 1
+// while open, 2 when done); a group is entered again only from another symbol, as each
+// symbol has its own path of open groups.
+void VEXLayout::CutCyclesBeforeFlatten() {
+    struct Frame {
+        std::vector<std::uint32_t>* list;
+        std::size_t m, to;
+        std::int32_t symbol;   // the symbol whose body this is, or 0
+        std::int32_t group;    // the group whose body this is, or 0
+    };
+    std::unordered_map<std::int32_t, int> state;
+    std::vector<std::unordered_set<std::int32_t>> groupPaths(1);
+    std::vector<Frame> stack{{&elements_, 0, elementEnd_, 0, 0}};
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        std::vector<std::uint32_t>& list = *f.list;
+        const std::uint32_t len = f.m < f.to && f.m < list.size() ? RecordLength(list[f.m]) : 0;
+        if (len == 0) {
+            if (f.symbol != 0) {
+                state[f.symbol] = 2;
+                groupPaths.pop_back();
+            } else if (f.group != 0) {
+                groupPaths.back().erase(f.group);
+            }
+            stack.pop_back();
+            continue;
+        }
+        const std::size_t m = f.m;
+        f.m += len;
         const std::uint32_t type = RecordType(list[m]);
         if (type == SymbolRef && len >= 18) {
             const std::int32_t child = Int(list[m + 5]);
@@ -414,41 +439,23 @@ void VEXLayout::CutCyclesInRecords(std::vector<std::uint32_t>& list, std::size_t
                 // Expanding this reference would bring the symbol back inside itself.
                 list[m + 5] = Word(-1);
                 Message(CFormat("Symbol with index %ld contains reference to itself!", child), "Error");
-            } else if (it == state.end() && FindSymbolPos(child) >= 0) {
-                CutCycles(child, state);
+                continue;
             }
+            if (it != state.end()) continue;
+            const std::int64_t pos = FindSymbolPos(child);
+            if (pos < 0) continue;
+            state[child] = 1;
+            groupPaths.emplace_back();
+            stack.push_back({&symbols_, std::size_t(pos) + SymbolHeaderWords,
+                             std::size_t(pos) + symbols_[std::size_t(pos) + ShSize], child, 0});
         } else if (type == GroupRef && len >= 6) {
-            CutCyclesInGroup(Int(list[m + 5]), state, groupPath);
+            const std::int32_t group = Int(list[m + 5]);
+            const std::int64_t pos = FindGroupPos(group);
+            if (pos < 0 || !groupPaths.back().insert(group).second) continue;
+            stack.push_back({&groups_, std::size_t(pos) + GroupHeaderWords,
+                             std::size_t(pos) + groups_[std::size_t(pos) + GhSize], 0, group});
         }
-        m += len;
     }
-}
-
-void VEXLayout::CutCyclesInGroup(std::int32_t group, std::unordered_map<std::int32_t, int>& state,
-                                 std::unordered_set<std::int32_t>& groupPath) {
-    const std::int64_t pos = FindGroupPos(group);
-    if (pos < 0 || !groupPath.insert(group).second) return;
-    CutCyclesInRecords(groups_, std::size_t(pos) + GroupHeaderWords,
-                       std::size_t(pos) + groups_[std::size_t(pos) + GhSize], state, groupPath);
-    groupPath.erase(group);
-}
-
-void VEXLayout::CutCycles(std::int32_t symbol, std::unordered_map<std::int32_t, int>& state) {
-    const std::int64_t pos = FindSymbolPos(symbol);
-    if (pos < 0) return;
-    state[symbol] = 1;
-    std::unordered_set<std::int32_t> groupPath;
-    CutCyclesInRecords(symbols_, std::size_t(pos) + SymbolHeaderWords,
-                       std::size_t(pos) + symbols_[std::size_t(pos) + ShSize], state, groupPath);
-    state[symbol] = 2;
-}
-
-// Symbols that reach themselves, directly or through other symbols and groups, would feed
-// the loop without end: the reference that closes each such cycle is cut.
-void VEXLayout::CutCyclesBeforeFlatten() {
-    std::unordered_map<std::int32_t, int> state;
-    std::unordered_set<std::int32_t> groupPath;
-    CutCyclesInRecords(elements_, 0, elementEnd_, state, groupPath);
 }
 
 // Each reference is replaced by its members appended at the end, and the records before it

@@ -70,46 +70,68 @@ int VEXLayout::LoadFile(const std::string& path) {
 
 // Each symbol is examined once per check; its messages come once because the cut and the
 // warning flag stay, and a missing symbol is reported once however often it is placed.
+// Depth first with a stack of its own; 1 when a reference was cut in what was examined.
 int VEXLayout::CheckSymbol(std::int32_t id, std::unordered_set<std::int32_t>& onPath) {
     CheckState& st = *check_;
-    if (st.done.count(id)) return 0;
-    const std::int64_t found = FindSymbolPos(id);
-    if (found < 0) {
-        if (st.missing.insert(id).second)
-            Message(CFormat("Symbol with index %ld is missing!", id), "Error");
-        return 0;
-    }
-    int result = 0;
-    onPath.insert(id);
-    std::size_t pos = std::size_t(found);
-    if (symbols_[pos + ShCount] > 0) {
-        for (std::size_t m = pos + SymbolHeaderWords; m < pos + symbols_[pos + ShSize];) {
-            const std::uint32_t len = RecordLength(symbols_[m]);
-            if (len == 0) break;
-            if (RecordType(symbols_[m]) == SymbolRef && len >= 18) {
-                const std::int32_t child = Int(symbols_[m + 5]);
-                if (child == id || onPath.count(child)) {
-                    symbols_[m + 5] = Word(-1);
-                    Message(CFormat("Symbol with reference to itself!\nId: %ld, Name: %s", id,
-                                    SymbolName(symbols_.data() + pos)),
-                            "Error");
-                    result = 1;
-                } else if (child >= 0 && CheckSymbol(child, onPath) == 1) {
-                    result = 1;
-                }
-                pos = std::size_t(FindSymbolPos(id));
-            }
-            m += len;
+    struct Frame {
+        std::int32_t id;
+        std::size_t offset;   // of the next record from the symbol's start
+        int result;
+    };
+    std::vector<Frame> stack;
+    // A symbol with records gets a frame; one done, missing or empty is settled here.
+    const auto enter = [&](std::int32_t s) {
+        if (st.done.count(s)) return;
+        const std::int64_t found = FindSymbolPos(s);
+        if (found < 0) {
+            if (st.missing.insert(s).second)
+                Message(CFormat("Symbol with index %ld is missing!", s), "Error");
+            return;
         }
-    } else if ((symbols_[pos + ShFlags] & kEmptyWarningGiven) == 0) {
-        const std::string name = SymbolName(symbols_.data() + pos);
-        Message(CFormat("Empty or missing symbol definition!\nId: %ld, Name: %s", id,
-                        name.empty() ? std::string("<no name>") : name),
-                "Warning", true);
-        symbols_[pos + ShFlags] |= kEmptyWarningGiven;
+        const std::size_t pos = std::size_t(found);
+        if (symbols_[pos + ShCount] > 0) {
+            onPath.insert(s);
+            stack.push_back({s, SymbolHeaderWords, 0});
+            return;
+        }
+        if ((symbols_[pos + ShFlags] & kEmptyWarningGiven) == 0) {
+            const std::string name = SymbolName(symbols_.data() + pos);
+            Message(CFormat("Empty or missing symbol definition!\nId: %ld, Name: %s", s,
+                            name.empty() ? std::string("<no name>") : name),
+                    "Warning", true);
+            symbols_[pos + ShFlags] |= kEmptyWarningGiven;
+        }
+        st.done.insert(s);
+    };
+    enter(id);
+    int result = 0;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const std::size_t pos = std::size_t(FindSymbolPos(f.id));
+        const std::size_t m = pos + f.offset;
+        const std::uint32_t len = m < pos + symbols_[pos + ShSize] ? RecordLength(symbols_[m]) : 0;
+        if (len == 0) {
+            const Frame done = f;
+            onPath.erase(done.id);
+            st.done.insert(done.id);
+            stack.pop_back();
+            if (stack.empty()) result = done.result;
+            else if (done.result == 1) stack.back().result = 1;
+            continue;
+        }
+        f.offset += len;
+        if (RecordType(symbols_[m]) != SymbolRef || len < 18) continue;
+        const std::int32_t child = Int(symbols_[m + 5]);
+        if (child == f.id || onPath.count(child)) {
+            symbols_[m + 5] = Word(-1);
+            Message(CFormat("Symbol with reference to itself!\nId: %ld, Name: %s", f.id,
+                            SymbolName(symbols_.data() + pos)),
+                    "Error");
+            f.result = 1;
+        } else if (child >= 0) {
+            enter(child);   // f is invalid from here
+        }
     }
-    onPath.erase(id);
-    st.done.insert(id);
     return result;
 }
 

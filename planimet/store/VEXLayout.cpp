@@ -337,34 +337,48 @@ SymbolHeader* VEXLayout::InitializeNewSymbol(std::int32_t id, const char* name) 
 
 // ---- Reference counts ----------------------------------------------------------------------
 
+// Depth first with a stack of its own, so that the depth of the hierarchy is bounded by
+// memory; a symbol verified in this generation is not walked again.
 void VEXLayout::VerifySymbol(std::int32_t id, std::unordered_set<std::int32_t>& onPath) {
-    const auto v = verified_.find(id);
-    if (v != verified_.end() && v->second == verifyGeneration_) return;
-    const std::int64_t pos = FindSymbolPos(id);
-    if (pos < 0) {
-        missingSeen_.insert(id);
-        return;
-    }
-    onPath.insert(id);
-    const std::size_t start = std::size_t(pos) + SymbolHeaderWords;
-    const std::size_t end = std::size_t(pos) + symbols_[std::size_t(pos) + ShSize];
-    for (std::size_t m = start; m < end;) {
-        const std::uint32_t len = RecordLength(symbols_[m]);
-        if (len == 0) break;
-        if (RecordType(symbols_[m]) == SymbolRef && len >= 18) {
-            const std::int32_t child = Int(symbols_[m + 5]);
-            if (child == id || onPath.count(child)) {
-                // The reference would make the symbol contain itself: cut it.
-                symbols_[m + 5] = Word(-1);
-                Message(CFormat("Symbol with index %ld contains reference to itself!", id), "Error");
-            } else if (child > 0) {
-                VerifySymbol(child, onPath);
-            }
+    struct Frame {
+        std::int32_t id;
+        std::size_t m, end;
+    };
+    std::vector<Frame> stack;
+    const auto enter = [&](std::int32_t s) {
+        const auto v = verified_.find(s);
+        if (v != verified_.end() && v->second == verifyGeneration_) return;
+        const std::int64_t pos = FindSymbolPos(s);
+        if (pos < 0) {
+            missingSeen_.insert(s);
+            return;
         }
-        m += len;
+        onPath.insert(s);
+        stack.push_back({s, std::size_t(pos) + SymbolHeaderWords,
+                         std::size_t(pos) + symbols_[std::size_t(pos) + ShSize]});
+    };
+    enter(id);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const std::uint32_t len = f.m < f.end ? RecordLength(symbols_[f.m]) : 0;
+        if (len == 0) {
+            onPath.erase(f.id);
+            verified_[f.id] = verifyGeneration_;
+            stack.pop_back();
+            continue;
+        }
+        const std::size_t m = f.m;
+        f.m += len;
+        if (RecordType(symbols_[m]) != SymbolRef || len < 18) continue;
+        const std::int32_t child = Int(symbols_[m + 5]);
+        if (child == f.id || onPath.count(child)) {
+            // The reference would make the symbol contain itself: cut it.
+            symbols_[m + 5] = Word(-1);
+            Message(CFormat("Symbol with index %ld contains reference to itself!", f.id), "Error");
+        } else if (child > 0) {
+            enter(child);   // f is invalid from here
+        }
     }
-    onPath.erase(id);
-    verified_[id] = verifyGeneration_;
 }
 
 void VEXLayout::AddSymbolUse(std::int32_t id) {

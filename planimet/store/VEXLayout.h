@@ -286,12 +286,6 @@ private:
     Expansion ExpandAt(std::size_t index);
     Expansion ExpandWords(const std::uint32_t* ref, bool release);
     std::int32_t ExtractEmbeddedGroup(std::size_t at, std::size_t limit, std::size_t& used);
-    void CutCycles(std::int32_t symbol, std::unordered_map<std::int32_t, int>& state);
-    void CutCyclesInGroup(std::int32_t group, std::unordered_map<std::int32_t, int>& state,
-                          std::unordered_set<std::int32_t>& groupPath);
-    void CutCyclesInRecords(std::vector<std::uint32_t>& list, std::size_t from, std::size_t to,
-                            std::unordered_map<std::int32_t, int>& state,
-                            std::unordered_set<std::int32_t>& groupPath);
     void RemoveRecords(bool removeGroups, std::uint32_t which);
     ElementRecord* SelectedTarget();
 

@@ -1,3 +1,4 @@
+#include "SmallStack.h"
 #include "StoreFixture.h"
 
 #include <cmath>
@@ -264,6 +265,35 @@ TEST_F(Flatten, SnapshotRestoresEveryListWordForWord) {
         for (ElementRecord* r = other.FirstElement(); r; r = other.NextElement(r)) ++n;
         return n;
     }());
+}
+
+}  // namespace
+
+namespace {
+
+// A chain of symbols, each placing the one before it, is checked, cut where it closes on
+// itself and flattened without a recursion per level (a small stack shows one).
+TEST_F(Flatten, DeepChainChecksAndFlattensWithoutOverflow) {
+    constexpr int Levels = 5000;
+    layout.AddRectangleItem(1, 0, 0, 10, 10, 1, false);
+    for (int k = 2; k <= Levels; ++k) ASSERT_NE(layout.AddSymbolRefItem(k, k - 1, 1, 0, 0, 1, 10, 0, false), nullptr);
+    bool ok = false;
+    RunOnSmallStack([&] {
+        ASSERT_NE(layout.AddSymbolRef(Levels, 1, 0, 0, 1, 0, 0), nullptr);
+        EXPECT_EQ(layout.CheckSymbols(-1), 0);
+        // The leaf placing the top closes the chain: the flattening cuts it.
+        ASSERT_NE(layout.AddSymbolRefItem(1, Levels, 1, 0, 0, 1, 0, 0, false), nullptr);
+        layout.FlattenAll();
+        ok = true;
+    }, 256 * 1024);
+    ASSERT_TRUE(ok);
+    const auto records = Records();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.front(), Rect(10 * (Levels - 1), 0, 10, 10));
+    std::vector<std::string> texts;
+    for (const auto& b : boxes.shown()) texts.push_back(b.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Symbol with index 5000 contains reference to itself!",
+                                               "Symbol with index -1 does not exist!"}));
 }
 
 }  // namespace
