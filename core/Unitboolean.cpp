@@ -17,7 +17,7 @@ namespace {
 
 // A half of a split with this many times the point limit is cut again before the engine
 // separates its outlines.
-constexpr int PreCutFactor = 4;
+constexpr int PreCutFactor = 2;
 
 void AddPoints(Bool_Engine& engine, BoolGroup group, const std::int32_t* points, int n) {
     if (n < 3) return;

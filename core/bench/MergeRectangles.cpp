@@ -2,10 +2,12 @@
 // the boolean engine's own time for the same rectangles measured in the same run:
 //   vexlay_core_bench merge [n]   (default 1000000)
 // Reports the engine alone, the Merge command (feed, delete, write-back with the splitting
-// of large outlines), its undo, and the pieces written.
+// of large outlines), its undo and the pieces written; then Delete of the same selection
+// and its undo.
 #include "MergeRectangles.h"
 
 #include "BoolEngine.h"
+#include "Editobjects.h"
 #include "Unitboolean.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
@@ -75,11 +77,22 @@ int RunMergeBench(long n) {
     s.UndoList().UndoStep();
     const auto m2 = Clock::now();
 
+    const int back = s.RecordCount();
+
+    // Delete of the same selection alone, and its undo.
+    s.UndoList().PushStepMark();
+    const auto d0 = Clock::now();
+    DeleteSelection(s);
+    const auto d1 = Clock::now();
+    s.UndoList().UndoStep();
+    const auto d2 = Clock::now();
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("merge %ld dense rectangles (MaxPolyNodes %d): engine %.3f s (%zu outlines), "
-                "editor Merge %.3f s (%d pieces), undo %.3f s (%d records back), peak RSS %.1f MB\n",
+                "editor Merge %.3f s (%d pieces), undo %.3f s (%d records back); "
+                "delete %.3f s, undo %.3f s; peak RSS %.1f MB\n",
                 n, VexMainForm().Settings.MaxPolyNodes, Seconds(e1 - e0), engineOutlines, Seconds(m1 - m0),
-                pieces, Seconds(m2 - m1), s.RecordCount(), usage.ru_maxrss / 1024.0);
-    return s.RecordCount() == before ? 0 : 1;
+                pieces, Seconds(m2 - m1), back, Seconds(d1 - d0), Seconds(d2 - d1), usage.ru_maxrss / 1024.0);
+    return back == before && s.RecordCount() == before ? 0 : 1;
 }

@@ -460,3 +460,44 @@ TEST_F(MergeOfManyShapes, KeyholeFramesKeepTheirHoles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A merged layout of overlapping rectangles is one outline with many holes; its pieces,
+// each below the limit, cover exactly what it covers, once.
+TEST_F(MergeOfManyShapes, SplitPiecesOfALargeResultTileItExactly) {
+    VexMainForm().Settings.SplitLargePolygons = true;
+    VexMainForm().Settings.MaxPolyNodes = 40;
+    std::vector<RecordIndex> records;
+    Bool_Engine whole;
+    SetupBoolEngine(whole);
+    std::uint32_t seed = 7;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return std::int32_t((seed >> 8) % range);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const std::int32_t x = next(17000), y = next(17000), w = 1 + next(1000), h = 1 + next(1000);
+        records.push_back(Main().AddRectangle(x, y, x + w, y + h, 1));
+        AddRecordToEngine(Main(), records.back(), {}, whole, BoolGroup::A);
+    }
+    whole.Do(BoolOperation::Or);
+    std::size_t largest = 0;
+    for (const BoolOutline& o : whole.Outlines()) largest = std::max(largest, o.size());
+    ASSERT_GT(largest, 400u);   // the fixture does need splitting, more than once
+
+    const double area = MergeAll(records);
+    EXPECT_EQ(area, TotalArea(whole));
+    int pieces = 0;
+    Bool_Engine back;
+    SetupBoolEngine(back);
+    for (RecordIndex r = Main().FirstRecord(); r != NoRecord; r = Main().NextRecord(r), ++pieces) {
+        EXPECT_LT((HeaderLength(Main().Header(r)) - 5) / 2, 40);
+        AddRecordToEngine(Main(), r, {}, back, BoolGroup::A);
+    }
+    EXPECT_GT(pieces, int(largest / 40));
+    back.Do(BoolOperation::Or);   // the pieces do not overlap: their union has their total area
+    EXPECT_EQ(TotalArea(back), area);
+}
+
+}  // namespace
