@@ -83,28 +83,10 @@ const char* BannerOf(unsigned type) {
     }
 }
 
-// BOUNDARY, PATH, SREF, AREF, TEXT, NODE and BOX begin an element; TEXTNODE does not.
-bool StartsElement(unsigned type) {
-    switch (type) {
-    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x15: case 0x2D: return true;
-    default: return false;
-    }
-}
-
 std::string NameWithBlanks(const GdsRecordView& record) {
     std::string name(NameOf(record));
     std::replace(name.begin(), name.end(), '~', ' ');
     return name;
-}
-
-// DATATYPE, TEXTTYPE, NODETYPE and BOXTYPE fill the same slot; a second one stops.
-const char* TakeTypeNumber(ListerState& state, const GdsRecordView& record, const char* duplicateBox) {
-    if (record.size < 2) return nullptr;  // listed as too short, the slot stays
-    const bool duplicate = state.typeNumber != -1;
-    state.typeNumber = long(GdsUInt16(record.data));
-    if (!duplicate) return nullptr;
-    state.stop = true;
-    return duplicateBox;
 }
 
 }  // namespace
@@ -114,73 +96,19 @@ std::string_view NameOf(const GdsRecordView& record) {
     return name.substr(0, std::min(name.find('\0'), name.size()));
 }
 
-const char* Advance(ListerState& state, const GdsRecordView& record) {
-    if (StartsElement(record.type)) {
-        state.elementType = record.type;
-        state.layer = -1;
-        state.typeNumber = -1;
-    }
-    switch (record.type) {
-    case 0x00: case 0x01: case 0x02: case 0x03: {
-        static const char* const boxes[] = {"Unexpected HEADER record.", "Unexpected BGNLIB record.",
-                                            "Unexpected LIBNAME record.", "Unexpected UNITS record."};
+const char* TakeStructureName(ListerState& state, const GdsRecordView& record) {
+    if (record.dataType != 0x06) {
         state.stop = true;
-        return boxes[record.type];
+        return "STRNAME record without data.";
     }
-    case 0x04:
-        state.stop = true;
-        return nullptr;
-    case 0x05: {
-        const bool open = state.inStructure || state.mainStructure;
-        state.inStructure = true;
-        state.groupStructure = false;
-        state.mainStructure = false;
-        if (!open) return nullptr;
-        state.stop = true;
-        return "Missing ENDSTR record.";
+    const std::string name = NameWithBlanks(record);
+    if (name == "Vexlay Main") {
+        state.inStructure = false;
+        state.mainStructure = true;
+    } else {
+        state.groupStructure = name.starts_with("Vex Group");
     }
-    case 0x06: {
-        if (record.dataType != 0x06) {
-            state.stop = true;
-            return "STRNAME record without data.";
-        }
-        const std::string name = NameWithBlanks(record);
-        if (name == "Vexlay Main") {
-            state.inStructure = false;
-            state.mainStructure = true;
-        } else {
-            state.groupStructure = name.starts_with("Vex Group");
-        }
-        return nullptr;
-    }
-    case 0x07: {
-        const bool open = state.inStructure || state.mainStructure;
-        state.inStructure = state.mainStructure = state.groupStructure = false;
-        if (open) return nullptr;
-        state.stop = true;
-        return "ENDSTR record without BGNSTR.";
-    }
-    case 0x0D: {
-        if (record.size < 2) return nullptr;
-        const bool duplicate = state.layer != -1;
-        state.layer = long(GdsUInt16(record.data));
-        if (!duplicate) return nullptr;
-        state.stop = true;
-        return "Duplicate LAYER record.";
-    }
-    case 0x0E: return TakeTypeNumber(state, record, "Duplicate DATATYPE record.");
-    case 0x16: return TakeTypeNumber(state, record, "Duplicate TEXTTYPE record.");
-    case 0x2A: return TakeTypeNumber(state, record, "Duplicate NODETYPE record.");
-    case 0x2E: return TakeTypeNumber(state, record, "Duplicate BOXTYPE record.");
-    case 0x11:
-        state.elementType = 0;
-        return nullptr;
-    case 0x12:
-        if (record.dataType == 0x06) return nullptr;
-        state.stop = true;
-        return "SNAME record without data.";
-    default: return nullptr;
-    }
+    return nullptr;
 }
 
 bool Holds(LineWriter& w, const GdsRecordView& record, std::size_t bytes, const char* name) {

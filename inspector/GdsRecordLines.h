@@ -1,8 +1,8 @@
 #pragma once
-// The lines of one record of the listing's record loop, and the state the lister carries
-// from one record to the next. The lines of a record depend on the state before it only,
-// so that the state alone can be carried ahead of the lines.
+// The lines of one record of the listing's record loop, from the record and the lister's
+// state before it.
 #include "GdsRecordReader.h"
+#include "ListerState.h"
 #include "ListingBuffer.h"
 #include "NumberText.h"
 
@@ -15,21 +15,6 @@
 #include <string_view>
 
 constexpr std::size_t kMaxListingLine = 399;
-
-// What the lister carries from one record to the next.
-struct ListerState {
-    bool stop = false;
-    bool inStructure = false;
-    bool mainStructure = false;  // the structure "Vexlay Main"
-    bool groupStructure = false;
-    unsigned elementType = 0;  // record type of the current element, 0 after ENDEL
-    long layer = -1;           // -1: none yet in this element
-    long typeNumber = -1;      // DATATYPE, TEXTTYPE, NODETYPE or BOXTYPE: one shared slot
-};
-
-// Moves the state over one record of the loop. Returns the box the record shows (null for
-// none); a record with a box, and ENDLIB, set the stop flag.
-const char* Advance(ListerState& state, const GdsRecordView& record);
 
 // Builds one line at a time, cut at kMaxListingLine characters, and appends it to a listing.
 class LineWriter {
