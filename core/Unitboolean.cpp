@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -77,18 +78,6 @@ struct FeedGuard {
     static thread_local const FeedGuard* active;
 };
 thread_local const FeedGuard* FeedGuard::active = nullptr;
-
-// Members of a text or group follow their owner; they travel with it.
-void AddMembers(const SymbolDescription& symbol, RecordIndex owner, const TransformMatrix& m,
-                Bool_Engine& engine, BoolGroup group, bool skipOwners) {
-    const int count = symbol.RecordWords(owner)[3];
-    RecordIndex r = symbol.NextRecord(owner);
-    for (int taken = 0; taken < count && r != NoRecord && HeaderHas(symbol.Header(r), DPMEMBER); ++taken) {
-        const int kind = HeaderKind(symbol.Header(r));
-        if (!(skipOwners && (kind == DPGROUP || kind == DPTEXT))) AddRecordToEngine(symbol, r, m, engine, group);
-        r = symbol.NextRecord(r);
-    }
-}
 
 // The part of a closed outline on one side of the line x = at (vertical) or y = at: the
 // outline with every run beyond the line replaced by a run along it. Inside the half plane
@@ -222,8 +211,11 @@ void SetupBoolEngine(Bool_Engine& engine) {
     engine.SetRoundfactor(1.5);
 }
 
-void AddRecordToEngine(const SymbolDescription& symbol, RecordIndex r, const TransformMatrix& m,
-                       Bool_Engine& engine, BoolGroup group) {
+namespace {
+
+// The polygons of a record that is a shape; texts, groups and calls are opened by the feed.
+void AddShapeToEngine(const SymbolDescription& symbol, RecordIndex r, const TransformMatrix& m,
+                      Bool_Engine& engine, BoolGroup group) {
     if (!symbol.IsValidRecord(r)) return;
     const std::int32_t* w = symbol.RecordWords(r);
     const EditorSettings& settings = VexMainForm().Settings;
@@ -268,31 +260,101 @@ void AddRecordToEngine(const SymbolDescription& symbol, RecordIndex r, const Tra
         AddTransformed(engine, group, points, m);
         break;
     }
-    case DPTEXT:
-        AddMembers(symbol, r, m, engine, group, false);
-        break;
-    case DPGROUP:
-        AddMembers(symbol, r, m, engine, group, true);
-        break;
-    case DPSYMBOL:
-        AddCallToEngine(symbol, r, m, engine, group);
-        break;
     default:
         break;  // measurements cover nothing
     }
 }
 
+
+// Feeds records depth first with a stack of its own, in the order of one recursion per call,
+// text and group: the called symbol's records, or an owner's members, where the call or the
+// owner stands. A call of a symbol being fed (a cycle in file data) feeds nothing.
+class EngineFeed {
+public:
+    EngineFeed(Bool_Engine& engine, BoolGroup group) : engine_(engine), group_(group) {}
+
+    void Record(const SymbolDescription& s, RecordIndex r, const TransformMatrix& m) {
+        Open(s, r, m);
+        Run();
+    }
+    void Call(const SymbolDescription& s, RecordIndex call, const TransformMatrix& m) {
+        OpenCall(s, call, m);
+        Run();
+    }
+
+private:
+    struct Frame {
+        const SymbolDescription* s;
+        RecordIndex next;
+        std::int32_t left;    // members still to take; a called symbol's records all go
+        bool members;
+        bool skipOwners;      // a group's members hold nested owners, fed through its count
+        TransformMatrix m;
+    };
+
+    void Open(const SymbolDescription& s, RecordIndex r, const TransformMatrix& m) {
+        if (!s.IsValidRecord(r)) return;
+        switch (HeaderKind(s.Header(r))) {
+        case DPTEXT:
+        case DPGROUP: {
+            const bool group = HeaderKind(s.Header(r)) == DPGROUP;
+            stack_.push_back({&s, s.NextRecord(r), s.RecordWords(r)[3], true, group, m});
+            break;
+        }
+        case DPSYMBOL: OpenCall(s, r, m); break;
+        default: AddShapeToEngine(s, r, m, engine_, group_); break;
+        }
+    }
+
+    void OpenCall(const SymbolDescription& s, RecordIndex call, const TransformMatrix& m) {
+        const std::int32_t* w = s.RecordWords(call);
+        const SymbolDescription* called = s.Owner().SymbolById(w[CallIdWord]);
+        if (!called || FeedGuard::Feeding(called) || !open_.insert(called).second) return;
+        const TransformMatrix k = ReadMatrix(w + CallMatrixWord);
+        const TransformMatrix c{k.a * m.a + k.b * m.c, k.a * m.b + k.b * m.d, k.c * m.a + k.d * m.c,
+                                k.c * m.b + k.d * m.d, k.tx * m.a + k.ty * m.c + m.tx, k.tx * m.b + k.ty * m.d + m.ty};
+        stack_.push_back({called, called->FirstRecord(), 0, false, false, c});
+    }
+
+    void Run() {
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            const bool done = f.next == NoRecord ||
+                              (f.members && (f.left <= 0 || !HeaderHas(f.s->Header(f.next), DPMEMBER)));
+            if (done) {
+                if (!f.members) open_.erase(f.s);
+                stack_.pop_back();
+                continue;
+            }
+            const SymbolDescription& s = *f.s;
+            const RecordIndex r = f.next;
+            const TransformMatrix m = f.m;
+            f.next = s.NextRecord(r);
+            if (f.members) {
+                --f.left;
+                const int kind = HeaderKind(s.Header(r));
+                if (f.skipOwners && (kind == DPGROUP || kind == DPTEXT)) continue;
+            }
+            Open(s, r, m);   // may push: f is invalid from here
+        }
+    }
+
+    Bool_Engine& engine_;
+    BoolGroup group_;
+    std::vector<Frame> stack_;
+    std::unordered_set<const SymbolDescription*> open_;
+};
+
+}  // namespace
+
+void AddRecordToEngine(const SymbolDescription& symbol, RecordIndex r, const TransformMatrix& m,
+                       Bool_Engine& engine, BoolGroup group) {
+    EngineFeed(engine, group).Record(symbol, r, m);
+}
+
 void AddCallToEngine(const SymbolDescription& symbol, RecordIndex call, const TransformMatrix& m,
                      Bool_Engine& engine, BoolGroup group) {
-    const std::int32_t* w = symbol.RecordWords(call);
-    const SymbolDescription* called = symbol.Owner().SymbolById(w[CallIdWord]);
-    if (!called || FeedGuard::Feeding(called)) return;
-    FeedGuard guard(*called);
-    const TransformMatrix k = ReadMatrix(w + CallMatrixWord);
-    const TransformMatrix c{k.a * m.a + k.b * m.c, k.a * m.b + k.b * m.d, k.c * m.a + k.d * m.c,
-                            k.c * m.b + k.d * m.d, k.tx * m.a + k.ty * m.c + m.tx, k.tx * m.b + k.ty * m.d + m.ty};
-    for (RecordIndex r = called->FirstRecord(); r != NoRecord; r = called->NextRecord(r))
-        AddRecordToEngine(*called, r, c, engine, group);
+    EngineFeed(engine, group).Call(symbol, call, m);
 }
 
 void AddSelectionToEngine(const SymbolDescription& symbol, Bool_Engine& engine) {

@@ -1,6 +1,7 @@
 #include "Unitboolean.h"
 
 #include "RecordingMessageBoxes.h"
+#include "SmallStack.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
 #include "Unitselection.h"
@@ -498,6 +499,25 @@ TEST_F(MergeOfManyShapes, SplitPiecesOfALargeResultTileItExactly) {
     EXPECT_GT(pieces, int(largest / 40));
     back.Do(BoolOperation::Or);   // the pieces do not overlap: their union has their total area
     EXPECT_EQ(TotalArea(back), area);
+}
+
+}  // namespace
+
+namespace {
+
+// A call of a deep chain feeds the square at its bottom, without a recursion per level of
+// calls (a small stack shows one).
+TEST_F(ShapingTest, DeepChainOfCallsFeedsItsBottom) {
+    constexpr int Levels = 5000;
+    layout_.NewSymbol(1, "S1")->AddRectangle(0, 0, 100, 100, 1);
+    for (int k = 2; k <= Levels; ++k) layout_.NewSymbol(k, "S" + std::to_string(k));
+    for (int k = Levels; k >= 2; --k) ASSERT_NE(layout_.SymbolById(k)->AddCall(k - 1, 10, 0), NoRecord);
+    const RecordIndex call = Main().AddCall(Levels, 0, 0);
+    Bool_Engine e;
+    RunOnSmallStack([&] { AddRecordToEngine(Main(), call, {}, e, BoolGroup::A); }, 256 * 1024);
+    ASSERT_EQ(e.Outlines().size(), 1u);
+    EXPECT_NEAR(TotalArea(e), 100.0 * 100, 1);
+    for (const auto& p : e.Outlines()[0]) EXPECT_GE(p.x, 10 * (Levels - 1));
 }
 
 }  // namespace
