@@ -90,6 +90,7 @@ int TUndoList::UndoDeletedRun() {
         if (L < 4 || L > at) break;
         const std::int32_t* w = words_.data() + (at - L);
         if (w[0] != UNDO_DELETED || w[1] > newer || HeaderLength(w[2]) != L - 3) break;
+        if (n == 0 && w[1] > owner_.WordsInUse()) return 0;   // left to UndoOne, which skips it
         newer = w[1];
         at -= L;
         ++n;

@@ -1,9 +1,9 @@
 // The editor's Merge of n random rectangles (dense: they overlap, about 90 % covered), with
 // the boolean engine's own time for the same rectangles measured in the same run:
 //   vexlay_core_bench merge [n]   (default 1000000)
-// Reports the engine alone, the Merge command (feed, delete, write-back with the splitting
-// of large outlines), its undo and the pieces written; then Delete of the same selection
-// and its undo.
+// Reports the engine alone (and the write-back of its result, with the splitting of large
+// outlines), the Merge command (feed, delete, write-back), its undo and the pieces written;
+// then Delete of the same selection and its undo.
 #include "MergeRectangles.h"
 
 #include "BoolEngine.h"
@@ -49,7 +49,9 @@ int RunMergeBench(long n) {
 
     // The engine alone: the same polygons, one OR, the outlines read.
     const auto e0 = Clock::now();
+    auto e1 = e0, w1 = e0;
     std::size_t engineOutlines = 0;
+    int writtenPieces = 0;
     {
         Bool_Engine engine;
         SetupBoolEngine(engine);
@@ -58,8 +60,12 @@ int RunMergeBench(long n) {
                                              {double(r.x1), double(r.y1)}, {double(r.x0), double(r.y1)}});
         engine.Do(BoolOperation::Or);
         engineOutlines = engine.Outlines().size();
+        e1 = Clock::now();
+        // The write-back of that result alone, with the splitting of its large outlines.
+        Layout scratch;
+        writtenPieces = ReadEngineResult(*scratch.MainSymbol(), engine, false);
+        w1 = Clock::now();
     }
-    const auto e1 = Clock::now();
 
     Layout layout;
     SymbolDescription& s = *layout.MainSymbol();
@@ -89,10 +95,11 @@ int RunMergeBench(long n) {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("merge %ld dense rectangles (MaxPolyNodes %d): engine %.3f s (%zu outlines), "
-                "editor Merge %.3f s (%d pieces), undo %.3f s (%d records back); "
+    std::printf("merge %ld dense rectangles (MaxPolyNodes %d): engine %.3f s (%zu outlines; written back "
+                "and split %.3f s, %d pieces), editor Merge %.3f s (%d pieces), undo %.3f s (%d records back); "
                 "delete %.3f s, undo %.3f s; peak RSS %.1f MB\n",
-                n, VexMainForm().Settings.MaxPolyNodes, Seconds(e1 - e0), engineOutlines, Seconds(m1 - m0),
-                pieces, Seconds(m2 - m1), back, Seconds(d1 - d0), Seconds(d2 - d1), usage.ru_maxrss / 1024.0);
+                n, VexMainForm().Settings.MaxPolyNodes, Seconds(e1 - e0), engineOutlines, Seconds(w1 - e1),
+                writtenPieces, Seconds(m1 - m0), pieces, Seconds(m2 - m1), back, Seconds(d1 - d0), Seconds(d2 - d1),
+                usage.ru_maxrss / 1024.0);
     return back == before && s.RecordCount() == before ? 0 : 1;
 }
