@@ -1,6 +1,7 @@
 #include "Interchangeformats.h"
 
 #include "Loadciffile.h"
+#include "Loaddxffile.h"
 #include "Loadgdsfile.h"
 #include "Saveciffile.h"
 #include "Savegdsfile.h"
@@ -21,5 +22,8 @@ void RegisterInterchangeFormats() {
     });
     RegisterLayoutWriter(FormatGds, [](Layout& layout, const std::string& name) {
         return SaveGdsFile(layout, name).Save() == 1;
+    });
+    RegisterLayoutReader(FormatDxf, [](Layout& layout, const std::string& name) {
+        return LoadDxfFile(layout, name).Load();
     });
 }
