@@ -21,7 +21,10 @@ class LineWriter {
 public:
     explicit LineWriter(ListingBuffer& listing) : listing_(listing) {}
 
-    void Start() { length_ = 0; }
+    void Start() {
+        length_ = 0;
+        lineFeed_ = false;
+    }
     // "%02X%02X "
     void StartRecord(unsigned type, unsigned dataType) {
         static const char hex[] = "0123456789ABCDEF";
@@ -31,6 +34,7 @@ public:
         line_[3] = hex[dataType & 0xF];
         line_[4] = ' ';
         length_ = 5;
+        lineFeed_ = false;
     }
     void Put(std::string_view text) {
         const std::size_t n = std::min(text.size(), kMaxListingLine - length_);
@@ -61,11 +65,18 @@ public:
     void EndWithLineFeed() {
         if (length_ >= kMaxListingLine) length_ = kMaxListingLine - 1;
         line_[length_++] = '\n';
+        lineFeed_ = true;
     }
     void Flag() {
         if (length_ > 4) line_[4] = '>';
     }
-    void Emit() { listing_.Append(Text()); }
+    // Names show control bytes as '?', so that a line holds a line feed only when it was ended with one.
+    void Emit() {
+        if (lineFeed_)
+            listing_.Append(Text());
+        else
+            listing_.AppendLine(Text());
+    }
     void EmitFixed(std::string_view text) {
         Start();
         Put(text);
@@ -83,6 +94,7 @@ private:
     ListingBuffer& listing_;
     char line_[kMaxListingLine + 1];
     std::size_t length_ = 0;
+    bool lineFeed_ = false;
 };
 
 // The data up to its first NUL.

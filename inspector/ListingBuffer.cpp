@@ -1,6 +1,7 @@
 #include "ListingBuffer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -18,22 +19,32 @@ void ListingBuffer::StartBlock(std::size_t bytes) {
 }
 
 void ListingBuffer::Append(std::string_view entry) {
+    std::size_t inner = 0;
+    if (!entry.empty())
+        for (const char *p = entry.data(), *end = p + entry.size();
+             (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))); ++p)
+            ++inner;
+    Add(entry, inner);
+}
+
+void ListingBuffer::AppendLine(std::string_view line) {
+    assert(line.empty() || std::memchr(line.data(), '\n', line.size()) == nullptr);
+    Add(line, 0);
+}
+
+void ListingBuffer::Add(std::string_view entry, std::size_t inner) {
     hasBlock_ = true;
     const std::size_t size = entry.size() + 1;
     try {
         // every allocation happens before the listing changes, so a failed one drops the entry whole
         if (blocks_.empty() || blocks_.back().capacity - blocks_.back().size < size) StartBlock(size);
         Block& block = blocks_.back();
-        const char* const begin = entry.data();
-        const char* const end = begin + entry.size();
-        std::size_t inner = 0;  // line feeds inside the entry
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) ++inner;
         const std::size_t startsNeeded = block.starts.size() + (inner + 1) / kLineStep + 1;
         if (startsNeeded > block.starts.capacity())
             block.starts.reserve(std::max(startsNeeded, 2 * block.starts.capacity()));
 
         char* const at = block.text.get() + block.size;
-        std::memcpy(at, begin, entry.size());
+        if (!entry.empty()) std::memcpy(at, entry.data(), entry.size());
         at[entry.size()] = '\n';
         // remember where every kLineStep-th line of the block starts, so that a page far down is found fast
         auto endLine = [&](std::size_t next) {

@@ -16,6 +16,8 @@ public:
     // No block exists until the first entry.
     bool HasBlock() const { return hasBlock_; }
     void Append(std::string_view entry);
+    // An entry of one text line: the text holds no line feed.
+    void AppendLine(std::string_view line);
     void Clear();
     // Moves the entries of `tail` after this listing's own, without copying their text.
     void Splice(ListingBuffer&& tail);
@@ -56,6 +58,7 @@ private:
     };
 
     void StartBlock(std::size_t bytes);
+    void Add(std::string_view entry, std::size_t innerLineFeeds);
     // The block holding text line `line`, and where that line starts in it; null past the end.
     const Block* Find(std::size_t line, std::size_t& at) const;
 
