@@ -87,6 +87,7 @@ void Bool_Engine::Do(BoolOperation operation) {
         throw Bool_Engine_Error(e.what());
     }
     RepairCrossings(regions);
+    JoinTouchingRegions(regions);
     std::vector<BoolOutline> result(regions.size());
     std::size_t points = 0;
     for (const BoolRegion& r : regions) {

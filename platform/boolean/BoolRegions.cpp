@@ -110,6 +110,13 @@ void Append(Regions& to, Regions&& from) {
 }
 
 Regions Pass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip) {
+    // The library's own exclusive or can give its regions the wrong way round where the
+    // groups touch; the two differences side by side are the same region.
+    if (type == ClipperLib::ctXor) {
+        Regions out = Pass(ClipperLib::ctDifference, subject, clip);
+        Append(out, Pass(ClipperLib::ctDifference, clip, subject));
+        return out;
+    }
     ClipperLib::Clipper c;
     bool any = c.AddPaths(subject, ClipperLib::ptSubject, true);
     any = c.AddPaths(clip, ClipperLib::ptClip, true) || any;

@@ -10,3 +10,8 @@
 #include <vector>
 
 void RepairCrossings(std::vector<BoolRegion>& regions);
+
+// The clipping library can leave two regions of a result apart that share a stretch of
+// boundary, and can leave a hole at the top as a clockwise outer boundary: such regions are
+// united again with the regions they meet or lie in.
+void JoinTouchingRegions(std::vector<BoolRegion>& regions);

@@ -126,6 +126,41 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{"Mixed", AnyShape, 300, 300, 2500, 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Squares of a grid, each in A, in B, in both with B shifted by half a square, or in neither:
+// results whose pieces meet along stretches of their edges.
+struct GridCase {
+    const char* name;
+    unsigned seed;
+};
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+class TouchingSquares : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(TouchingSquares, GiveOneOutlineWherePiecesMeetForEveryOperation) {
+    std::mt19937 rng(GetParam().seed);
+    const int cell = 2 * (1 + int(rng() % 5)), n = 2 + int(rng() % 30);
+    std::vector<BoolOutline> a, b;
+    auto square = [](double x0, double y0, double x1, double y1) { return BoolOutline{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double x = i * cell, y = j * cell;
+            switch (rng() % 4) {
+            case 0: a.push_back(square(x, y, x + cell, y + cell)); break;
+            case 1: b.push_back(square(x, y, x + cell, y + cell)); break;
+            case 2:
+                a.push_back(square(x, y, x + cell, y + cell));
+                b.push_back(square(x + cell / 2, y, x + 2 * cell, y + cell));
+                break;
+            default: break;
+            }
+        }
+    ExpectValidForEveryOperation(a, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boolean, TouchingSquares,
+                         ::testing::Values(GridCase{"Grid5", 5}, GridCase{"Grid12", 12}, GridCase{"Grid20", 20},
+                                           GridCase{"Grid66", 66}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A hole over a slanted edge whose nearer end another edge hides: the seam must not run to
 // that end through the outer boundary.
 TEST(BoolEngineSeams, ASeamRunsOnlyToAPointTheHoleSees) {

@@ -2,6 +2,7 @@
 // What every result of the engine must be, checked exactly on integer coordinates:
 // - each outline has at least three points, no zero-length edge (the first point is not
 //   repeated at the end) and runs counter-clockwise;
+// - no two outlines run along a common stretch of boundary (their regions would be one);
 // - no two edges of the result cross properly (seams run along their own track and touch
 //   the boundary only at points, so they never cross anything);
 // - the absolute shoelace area of the outlines is the area they cover with an even-odd fill
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
@@ -141,6 +143,45 @@ inline long double EvenOddArea(const std::vector<Edge>& edges) {
     return total;
 }
 
+// Two outlines whose edges overlap along a stretch: their regions meet there and should
+// have been one outline.
+inline std::string SharedBoundary(const std::vector<Edge>& edges) {
+    struct OnLine {
+        std::int64_t dx, dy;
+        Wide offset;
+        Wide t0, t1;
+        std::size_t outline;
+        const Edge* edge;
+    };
+    std::vector<OnLine> lines;
+    for (const Edge& e : edges) {
+        std::int64_t dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
+        const std::int64_t g = std::gcd(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+        dx /= g, dy /= g;
+        if (dx < 0 || (dx == 0 && dy < 0)) dx = -dx, dy = -dy;
+        const Wide t0 = Wide(dx) * e.a.x + Wide(dy) * e.a.y, t1 = Wide(dx) * e.b.x + Wide(dy) * e.b.y;
+        lines.push_back({dx, dy, Wide(dy) * e.a.x - Wide(dx) * e.a.y, std::min(t0, t1), std::max(t0, t1), e.outline, &e});
+    }
+    std::sort(lines.begin(), lines.end(), [](const OnLine& u, const OnLine& v) {
+        if (u.dx != v.dx) return u.dx < v.dx;
+        if (u.dy != v.dy) return u.dy < v.dy;
+        if (u.offset != v.offset) return u.offset < v.offset;
+        return u.t0 < v.t0;
+    });
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = i + 1; j < lines.size() && lines[j].dx == lines[i].dx && lines[j].dy == lines[i].dy &&
+                                    lines[j].offset == lines[i].offset && lines[j].t0 < lines[i].t1;
+             ++j)
+            if (lines[j].outline != lines[i].outline) {
+                const Edge& e = *lines[i].edge;
+                std::ostringstream s;
+                s << "outlines " << lines[i].outline << " and " << lines[j].outline << " share a stretch of the edge ("
+                  << e.a.x << "," << e.a.y << ")-(" << e.b.x << "," << e.b.y << ")";
+                return s.str();
+            }
+    return {};
+}
+
 inline ClipperLib::Path ToPath(const BoolOutline& o, double scale) {
     ClipperLib::Path p;
     for (const BoolPoint& q : o) p.push_back({ClipperLib::cInt(std::llround(q.x * scale)), ClipperLib::cInt(std::llround(q.y * scale))});
@@ -171,16 +212,23 @@ inline ClipperLib::Paths Reference(const std::vector<BoolOutline>& a, const std:
         std::swap(ua, ub);
         op = BoolOperation::AMinusB;
     }
-    const ClipperLib::ClipType type = op == BoolOperation::Or     ? ClipperLib::ctUnion
-                                      : op == BoolOperation::And  ? ClipperLib::ctIntersection
-                                      : op == BoolOperation::Exor ? ClipperLib::ctXor
-                                                                  : ClipperLib::ctDifference;
-    ClipperLib::Clipper c;
-    c.AddPaths(ua, ClipperLib::ptSubject, true);
-    c.AddPaths(ub, ClipperLib::ptClip, true);
-    ClipperLib::Paths out;
-    c.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    return out;
+    auto pass = [](ClipperLib::ClipType type, const ClipperLib::Paths& s, const ClipperLib::Paths& c) {
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(s, ClipperLib::ptSubject, true);
+        clipper.AddPaths(c, ClipperLib::ptClip, true);
+        ClipperLib::Paths out;
+        clipper.Execute(type, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+        return out;
+    };
+    // The exclusive or as both differences: the library's own can come out the wrong way round.
+    if (op == BoolOperation::Exor) {
+        ClipperLib::Paths out = pass(ClipperLib::ctDifference, ua, ub), other = pass(ClipperLib::ctDifference, ub, ua);
+        out.insert(out.end(), other.begin(), other.end());
+        return out;
+    }
+    return pass(op == BoolOperation::Or ? ClipperLib::ctUnion : op == BoolOperation::And ? ClipperLib::ctIntersection
+                                                                                         : ClipperLib::ctDifference,
+                ua, ub);
 }
 
 }  // namespace outline_validity
@@ -219,6 +267,8 @@ inline std::string OutlineFaults(const std::vector<BoolOutline>& result, const s
                 return crossing + " (a seam)";
         return crossing;
     }
+
+    if (std::string shared = SharedBoundary(edges); !shared.empty()) return shared;
 
     // What the outlines cover, with an even-odd fill of all of them.
     const long double covered = EvenOddArea(edges);
