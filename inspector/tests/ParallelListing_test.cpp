@@ -4,6 +4,7 @@
 #include "GdsStream.h"
 #include "ListingBuffer.h"
 #include "MessageBox.h"
+#include "WaitCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -36,19 +37,35 @@ private:
     std::thread::id caller_ = std::this_thread::get_id();
 };
 
+class CountingCursors : public CursorService {
+public:
+    CountingCursors() { InstallCursorService(this); }
+    ~CountingCursors() override { InstallCursorService(nullptr); }
+    void BeginWait() override { ++begun; }
+    void EndWait() override { ++ended; }
+    int begun = 0;
+    int ended = 0;
+};
+
 struct Outcome {
     bool result = false;
     std::string text;
     std::size_t entries = 0;
     std::size_t lines = 0;
     std::vector<std::string> boxes;
+    int waits = 0;  // wait cursors shown, each put back
 };
 
 Outcome ListWith(const std::string& path, unsigned threads, std::size_t chunkBytes) {
     BoxesOfThisThread boxes;
     ListingBuffer listing;
     Outcome out;
-    out.result = ListGdsRecords(path, listing, ListingOptions{threads, chunkBytes});
+    {
+        CountingCursors cursors;
+        out.result = ListGdsRecords(path, listing, ListingOptions{threads, chunkBytes});
+        EXPECT_EQ(cursors.ended, cursors.begun);
+        out.waits = cursors.begun;
+    }
     out.text = listing.Text();
     out.entries = listing.EntryCount();
     out.lines = listing.TextLineCount();
@@ -92,6 +109,7 @@ protected:
                 EXPECT_EQ(parallel.lines, single.lines);
                 EXPECT_EQ(parallel.boxes, single.boxes);
                 EXPECT_EQ(parallel.result, single.result);
+                EXPECT_EQ(parallel.waits, single.waits);
                 if (::testing::Test::HasFailure()) return;
             }
         }
