@@ -1,0 +1,306 @@
+#include "EmfRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace gdi {
+
+namespace {
+
+// Record types of the enhanced format.
+enum : std::uint32_t {
+    EMR_HEADER = 1,
+    EMR_POLYGON = 3,
+    EMR_POLYLINE = 4,
+    EMR_SETVIEWPORTORGEX = 12,
+    EMR_EOF = 14,
+    EMR_SETPIXELV = 15,
+    EMR_SETBKMODE = 18,
+    EMR_SETPOLYFILLMODE = 19,
+    EMR_SETROP2 = 20,
+    EMR_SETTEXTALIGN = 22,
+    EMR_SETTEXTCOLOR = 24,
+    EMR_SETBKCOLOR = 25,
+    EMR_MOVETOEX = 27,
+    EMR_INTERSECTCLIPRECT = 30,
+    EMR_SELECTOBJECT = 37,
+    EMR_CREATEPEN = 38,
+    EMR_CREATEBRUSHINDIRECT = 39,
+    EMR_DELETEOBJECT = 40,
+    EMR_ELLIPSE = 42,
+    EMR_RECTANGLE = 43,
+    EMR_ARC = 45,
+    EMR_LINETO = 54,
+    EMR_EXTSELECTCLIPRGN = 75,
+    EMR_EXTCREATEFONTINDIRECTW = 82,
+    EMR_EXTTEXTOUTW = 84,
+    EMR_POLYGON16 = 86,
+    EMR_POLYLINE16 = 87,
+};
+
+constexpr std::uint32_t kSignature = 0x464D4520;  // " EMF"
+constexpr std::uint32_t kVersion = 0x00010000;
+constexpr std::uint32_t kRgnCopy = 5;
+constexpr std::uint32_t kGraphicsModeCompatible = 1;
+constexpr std::uint32_t kHeaderSize = 108;
+
+bool Fits16(std::span<const Point> points) {
+    return std::all_of(points.begin(), points.end(), [](const Point& p) {
+        return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
+    });
+}
+
+std::int32_t Round32(double v) {
+    return std::int32_t(std::clamp(std::round(v), double(std::numeric_limits<std::int32_t>::min()),
+                                   double(std::numeric_limits<std::int32_t>::max())));
+}
+
+std::uint32_t FloatBits(float f) {
+    std::uint32_t u;
+    static_assert(sizeof u == sizeof f);
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+}  // namespace
+
+EmfRecorder::EmfRecorder(int width, int height, int dpiX, int dpiY, Surface* reference)
+    : MetafileRecorder(width, height, reference,
+                       {(1 << 27) - 1, 1, std::size_t(1) << 20, std::size_t(1) << 16, false}),
+      dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {}
+
+std::size_t EmfRecorder::Open(std::uint32_t type) {
+    const std::size_t start = records_.Size();
+    records_.U32(type);
+    records_.U32(0);
+    return start;
+}
+
+void EmfRecorder::Close(std::size_t start) {
+    records_.PadTo(4);
+    records_.PatchU32(start + 4, std::uint32_t(records_.Size() - start));
+    ++count_;
+}
+
+void EmfRecorder::Value(std::uint32_t type, std::uint32_t value) {
+    const std::size_t r = Open(type);
+    records_.U32(value);
+    Close(r);
+}
+
+void EmfRecorder::RecordCreatePen(int index, const Pen& pen) {
+    const std::size_t r = Open(EMR_CREATEPEN);
+    records_.U32(std::uint32_t(index));
+    records_.U32(std::uint32_t(pen.style));
+    records_.I32(std::max(0, pen.width));  // the width is the x of a point; y is unused
+    records_.I32(0);
+    records_.U32(pen.color);
+    Close(r);
+}
+
+void EmfRecorder::RecordCreateBrush(int index, const Brush& brush) {
+    const std::size_t r = Open(EMR_CREATEBRUSHINDIRECT);
+    records_.U32(std::uint32_t(index));
+    records_.U32(std::uint32_t(brush.style));
+    records_.U32(brush.color);
+    records_.U32(brush.style == BS_HATCHED ? std::uint32_t(brush.hatch) : 0);
+    Close(r);
+}
+
+void EmfRecorder::RecordCreateFont(int index, const Font& font) {
+    const std::size_t r = Open(EMR_EXTCREATEFONTINDIRECTW);
+    records_.U32(std::uint32_t(index));
+    records_.I32(font.height);
+    records_.I32(0);                // width: from the aspect of the font
+    records_.I32(font.escapement);
+    records_.I32(font.escapement);  // orientation follows the escapement
+    records_.I32(font.weight);
+    records_.U8(font.italic ? 1 : 0);
+    records_.U8(0);  // underline
+    records_.U8(0);  // strike-out
+    records_.U8(0);  // ANSI character set
+    records_.U8(0);  // output precision
+    records_.U8(0);  // clip precision
+    records_.U8(0);  // quality
+    records_.U8(0);  // pitch and family
+    for (std::size_t i = 0; i < 32; ++i)
+        records_.U16(i < 31 && i < font.face.size() ? unsigned(std::uint8_t(font.face[i])) : 0);
+    Close(r);
+}
+
+void EmfRecorder::RecordSelectObject(int index) { Value(EMR_SELECTOBJECT, std::uint32_t(index)); }
+void EmfRecorder::RecordDeleteObject(int index) { Value(EMR_DELETEOBJECT, std::uint32_t(index)); }
+void EmfRecorder::RecordSetROP2(int rop2) { Value(EMR_SETROP2, std::uint32_t(rop2)); }
+void EmfRecorder::RecordSetBkMode(int mode) { Value(EMR_SETBKMODE, std::uint32_t(mode)); }
+void EmfRecorder::RecordSetBkColor(COLORREF color) { Value(EMR_SETBKCOLOR, color); }
+void EmfRecorder::RecordSetTextColor(COLORREF color) { Value(EMR_SETTEXTCOLOR, color); }
+void EmfRecorder::RecordSetTextAlign(unsigned align) { Value(EMR_SETTEXTALIGN, align); }
+void EmfRecorder::RecordSetPolyFillMode(int mode) { Value(EMR_SETPOLYFILLMODE, std::uint32_t(mode)); }
+
+void EmfRecorder::RecordSetOrigin(Point viewportOrg) {
+    const std::size_t r = Open(EMR_SETVIEWPORTORGEX);
+    records_.I32(viewportOrg.x);
+    records_.I32(viewportOrg.y);
+    Close(r);
+}
+
+void EmfRecorder::RecordIntersectClipRect(int left, int top, int right, int bottom) {
+    const std::size_t r = Open(EMR_INTERSECTCLIPRECT);
+    records_.I32(left);
+    records_.I32(top);
+    records_.I32(right);
+    records_.I32(bottom);
+    Close(r);
+}
+
+void EmfRecorder::RecordResetClip() {
+    // No region data with the copy mode: the clip becomes the whole device again.
+    const std::size_t r = Open(EMR_EXTSELECTCLIPRGN);
+    records_.U32(0);
+    records_.U32(kRgnCopy);
+    Close(r);
+}
+
+void EmfRecorder::RecordMoveTo(int x, int y) {
+    const std::size_t r = Open(EMR_MOVETOEX);
+    records_.I32(x);
+    records_.I32(y);
+    Close(r);
+}
+
+void EmfRecorder::RecordLineTo(int x, int y) {
+    const std::size_t r = Open(EMR_LINETO);
+    records_.I32(x);
+    records_.I32(y);
+    Close(r);
+}
+
+void EmfRecorder::Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points) {
+    const bool small = Fits16(points);
+    const std::size_t r = Open(small ? type16 : type32);
+    // Bounds in device pixels, inclusive.
+    std::int64_t l = std::numeric_limits<std::int64_t>::max(), t = l, rr = std::numeric_limits<std::int64_t>::min(), b = rr;
+    for (const Point& p : points) {
+        l = std::min<std::int64_t>(l, p.x), rr = std::max<std::int64_t>(rr, p.x);
+        t = std::min<std::int64_t>(t, p.y), b = std::max<std::int64_t>(b, p.y);
+    }
+    const Point o = State().viewportOrg;
+    auto device = [](std::int64_t v, int org) {
+        return std::int32_t(std::clamp<std::int64_t>(v + org, std::numeric_limits<std::int32_t>::min(),
+                                                     std::numeric_limits<std::int32_t>::max()));
+    };
+    records_.I32(device(l, o.x));
+    records_.I32(device(t, o.y));
+    records_.I32(device(rr, o.x));
+    records_.I32(device(b, o.y));
+    records_.U32(std::uint32_t(points.size()));
+    for (const Point& p : points) {
+        if (small) {
+            records_.I16(p.x);
+            records_.I16(p.y);
+        } else {
+            records_.I32(p.x);
+            records_.I32(p.y);
+        }
+    }
+    Close(r);
+}
+
+void EmfRecorder::RecordPolyline(std::span<const Point> points) { Poly(EMR_POLYLINE16, EMR_POLYLINE, points); }
+void EmfRecorder::RecordPolygon(std::span<const Point> points) { Poly(EMR_POLYGON16, EMR_POLYGON, points); }
+
+void EmfRecorder::RecordRectangle(int left, int top, int right, int bottom) {
+    const std::size_t r = Open(EMR_RECTANGLE);
+    records_.I32(left);
+    records_.I32(top);
+    records_.I32(right);
+    records_.I32(bottom);
+    Close(r);
+}
+
+void EmfRecorder::RecordEllipse(int left, int top, int right, int bottom) {
+    const std::size_t r = Open(EMR_ELLIPSE);
+    records_.I32(left);
+    records_.I32(top);
+    records_.I32(right);
+    records_.I32(bottom);
+    Close(r);
+}
+
+void EmfRecorder::RecordArc(int left, int top, int right, int bottom, int xStart, int yStart,
+                            int xEnd, int yEnd) {
+    const std::size_t r = Open(EMR_ARC);
+    for (int v : {left, top, right, bottom, xStart, yStart, xEnd, yEnd}) records_.I32(v);
+    Close(r);
+}
+
+void EmfRecorder::RecordSetPixel(int x, int y, COLORREF color) {
+    const std::size_t r = Open(EMR_SETPIXELV);
+    records_.I32(x);
+    records_.I32(y);
+    records_.U32(color);
+    Close(r);
+}
+
+void EmfRecorder::RecordTextOut(int x, int y, std::string_view text, const std::vector<int>& advances) {
+    const std::size_t r = Open(EMR_EXTTEXTOUTW);
+    // Bounds are not used by players.
+    for (int i = 0; i < 4; ++i) records_.I32(0);
+    records_.U32(kGraphicsModeCompatible);
+    // Page units (pixels) to hundredths of a millimetre.
+    records_.U32(FloatBits(float(2540.0 / dpiX_)));
+    records_.U32(FloatBits(float(2540.0 / dpiY_)));
+    records_.I32(x);
+    records_.I32(y);
+    const std::uint32_t n = std::uint32_t(text.size());
+    records_.U32(n);
+    constexpr std::uint32_t kStringOffset = 76;  // header 8, bounds 16, mode 4, scales 8, text 40
+    const std::uint32_t dxOffset = kStringOffset + (2 * n + 3) / 4 * 4;
+    records_.U32(kStringOffset);
+    records_.U32(0);  // no options: no clipping or opaque rectangle
+    for (int i = 0; i < 4; ++i) records_.I32(0);
+    records_.U32(dxOffset);
+    // The program's 8-bit characters are the first 256 code points.
+    for (char c : text) records_.U16(std::uint8_t(c));
+    records_.PadTo(4);
+    for (int a : advances) records_.I32(a);
+    Close(r);
+}
+
+std::vector<std::uint8_t> EmfRecorder::Complete() {
+    const std::size_t eof = Open(EMR_EOF);
+    records_.U32(0);   // no palette entries
+    records_.U32(16);  // where they would start
+    records_.U32(20);  // the size of this record, last
+    Close(eof);
+
+    metafile::Bytes h;
+    h.U32(EMR_HEADER);
+    h.U32(kHeaderSize);
+    // Bounds: the pixels of the picture, inclusive. Frame: its size in hundredths of a
+    // millimetre, from which readers take the picture's size.
+    h.I32(0), h.I32(0), h.I32(Width() - 1), h.I32(Height() - 1);
+    h.I32(0), h.I32(0);
+    h.I32(Round32(Width() * 2540.0 / dpiX_));
+    h.I32(Round32(Height() * 2540.0 / dpiY_));
+    h.U32(kSignature);
+    h.U32(kVersion);
+    h.U32(std::uint32_t(kHeaderSize + records_.Size()));
+    h.U32(count_ + 1);
+    h.U16(unsigned(std::max(1, ObjectTableSize())));
+    h.U16(0);
+    h.U32(0), h.U32(0);  // no description
+    h.U32(0);            // no palette
+    // The reference device: the picture itself at the given resolution.
+    h.I32(Width()), h.I32(Height());
+    h.I32(Round32(Width() * 25.4 / dpiX_)), h.I32(Round32(Height() * 25.4 / dpiY_));
+    h.U32(0), h.U32(0), h.U32(0);  // no pixel format, no OpenGL
+    h.I32(Round32(Width() * 25400.0 / dpiX_)), h.I32(Round32(Height() * 25400.0 / dpiY_));
+    std::vector<std::uint8_t> out = std::move(h.Data());
+    out.insert(out.end(), records_.Data().begin(), records_.Data().end());
+    return out;
+}
+
+}  // namespace gdi

@@ -1,0 +1,414 @@
+#include "MetafileRecorder.h"
+
+#include "SurfaceRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace gdi {
+
+namespace {
+
+// Pens that draw the same: every null pen alike, widths 0 and 1 both the cosmetic pen.
+Pen Normal(const Pen& p) {
+    if (p.style == PS_NULL) return Pen::Null();
+    return {p.style, std::max(1, p.width), p.color};
+}
+
+Brush Normal(const Brush& b) {
+    if (b.style == BS_NULL) return Brush::Null();
+    if (b.style == BS_SOLID) return Brush::Solid(b.color);
+    return b;
+}
+
+int Clamp(std::int64_t v, int limit) { return int(std::clamp<std::int64_t>(v, -limit, limit)); }
+
+int RoundToInt(double v, int limit) {
+    return int(std::clamp(std::round(v), double(-limit), double(limit)));
+}
+
+}  // namespace
+
+MetafileRecorder::MetafileRecorder(int width, int height, Surface* reference, const Limits& limits)
+    : width_(std::max(1, width)), height_(std::max(1, height)), reference_(reference),
+      limits_(limits) {}
+
+const std::vector<std::uint8_t>& MetafileRecorder::Finish() {
+    if (!finished_) {
+        finished_ = true;
+        bytes_ = Complete();
+    }
+    return bytes_;
+}
+
+bool MetafileRecorder::Fits(std::span<const Point> points) const {
+    return std::all_of(points.begin(), points.end(),
+                       [this](const Point& p) { return Fits(p.x) && Fits(p.y); });
+}
+
+// The lowest free slot, as a player of the Windows format places a new object.
+int MetafileRecorder::AllocateObject() {
+    std::size_t index = std::size_t(limits_.firstObject);
+    while (index < objectUsed_.size() && objectUsed_[index]) ++index;
+    if (index >= objectUsed_.size()) objectUsed_.resize(index + 1, false);
+    objectUsed_[index] = true;
+    objectTableSize_ = std::max(objectTableSize_, int(index) + 1);
+    return int(index);
+}
+
+void MetafileRecorder::ReleaseObject(int index) {
+    if (index >= 0 && std::size_t(index) < objectUsed_.size()) objectUsed_[std::size_t(index)] = false;
+}
+
+// The object that `newIndex` replaced is deleted, unless a saved state still selects it.
+void MetafileRecorder::Replace(int& heldIndex, int newIndex, std::optional<int> pinned) {
+    const int old = heldIndex;
+    heldIndex = newIndex;
+    if (old >= 0 && pinned != old) {
+        RecordDeleteObject(old);
+        ReleaseObject(old);
+    }
+}
+
+void MetafileRecorder::UsePen(const Pen& pen) {
+    if (held_.penIndex >= 0 && Normal(pen) == Normal(held_.pen)) return;
+    const int index = AllocateObject();
+    RecordCreatePen(index, pen);
+    RecordSelectObject(index);
+    Replace(held_.penIndex, index, saved_ ? std::optional<int>(saved_->penIndex) : std::nullopt);
+    held_.pen = pen;
+}
+
+void MetafileRecorder::UseBrush(const Brush& brush) {
+    if (held_.brushIndex >= 0 && Normal(brush) == Normal(held_.brush)) return;
+    const int index = AllocateObject();
+    RecordCreateBrush(index, brush);
+    RecordSelectObject(index);
+    Replace(held_.brushIndex, index, saved_ ? std::optional<int>(saved_->brushIndex) : std::nullopt);
+    held_.brush = brush;
+}
+
+void MetafileRecorder::UseFont() {
+    if (held_.fontIndex >= 0 && state_.font == held_.font) return;
+    const int index = AllocateObject();
+    RecordCreateFont(index, state_.font);
+    RecordSelectObject(index);
+    Replace(held_.fontIndex, index, saved_ ? std::optional<int>(saved_->fontIndex) : std::nullopt);
+    held_.font = state_.font;
+}
+
+void MetafileRecorder::UseRop(int rop2) {
+    if (held_.rop2 == rop2) return;
+    RecordSetROP2(rop2);
+    held_.rop2 = rop2;
+}
+
+void MetafileRecorder::UseBackground() {
+    if (held_.bkMode != state_.bkMode) {
+        RecordSetBkMode(state_.bkMode);
+        held_.bkMode = state_.bkMode;
+    }
+    if (held_.bkColor != state_.bkColor) {
+        RecordSetBkColor(state_.bkColor);
+        held_.bkColor = state_.bkColor;
+    }
+}
+
+void MetafileRecorder::UseOrigin() {
+    if (held_.origin == state_.viewportOrg) return;
+    RecordSetOrigin(state_.viewportOrg);
+    held_.origin = state_.viewportOrg;
+}
+
+void MetafileRecorder::UseFillMode() {
+    if (held_.polyFillMode == state_.polyFillMode) return;
+    RecordSetPolyFillMode(state_.polyFillMode);
+    held_.polyFillMode = state_.polyFillMode;
+}
+
+void MetafileRecorder::UseText() {
+    UseOrigin();
+    UseFont();
+    if (held_.textColor != state_.textColor) {
+        RecordSetTextColor(state_.textColor);
+        held_.textColor = state_.textColor;
+    }
+    if (held_.textAlign != state_.textAlign) {
+        RecordSetTextAlign(state_.textAlign);
+        held_.textAlign = state_.textAlign;
+    }
+    UseBackground();
+}
+
+void MetafileRecorder::PrepareLines() {
+    UseOrigin();
+    UsePen(state_.pen);
+    UseRop(state_.rop2);
+    UseBackground();
+}
+
+void MetafileRecorder::PrepareShapes() {
+    PrepareLines();
+    UseBrush(state_.brush);
+    UseFillMode();
+}
+
+void MetafileRecorder::MoveHeldPosition(Point p) {
+    if (held_.position == p) return;
+    RecordMoveTo(p.x, p.y);
+    held_.position = p;
+}
+
+void MetafileRecorder::IntersectClipRect(int left, int top, int right, int bottom) {
+    Surface::IntersectClipRect(left, top, right, bottom);
+    if (!Drawing()) return;
+    if (limits_.clipResetByRestore && !saved_) {
+        RecordSaveState();
+        saved_ = held_;
+    }
+    UseOrigin();
+    const int c = limits_.coordinate;
+    RecordIntersectClipRect(Clamp(left, c), Clamp(top, c), Clamp(right, c), Clamp(bottom, c));
+}
+
+void MetafileRecorder::ResetClip() {
+    Surface::ResetClip();
+    if (!Drawing()) return;
+    if (!limits_.clipResetByRestore) {
+        RecordResetClip();
+        return;
+    }
+    if (!saved_) return;
+    RecordRestoreState();
+    // The restore selects the saved objects again: those selected since are no longer used.
+    for (auto [held, saved] : {std::pair{held_.penIndex, saved_->penIndex},
+                               std::pair{held_.brushIndex, saved_->brushIndex},
+                               std::pair{held_.fontIndex, saved_->fontIndex}})
+        if (held >= 0 && held != saved) {
+            RecordDeleteObject(held);
+            ReleaseObject(held);
+        }
+    held_ = *saved_;
+    saved_.reset();
+}
+
+void MetafileRecorder::LineTo(int x, int y) {
+    const Point from = state_.position, to{x, y};
+    state_.position = to;
+    if (!Drawing()) return;
+    PrepareLines();
+    if (Fits(from.x) && Fits(from.y) && Fits(x) && Fits(y)) {
+        MoveHeldPosition(from);
+        RecordLineTo(x, y);
+        held_.position = to;
+        return;
+    }
+    const double c = limits_.coordinate;
+    raster::PointF a{double(from.x), double(from.y)}, b{double(x), double(y)};
+    if (!raster::ClipSegment(a, b, -c, -c, c, c)) return;
+    const Point pa{RoundToInt(a.x, limits_.coordinate), RoundToInt(a.y, limits_.coordinate)};
+    const Point pb{RoundToInt(b.x, limits_.coordinate), RoundToInt(b.y, limits_.coordinate)};
+    MoveHeldPosition(pa);
+    RecordLineTo(pb.x, pb.y);
+    held_.position = pb;
+}
+
+// Polylines longer than a record holds go out in pieces that share their end points.
+void MetafileRecorder::StrokeCut(std::span<const Point> points, bool closed) {
+    std::vector<Point> run;
+    auto flush = [&] {
+        for (std::size_t start = 0; run.size() >= 2 && start + 1 < run.size();) {
+            const std::size_t n = std::min(limits_.points, run.size() - start);
+            RecordPolyline(std::span<const Point>(run).subspan(start, n));
+            start += n - 1;
+        }
+        run.clear();
+    };
+    if (Fits(points)) {
+        run.assign(points.begin(), points.end());
+        if (closed && !points.empty()) run.push_back(points.front());
+        flush();
+        return;
+    }
+    const double c = limits_.coordinate;
+    const std::size_t n = points.size();
+    const std::size_t segments = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const Point& p = points[i];
+        const Point& q = points[(i + 1) % n];
+        raster::PointF a{double(p.x), double(p.y)}, b{double(q.x), double(q.y)};
+        if (!raster::ClipSegment(a, b, -c, -c, c, c)) {
+            flush();
+            continue;
+        }
+        const Point pa{RoundToInt(a.x, limits_.coordinate), RoundToInt(a.y, limits_.coordinate)};
+        const Point pb{RoundToInt(b.x, limits_.coordinate), RoundToInt(b.y, limits_.coordinate)};
+        if (run.empty() || run.back() != pa) {
+            flush();
+            run.push_back(pa);
+        }
+        run.push_back(pb);
+    }
+    flush();
+}
+
+void MetafileRecorder::Polyline(std::span<const Point> points) {
+    if (!Drawing() || points.size() < 2) return;
+    PrepareLines();
+    StrokeCut(points, false);
+}
+
+void MetafileRecorder::PolygonPoints(std::span<const Point> points) {
+    // A record holds a bounded number of points; the drawing code never passes more.
+    RecordPolygon(points.first(std::min(points.size(), limits_.points)));
+}
+
+void MetafileRecorder::Polygon(std::span<const Point> points) {
+    if (!Drawing() || points.size() < 2) return;
+    PrepareShapes();
+    if (Fits(points)) {
+        PolygonPoints(points);
+        return;
+    }
+    // Cut to the box far outside the picture: the added edges lie where nothing is seen.
+    std::vector<raster::PointF> corners;
+    corners.reserve(points.size());
+    for (const Point& p : points) corners.push_back({double(p.x), double(p.y)});
+    const double c = limits_.coordinate;
+    const std::vector<raster::PointF> cut = raster::ClipPolygon(corners, -c, -c, c, c);
+    if (cut.size() < 2) return;
+    std::vector<Point> inside;
+    inside.reserve(cut.size());
+    for (const raster::PointF& p : cut)
+        inside.push_back({RoundToInt(p.x, limits_.coordinate), RoundToInt(p.y, limits_.coordinate)});
+    PolygonPoints(inside);
+}
+
+void MetafileRecorder::Rectangle(int left, int top, int right, int bottom) {
+    if (!Drawing()) return;
+    PrepareShapes();
+    const int c = limits_.coordinate;
+    RecordRectangle(Clamp(left, c), Clamp(top, c), Clamp(right, c), Clamp(bottom, c));
+}
+
+// The outline of the ellipse in the box as a polygon, with chords within a quarter pixel.
+std::vector<Point> MetafileRecorder::EllipsePoints(int left, int top, int right, int bottom) const {
+    const double cx = (double(left) + double(right)) / 2, cy = (double(top) + double(bottom)) / 2;
+    const double rx = std::abs(double(right) - left) / 2, ry = std::abs(double(bottom) - top) / 2;
+    const double r = std::max({rx, ry, 1.0});
+    const double step = std::acos(std::max(-1.0, 1 - 0.25 / r));
+    const int n = int(std::clamp(std::ceil(2 * std::numbers::pi / std::max(step, 1e-9)), 64.0, 200000.0));
+    std::vector<Point> out;
+    out.reserve(std::size_t(n));
+    const int big = std::numeric_limits<int>::max();
+    for (int i = 0; i < n; ++i) {
+        const double phi = 2 * std::numbers::pi * i / n;
+        out.push_back({RoundToInt(cx + rx * std::cos(phi), big), RoundToInt(cy - ry * std::sin(phi), big)});
+    }
+    return out;
+}
+
+void MetafileRecorder::Ellipse(int left, int top, int right, int bottom) {
+    if (!Drawing()) return;
+    if (Fits(left) && Fits(top) && Fits(right) && Fits(bottom)) {
+        PrepareShapes();
+        RecordEllipse(left, top, right, bottom);
+        return;
+    }
+    const std::vector<Point> outline = EllipsePoints(left, top, right, bottom);
+    Polygon(outline);
+}
+
+void MetafileRecorder::Arc(int left, int top, int right, int bottom, int xStart, int yStart,
+                           int xEnd, int yEnd) {
+    if (!Drawing()) return;
+    PrepareLines();
+    if (Fits(left) && Fits(top) && Fits(right) && Fits(bottom) && Fits(xStart) && Fits(yStart) &&
+        Fits(xEnd) && Fits(yEnd)) {
+        RecordArc(left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+        return;
+    }
+    // Counter-clockwise on the screen (y down) from the start ray to the end ray.
+    const double cx = (double(left) + double(right)) / 2, cy = (double(top) + double(bottom)) / 2;
+    const double rx = std::abs(double(right) - left) / 2, ry = std::abs(double(bottom) - top) / 2;
+    constexpr double kTurn = 2 * std::numbers::pi;
+    const double a0 = std::atan2(cy - yStart, xStart - cx);
+    const double a1 = std::atan2(cy - yEnd, xEnd - cx);
+    double sweep = std::fmod(a1 - a0 + 2 * kTurn, kTurn);
+    if (sweep < 1e-12) sweep = kTurn;
+    const std::vector<Point> full = EllipsePoints(left, top, right, bottom);
+    const int n = std::max(2, int(std::ceil(double(full.size()) * sweep / kTurn)) + 1);
+    std::vector<Point> points;
+    points.reserve(std::size_t(n));
+    const int big = std::numeric_limits<int>::max();
+    for (int i = 0; i < n; ++i) {
+        const double phi = a0 + sweep * i / (n - 1);
+        points.push_back({RoundToInt(cx + rx * std::cos(phi), big), RoundToInt(cy - ry * std::sin(phi), big)});
+    }
+    StrokeCut(points, false);
+}
+
+void MetafileRecorder::FillRect(const Rect& rect, const Brush& brush) {
+    if (!Drawing() || brush.style == BS_NULL || rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    // A rectangle without outline fills up to one less than its right and bottom edges.
+    UseOrigin();
+    UsePen(Pen::Null());
+    UseBrush(brush);
+    UseRop(R2_COPYPEN);
+    UseBackground();
+    const int c = limits_.coordinate;
+    RecordRectangle(Clamp(rect.left, c), Clamp(rect.top, c), Clamp(std::int64_t(rect.right) + 1, c),
+                    Clamp(std::int64_t(rect.bottom) + 1, c));
+}
+
+void MetafileRecorder::SetPixel(int x, int y, COLORREF color) {
+    if (!Drawing() || !Fits(x) || !Fits(y)) return;
+    UseOrigin();
+    RecordSetPixel(x, y, color);
+}
+
+Size MetafileRecorder::Measure(std::string_view text) {
+    if (reference_) {
+        const Font old = reference_->SelectFont(state_.font);
+        const Size s = reference_->GetTextExtent(text);
+        reference_->SelectFont(old);
+        return s;
+    }
+    const int cell = state_.font.height == 0 ? 16 : int(std::min<std::int64_t>(std::llabs(state_.font.height), 1 << 20));
+    return {int(std::min<std::size_t>(text.size(), 1 << 20)) * std::max(1, cell / 2), cell};
+}
+
+Size MetafileRecorder::GetTextExtent(std::string_view text) { return Measure(text); }
+
+void MetafileRecorder::TextOut(int x, int y, std::string_view text) {
+    if (!Drawing() || text.empty() || !Fits(x) || !Fits(y)) return;
+    text = text.substr(0, limits_.textChars);
+    UseText();
+    // Advances from the widths of growing prefixes, so that kerning stays as measured; a
+    // long text takes its average width per character.
+    std::vector<int> advances(text.size());
+    constexpr std::size_t kMeasuredChars = 64;
+    if (text.size() <= kMeasuredChars) {
+        int before = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const int upTo = Measure(text.substr(0, i + 1)).cx;
+            advances[i] = upTo - before;
+            before = upTo;
+        }
+    } else {
+        const int total = Measure(text).cx;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            advances[i] = int(std::int64_t(total) * std::int64_t(i + 1) / std::int64_t(text.size()) -
+                              std::int64_t(total) * std::int64_t(i) / std::int64_t(text.size()));
+    }
+    RecordTextOut(x, y, text, advances);
+}
+
+std::unique_ptr<Surface> MetafileRecorder::CreateCompatible(int, int) { return nullptr; }
+
+bool MetafileRecorder::BitBlt(int, int, int, int, Surface&, int, int, std::uint32_t) { return false; }
+
+}  // namespace gdi
