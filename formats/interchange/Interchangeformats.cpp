@@ -4,6 +4,7 @@
 #include "Loaddxffile.h"
 #include "Loadgdsfile.h"
 #include "Saveciffile.h"
+#include "Savedxffile.h"
 #include "Savegdsfile.h"
 #include "Unitfileformats.h"
 
@@ -25,5 +26,8 @@ void RegisterInterchangeFormats() {
     });
     RegisterLayoutReader(FormatDxf, [](Layout& layout, const std::string& name) {
         return LoadDxfFile(layout, name).Load();
+    });
+    RegisterLayoutWriter(FormatDxf, [](Layout& layout, const std::string& name) {
+        return SaveDxfFile(layout, name).Save();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "DxfTestSupport.h"
 #include "IniFile.h"
+#include "Interchangeformats.h"
 #include "RecordingMessageBoxes.h"
 #include "Textinsertion.h"
 
@@ -477,7 +478,7 @@ TEST_F(DxfReader, UnknownAndStrayEntitiesAreSkipped) {
 }
 
 TEST_F(DxfReader, TheOpenDispatchReadsDxfFilesAndSettlesTheMainSymbol) {
-    RegisterLayoutReader(FormatDxf, [](Layout& l, const std::string& n) { return LoadDxfFile(l, n).Load(); });
+    RegisterInterchangeFormats();
     DxfText d;
     d.Section("BLOCKS").G(0, "BLOCK").G(2, "Top").P(10, 0, 0).Line(0, 0, 1, 1).G(0, "ENDBLK").EndSection();
     d.Section("ENTITIES").EndSection().Eof();
@@ -488,7 +489,6 @@ TEST_F(DxfReader, TheOpenDispatchReadsDxfFilesAndSettlesTheMainSymbol) {
     EXPECT_EQ(opened.format, FormatDxf);
     EXPECT_EQ(opened.MainSymbol()->Name(), "Top");
     EXPECT_EQ(Describe(*opened.MainSymbol()), "WIRE L0 w0 e1 (0,0;1000,1000)\n");
-    RegisterLayoutReader(FormatDxf, nullptr);
 }
 
 // ---- the options dialog and its settings ----
