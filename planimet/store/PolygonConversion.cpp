@@ -1,8 +1,14 @@
 #include "PolygonConversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <numbers>
+#include <system_error>
+#include <thread>
 
 #include "BoolEngine.h"
 #include "MessageBox.h"
@@ -419,6 +425,81 @@ __int128 TwiceUnionArea(std::vector<GridRect>& rects, const GridRect& bounds) {
     return 2 * area;
 }
 
+// Twice the signed area of the part of a closed outline (grid coordinates) inside the
+// rectangle [x0, x1] x [y0, y1], by clipping it to the rectangle's four half-planes. The
+// clipped points are exact to the precision of a long double; the area of each piece is
+// that of the outline's winding inside the rectangle, so seams and holes count as they fill.
+long double TwiceClippedArea(const std::vector<std::int64_t>& xy, const GridRect& r) {
+    struct P {
+        long double x, y;
+    };
+    thread_local std::vector<P> a, b;
+    a.clear();
+    for (std::size_t k = 0; k + 1 < xy.size(); k += 2) a.push_back({(long double)(xy[k] - r.x0), (long double)(xy[k + 1] - r.y0)});
+    const long double w = (long double)(r.x1 - r.x0), h = (long double)(r.y1 - r.y0);
+    // Keeps the side where the signed distance f is not negative.
+    auto clip = [&](auto f, auto cut) {
+        b.clear();
+        const std::size_t n = a.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const P& p = a[k];
+            const P& q = a[(k + 1) % n];
+            const long double fp = f(p), fq = f(q);
+            if (fp >= 0) b.push_back(p);
+            if ((fp >= 0) != (fq >= 0)) b.push_back(cut(p, q, fp / (fp - fq)));
+        }
+        std::swap(a, b);
+    };
+    auto lerp = [](const P& p, const P& q, long double t) { return P{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t}; };
+    auto atX = [&](long double x) {
+        return [x, &lerp](const P& p, const P& q, long double t) { P c = lerp(p, q, t); c.x = x; return c; };
+    };
+    auto atY = [&](long double y) {
+        return [y, &lerp](const P& p, const P& q, long double t) { P c = lerp(p, q, t); c.y = y; return c; };
+    };
+    clip([](const P& p) { return p.x; }, atX(0));
+    clip([w](const P& p) { return w - p.x; }, atX(w));
+    clip([](const P& p) { return p.y; }, atY(0));
+    clip([h](const P& p) { return h - p.y; }, atY(h));
+    long double twice = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        const P& p = a[k];
+        const P& q = a[(k + 1) % a.size()];
+        twice += p.x * q.y - p.y * q.x;
+    }
+    return twice;
+}
+
+// Runs f(0) .. f(n - 1) on the machine's cores; the first exception is passed on.
+void ForEachTile(std::size_t n, const std::function<void(std::size_t)>& f) {
+    const std::size_t workers = std::min<std::size_t>({n, 8, std::max(1u, std::thread::hardware_concurrency())});
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr error;
+    std::mutex lock;
+    auto run = [&] {
+        for (std::size_t i; (i = next++) < n;) {
+            try {
+                f(i);
+            } catch (...) {
+                std::lock_guard<std::mutex> guard(lock);
+                if (!error) error = std::current_exception();
+                next = n;
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < workers; ++k) {
+        try {
+            threads.emplace_back(run);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    run();
+    for (std::thread& t : threads) t.join();
+    if (error) std::rethrow_exception(error);
+}
+
 }  // namespace
 
 double OutlinesArea(const G_PolygonList& outlines) {
@@ -427,15 +508,15 @@ double OutlinesArea(const G_PolygonList& outlines) {
     return SquareMicrometres(total);
 }
 
-// Axis-parallel outlines on integer coordinates meet tile borders only at grid points, so
-// cutting the rectangle into tiles and adding up the tiles' areas gives exactly the area of
-// one AND over everything, without one engine run over a million polygons.
+// Cutting the rectangle into tiles and adding up the areas of each tile's union cut exactly
+// at the tile's borders gives the area of one AND over everything (to the engine's rounding
+// where shapes cross), without one engine run over a million polygons.
 double AreaInsideBounds(G_PolygonList& list) {
     if (list.empty()) return 0;
     const std::size_t polygons = list.size() - 1;
     const G_Polygon& bounds = list.back();
     bool tiled = polygons > kTilePolygons && bounds.group == 1 && AxisParallel(bounds);
-    for (std::size_t i = 0; tiled && i < polygons; ++i) tiled = list[i].group == 0 && AxisParallel(list[i]);
+    for (std::size_t i = 0; tiled && i < polygons; ++i) tiled = list[i].group == 0;
     if (!tiled) {
         RunBooleanOp(list, BoolAnd);
         return OutlinesArea(list);
@@ -493,24 +574,39 @@ double AreaInsideBounds(G_PolygonList& list) {
             for (std::size_t ty = j0; ty < std::size_t(ny) && ys[ty] < y1; ++ty)
                 buckets[ty * std::size_t(nx) + tx].push_back(std::uint32_t(i));
     }
-    __int128 total = 0;
-    BoolOutline outline;
-    for (std::size_t ty = 0; ty < std::size_t(ny); ++ty)
-        for (std::size_t tx = 0; tx < std::size_t(nx); ++tx) {
-            const auto& bucket = buckets[ty * std::size_t(nx) + tx];
-            if (bucket.empty()) continue;
-            Bool_Engine engine;
-            ApplyKitParameters(engine);
-            for (const std::uint32_t i : bucket) {
-                outline.clear();
-                for (const G_Point& q : list[i].points) outline.push_back({q.x, q.y});
-                engine.AddPolygon(BoolGroup::A, outline);
-            }
-            engine.AddPolygon(BoolGroup::B, {{xs[tx], ys[ty]}, {xs[tx + 1], ys[ty]},
-                                             {xs[tx + 1], ys[ty + 1]}, {xs[tx], ys[ty + 1]}});
-            engine.Do(BoolOperation::And);
-            for (const BoolOutline& o : engine.Outlines()) total += TwiceArea(o);
+    // Each tile: the union of the polygons that reach it, cut exactly at the tile's borders.
+    // Neighbouring tiles cut the same union at the same line, so nothing is lost or counted
+    // twice there, slanted edges included.
+    const std::size_t count = std::size_t(nx) * std::size_t(ny);
+    std::vector<long double> twice(count, 0);
+    ForEachTile(count, [&](std::size_t t) {
+        const auto& bucket = buckets[t];
+        if (bucket.empty()) return;
+        const std::size_t tx = t % std::size_t(nx), ty = t / std::size_t(nx);
+        const GridRect tile{OnGrid(xs[tx]), OnGrid(ys[ty]), OnGrid(xs[tx + 1]), OnGrid(ys[ty + 1])};
+        Bool_Engine engine;
+        ApplyKitParameters(engine);
+        BoolOutline outline;
+        for (const std::uint32_t i : bucket) {
+            outline.clear();
+            for (const G_Point& q : list[i].points) outline.push_back({q.x, q.y});
+            engine.AddPolygon(BoolGroup::A, outline);
         }
+        engine.Do(BoolOperation::Or);
+        std::vector<std::int64_t> xy;
+        long double sum = 0;
+        for (const BoolOutline& o : engine.Outlines()) {
+            xy.clear();
+            for (const BoolPoint& q : o) {
+                xy.push_back(std::llround(q.x * 10));
+                xy.push_back(std::llround(q.y * 10));
+            }
+            sum += TwiceClippedArea(xy, tile);
+        }
+        twice[t] = sum;
+    });
+    long double total = 0;
+    for (const long double v : twice) total += v;
     list.clear();
-    return SquareMicrometres(total);
+    return double(total < 0 ? -total : total) / 2e6;
 }

@@ -61,6 +61,6 @@ double PolygonArea(const ElementRecord* element);
 double OutlinesArea(const G_PolygonList& outlines);
 
 // The area of group 0 inside the group-1 rectangle (the last polygon, as CalcToPolygons
-// puts it) in square micrometres, through the engine's AND. Many axis-parallel polygons are
-// intersected tile by tile, which covers exactly the same region.
+// puts it) in square micrometres, through the engine's AND. Many polygons are united tile by
+// tile and each tile's union is cut exactly at the tile's borders, which covers the same region.
 double AreaInsideBounds(G_PolygonList& list);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 using ClipperLib::cInt;
@@ -163,6 +164,8 @@ BoolEngineFailureInjection::~BoolEngineFailureInjection() {
 }
 
 bool BoolEngineFailureInjection::ShouldFail() {
+    static std::mutex lock;  // engines may run on several threads
+    std::lock_guard<std::mutex> guard(lock);
     if (!g_injection) return false;
     const int call = g_injection->m_calls++;
     return g_injection->m_failWhen && g_injection->m_failWhen(call);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "StoreFixture.h"
 
 #include <cmath>
@@ -213,6 +214,32 @@ TEST(TiledAnd, RectanglesAloneGiveExactlyTheAreaOfOneEngineRun) {
     const double expected = OutlinesArea(once);
     EXPECT_GT(expected, 0);
     EXPECT_EQ(AreaInsideBounds(list), expected);
+}
+
+// Slanted shapes cut at tile borders: the tiles' areas add up to the area of one engine run
+// to far better than the hundredth of a square micrometre that the dialog shows.
+TEST(TiledAnd, SlantedShapesGiveTheAreaOfOneEngineRun) {
+    SetKitParameters();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> pos(-5000, 5000), size(20, 600), turn(0, 3.14159);
+    G_PolygonList list;
+    for (int k = 0; k < 1500; ++k) {
+        const double cx = pos(rng), cy = pos(rng), r = size(rng), t = turn(rng);
+        G_Polygon p{{}, 0};
+        const int n = k % 3 == 0 ? 4 : (k % 3 == 1 ? 8 : 40);   // turned boxes, octagons, discs
+        for (int i = 0; i < n; ++i) {
+            const double a = t + 2 * 3.14159265358979 * i / n;
+            p.points.push_back({std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a) * (n == 4 ? 0.5 : 1))});
+        }
+        if (k % 2) std::reverse(p.points.begin(), p.points.end());
+        list.push_back(std::move(p));
+    }
+    list.push_back({{{-4000, -3000}, {4500, -3000}, {4500, 4000}, {-4000, 4000}}, 1});
+    G_PolygonList once = list;
+    RunBooleanOp(once, BoolAnd);
+    const double expected = OutlinesArea(once);
+    EXPECT_GT(expected, 1000);
+    EXPECT_NEAR(AreaInsideBounds(list), expected, 0.001);
 }
 
 TEST(TiledAnd, EngineErrorsReachTheCaller) {
