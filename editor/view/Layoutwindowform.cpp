@@ -25,17 +25,22 @@
 #include <QWheelEvent>
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
-// The symbol panel's tree control as the layout fills it.
+// The symbol panel's tree control as the layout fills it. A hierarchy may be many thousand
+// levels deep: nodes are found through an index and walked with stacks of our own, and
+// items are deleted leaf first, so that no deletion recurses once per level.
 class QtTreeItems : public TreeItems {
 public:
     explicit QtTreeItems(QTreeWidget& tree) : tree_(tree) {}
     void BeginUpdate() override { tree_.setUpdatesEnabled(false); }
     void EndUpdate() override { tree_.setUpdatesEnabled(true); }
     void Clear() override {
+        DeleteAll(tree_.invisibleRootItem()->takeChildren());
         tree_.clear();
         items_.clear();
+        nodes_.clear();
     }
     TreeNode AddChild(TreeNode parent, const std::string& text) override {
         auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
@@ -44,18 +49,27 @@ public:
         if (QTreeWidgetItem* p = Item(parent)) p->addChild(item);
         else tree_.addTopLevelItem(item);
         items_.push_back(item);
-        return TreeNode(items_.size() - 1);
+        const TreeNode node = TreeNode(items_.size() - 1);
+        nodes_[item] = node;
+        return node;
     }
     void DeleteChildren(TreeNode node) override {
         if (QTreeWidgetItem* p = Item(node)) {
-            for (QTreeWidgetItem* c : p->takeChildren()) Forget(c), delete c;
+            const QList<QTreeWidgetItem*> children = p->takeChildren();
+            for (QTreeWidgetItem* c : children) Forget(c);
+            DeleteAll(children);
         }
     }
     void Expand(TreeNode node, bool withDescendants) override {
-        if (QTreeWidgetItem* p = Item(node)) {
-            p->setExpanded(true);
-            if (withDescendants)
-                for (int i = 0; i < p->childCount(); ++i) Expand(Find(p->child(i)), true);
+        QTreeWidgetItem* p = Item(node);
+        if (!p) return;
+        std::vector<QTreeWidgetItem*> pending{p};
+        while (!pending.empty()) {
+            QTreeWidgetItem* item = pending.back();
+            pending.pop_back();
+            item->setExpanded(true);
+            if (!withDescendants) break;
+            for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
         }
     }
     int Count() const override {
@@ -83,24 +97,49 @@ public:
         if (sorted) tree_.sortByColumn(0, Qt::AscendingOrder);
     }
     TreeNode Find(const QTreeWidgetItem* item) const {
-        if (!item) return NoTreeNode;
-        for (std::size_t i = 0; i < items_.size(); ++i)
-            if (items_[i] == item) return TreeNode(i);
-        return NoTreeNode;
+        const auto it = nodes_.find(item);
+        return it == nodes_.end() ? NoTreeNode : it->second;
     }
 
 private:
     QTreeWidgetItem* Item(TreeNode node) const {
         return node >= 0 && std::size_t(node) < items_.size() ? items_[std::size_t(node)] : nullptr;
     }
+    // The item and everything below it lose their handles.
     void Forget(QTreeWidgetItem* item) {
-        for (int i = 0; i < item->childCount(); ++i) Forget(item->child(i));
-        for (auto& p : items_)
-            if (p == item) p = nullptr;
+        std::vector<QTreeWidgetItem*> pending{item};
+        while (!pending.empty()) {
+            QTreeWidgetItem* i = pending.back();
+            pending.pop_back();
+            for (int c = 0; c < i->childCount(); ++c) pending.push_back(i->child(c));
+            if (const auto it = nodes_.find(i); it != nodes_.end()) {
+                items_[std::size_t(it->second)] = nullptr;
+                nodes_.erase(it);
+            }
+        }
+    }
+    // Detached items and their descendants, leaf first: each is the last child of its parent
+    // when it is taken, so that neither taking nor deleting it walks anything more.
+    static void DeleteAll(const QList<QTreeWidgetItem*>& items) {
+        std::vector<QTreeWidgetItem*> path;
+        for (QTreeWidgetItem* top : items) {
+            path.assign(1, top);
+            while (!path.empty()) {
+                QTreeWidgetItem* item = path.back();
+                if (item->childCount() > 0) {
+                    path.push_back(item->child(item->childCount() - 1));
+                    continue;
+                }
+                path.pop_back();
+                if (!path.empty()) path.back()->takeChild(path.back()->childCount() - 1);
+                delete item;
+            }
+        }
     }
 
     QTreeWidget& tree_;
     std::vector<QTreeWidgetItem*> items_;
+    std::unordered_map<const QTreeWidgetItem*, TreeNode> nodes_;
 };
 
 namespace {
@@ -467,6 +506,9 @@ LayoutWindowForm::~LayoutWindowForm() {
     if (rendering_) qApp->removeEventFilter(&stopFilter_);
     hRuler_->ruler().onChange = nullptr;
     vRuler_->ruler().onChange = nullptr;
+    // The tree widget would delete a deep hierarchy of items one recursion per level.
+    tree_->blockSignals(true);
+    treeItems_->Clear();
     window_.reset();
 }
 

@@ -81,6 +81,33 @@ TEST_F(Form, OpensAFileWithItsTreeAndDrawsIt) {
     EXPECT_EQ(form->window().HRulerPanel().MinVal(), form->window().layout().viewX0);
 }
 
+// A deep chain opens with every level in the expanded tree, draws down to its level limit
+// and closes, without a recursion per level in filling, expanding or deleting the tree.
+TEST_F(Form, ADeepChainOpensDrawsAndCloses) {
+    constexpr int Levels = 5000;
+    RegisterLayoutReader(FormatGds, [](Layout& l, const std::string&) {
+        l.NewLayer(1, "metal", std::int32_t(gdi::RGB(255, 0, 0)), HatchSolid, 0);
+        l.NewSymbol(1, "C1")->AddRectangle(0, 0, 100000, 100000, 1);
+        for (int k = 2; k <= Levels; ++k) l.NewSymbol(k, "C" + std::to_string(k));
+        l.MainSymbol()->AddCall(Levels, 0, 0);
+        for (int k = Levels; k >= 2; --k) l.SymbolById(k)->AddCall(k - 1, 0, 0);
+        return true;
+    });
+    Open("chain.gds");
+    RegisterLayoutReader(FormatGds, {});
+    EXPECT_TRUE(form->Loaded());
+    const QStringList texts = TreeTexts();
+    // The main symbol's one plain call made the top of the chain the main symbol.
+    ASSERT_EQ(texts.size(), Levels);
+    EXPECT_EQ(texts.front(), "C" + QString::number(Levels));
+    EXPECT_EQ(texts.back(), "C1");
+    EXPECT_EQ(form->LastPaintStatus(), DrawStatus::Done);
+    form->ShowTree(false);
+    EXPECT_EQ(TreeTexts().size(), Levels);
+    form->ShowTree(true);
+    form.reset();
+}
+
 TEST_F(Form, AFileThatCannotBeReadClosesTheWindow) {
     RecordingMessageBoxes boxes;
     form = std::make_unique<LayoutWindowForm>("chip.xyz");
