@@ -13,6 +13,12 @@
 //                                           first), saves it as GDS-II and CIF and reads both
 //                                           back; with columns and rows the top structure calls
 //                                           the chain through one array of that many calls
+//   vexlay_interchange_bench stream [structures] [elements] [runs] [file]
+//                                           builds a layout of boxes and triangles, writes it
+//                                           to a new file and over an existing one, and reads
+//                                           it back, each phase in a process of its own; with
+//                                           KLayout installed it reads and writes the same
+//                                           file in the same run; prints the best of the runs
 #include "Interchangeformats.h"
 #include "Unitglyph.h"
 #include "Savegdsfile.h"
@@ -26,7 +32,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -195,9 +204,149 @@ int Deep(int argc, char** argv) {
     return result;
 }
 
+// The times a phase reports, and its peak memory as its process ended.
+struct Phase {
+    double seconds[2] = {1e30, 1e30};
+    long peakMiB = 0;
+};
+
+// Runs `phase` in a child process, so that each phase's peak memory is its own; the child
+// reports its times through shared memory. False when the child failed.
+template <class F>
+bool InChild(F phase, double (&seconds)[2], long& peakMiB) {
+    auto* shared = static_cast<double*>(
+        mmap(nullptr, 2 * sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (shared == MAP_FAILED) return false;
+    shared[0] = shared[1] = 0;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        RegisterInterchangeFormats();
+        const int rc = phase(shared);
+        SetGlyphFontSource(nullptr);
+        std::fflush(stdout);
+        _exit(rc);
+    }
+    int status = 0;
+    rusage usage{};
+    const bool ok = pid > 0 && wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0;
+    seconds[0] = shared[0];
+    seconds[1] = shared[1];
+    peakMiB = usage.ru_maxrss / 1024;
+    munmap(shared, 2 * sizeof(double));
+    return ok;
+}
+
+void Best(Phase& best, const double (&seconds)[2], long peakMiB) {
+    for (int i = 0; i < 2; ++i) best.seconds[i] = std::min(best.seconds[i], seconds[i]);
+    best.peakMiB = std::max(best.peakMiB, peakMiB);
+}
+
+// Half boxes, half triangles, in `structures` structures that the main symbol calls once each.
+void BuildBoxesAndTriangles(Layout& layout, int structures, int elements) {
+    for (int i = 0; i < structures; ++i) {
+        SymbolDescription& s = *layout.NewSymbol(1 + i, "cell" + std::to_string(i));
+        for (int k = 0; k < elements; ++k) {
+            const std::int32_t x = (k % 100) * 2000, y = (k / 100) * 2000;
+            if (k % 2 == 0) {
+                s.AddRectangle(x, y, x + 1000, y + 500, k % 16);
+            } else {
+                const std::int32_t p[6] = {x, y, x + 800, y, x + 400, y + 900};
+                s.AddPolygon(p, 3, k % 16);
+            }
+        }
+        layout.MainSymbol()->AddCall(1 + i, (i % 25) * 250000, (i / 25) * 250000);
+    }
+}
+
+int Stream(int argc, char** argv) {
+    const int structures = argc > 2 ? std::atoi(argv[2]) : 500;
+    const int elements = argc > 3 ? std::atoi(argv[3]) : 10000;
+    const int runs = argc > 4 ? std::atoi(argv[4]) : 3;
+    const std::string path =
+        argc > 5 ? argv[5] : (std::filesystem::temp_directory_path() / "vexlay_stream.gds").string();
+    const std::string klayoutCopy = path + ".klayout.gds";
+    const bool klayout = std::system("command -v klayout >/dev/null 2>&1") == 0;
+    const long expected = long(structures) * (elements + 1);
+    Phase write, read, kRead, kWrite;
+    for (int run = 0; run < runs; ++run) {
+        double s[2];
+        long peak = 0;
+        if (!InChild(
+                [&](double* out) {
+                    Layout layout;
+                    BuildBoxesAndTriangles(layout, structures, elements);
+                    std::filesystem::remove(path);
+                    auto t = std::chrono::steady_clock::now();
+                    if (SaveGdsFile(layout, path).Save() != 1) return 1;
+                    out[0] = Seconds(t);
+                    t = std::chrono::steady_clock::now();
+                    if (SaveGdsFile(layout, path).Save() != 1) return 1;
+                    out[1] = Seconds(t);
+                    return 0;
+                },
+                s, peak))
+            return 1;
+        Best(write, s, peak);
+        std::printf("run %d  write %6.3f s (new file)  %6.3f s (over it)  %.1f MB  peak %ld MiB\n", run + 1,
+                    s[0], s[1], double(std::filesystem::file_size(path)) / 1e6, peak);
+        if (!InChild(
+                [&](double* out) {
+                    const auto t = std::chrono::steady_clock::now();
+                    Layout layout(path);
+                    out[0] = out[1] = Seconds(t);
+                    long records = 0;
+                    for (const auto& sym : layout.Symbols()) records += sym->RecordCount();
+                    return records == expected ? 0 : 2;
+                },
+                s, peak))
+            return 2;
+        Best(read, s, peak);
+        std::printf("run %d  read  %6.3f s  peak %ld MiB\n", run + 1, s[0], peak);
+        if (!klayout) continue;
+        const std::string command = "klayout -b -rd src='" + path + "' -rd dst='" + klayoutCopy +
+                                    "' -r '" KLAYOUT_BENCH_SCRIPT "' 2>&1";
+        std::FILE* k = popen(command.c_str(), "r");
+        if (!k) continue;
+        char line[256];
+        double kw[2] = {1e30, 1e30}, kr[2] = {1e30, 1e30};
+        long kwPeak = 0, krPeak = 0;
+        while (std::fgets(line, sizeof line, k)) {
+            double secs;
+            long mib;
+            if (std::sscanf(line, "klayout read %lf %ld", &secs, &mib) == 2) kr[0] = kr[1] = secs, krPeak = mib;
+            else if (std::sscanf(line, "klayout write %lf %ld", &secs, &mib) == 2) kw[0] = secs, kwPeak = mib;
+            else if (std::sscanf(line, "klayout over %lf %ld", &secs, &mib) == 2) kw[1] = secs, kwPeak = mib;
+            else std::fputs(line, stdout);
+        }
+        pclose(k);
+        Best(kRead, kr, krPeak);
+        Best(kWrite, kw, kwPeak);
+        std::printf("run %d  KLayout read %6.3f s  peak %ld MiB; write %6.3f s (new file)  %6.3f s (over it)  "
+                    "peak %ld MiB\n",
+                    run + 1, kr[0], krPeak, kw[0], kw[1], kwPeak);
+    }
+    std::printf("best of %d: %ld records in %d structures\n", runs, expected, structures + 1);
+    std::printf("  read   %6.3f s  peak %ld MiB\n", read.seconds[0], read.peakMiB);
+    std::printf("  write  %6.3f s (new file)  %6.3f s (over it)  peak %ld MiB (with building)\n",
+                write.seconds[0], write.seconds[1], write.peakMiB);
+    if (klayout) {
+        std::printf("  KLayout read   %6.3f s  peak %ld MiB   ours / KLayout %.2f\n", kRead.seconds[0],
+                    kRead.peakMiB, read.seconds[0] / kRead.seconds[0]);
+        std::printf("  KLayout write  %6.3f s (new file)  %6.3f s (over it)  peak %ld MiB   ours / KLayout "
+                    "%.2f (new file)\n",
+                    kWrite.seconds[0], kWrite.seconds[1], kWrite.peakMiB, write.seconds[0] / kWrite.seconds[0]);
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(klayoutCopy);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "stream") return Stream(argc, argv);
     if (argc > 2 && std::string(argv[1]) == "read") {
         RegisterInterchangeFormats();
         const auto t = std::chrono::steady_clock::now();
