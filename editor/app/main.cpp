@@ -5,7 +5,9 @@
 #include "QtUiServices.h"
 
 #ifdef VEXLAY_HAVE_INTERCHANGE
+#include "Importdxfdlg.h"
 #include "Interchangeformats.h"
+#include "QtImportDxfDialog.h"
 #endif
 
 #include <QApplication>
@@ -18,6 +20,13 @@ int main(int argc, char** argv) {
     RegisterInterchangeFormats();
 #endif
     HostMainWindow window(EditorIniPath());
+#ifdef VEXLAY_HAVE_INTERCHANGE
+    // The DXF options live from start to end and go back to the settings file at the end.
+    QtImportDxfDialog dxfForm;
+    InstallImportDxfDialogService(&dxfForm);
+    TImportDxfDlg importDxf(window.Settings.IniPath);
+    InstallImportDxfDlg(&importDxf);
+#endif
     window.show();
     for (int i = 1; i < argc; ++i) window.OpenCommandLineFile(argv[i]);
     return app.exec();
