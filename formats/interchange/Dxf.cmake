@@ -11,3 +11,8 @@ target_sources(vexlay_interchange_tests PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/tests/DxfIndependent_test.cpp)
 target_compile_definitions(vexlay_interchange_tests PRIVATE
     DXF_CHECK_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/tests/dxf_summary.py")
+
+if(BUILD_BENCHMARKS)
+  add_executable(vexlay_dxf_bench ${CMAKE_CURRENT_LIST_DIR}/bench/DxfRoundTrip.cpp)
+  target_link_libraries(vexlay_dxf_bench PRIVATE vexlay_interchange)
+endif()
