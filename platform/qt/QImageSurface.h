@@ -26,8 +26,8 @@ public:
 
     // Painted in place while the surface lives: take Image().copy() to keep a picture.
     const QImage& Image() const { return image_; }
-    // The colour of a device pixel; 0xFFFFFFFF outside the image.
-    COLORREF GetPixel(int x, int y) const;
+    // The colour of a device pixel; CLR_INVALID outside the image.
+    COLORREF GetPixel(int x, int y) const override;
 
     Font SelectFont(const Font& font) override;
     void IntersectClipRect(int left, int top, int right, int bottom) override;

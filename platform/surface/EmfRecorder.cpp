@@ -34,6 +34,7 @@ enum : std::uint32_t {
     EMR_ARC = 45,
     EMR_LINETO = 54,
     EMR_EXTSELECTCLIPRGN = 75,
+    EMR_BITBLT = 76,
     EMR_EXTCREATEFONTINDIRECTW = 82,
     EMR_EXTTEXTOUTW = 84,
     EMR_POLYGON16 = 86,
@@ -241,6 +242,28 @@ void EmfRecorder::RecordSetPixel(int x, int y, COLORREF color) {
     records_.I32(x);
     records_.I32(y);
     records_.U32(color);
+    Close(r);
+}
+
+void EmfRecorder::RecordBitBlt(int x, int y, int width, int height,
+                               const std::vector<COLORREF>& pixels, std::uint32_t rop) {
+    const std::size_t r = Open(EMR_BITBLT);
+    const Point o = State().viewportOrg;
+    records_.I32(x + o.x), records_.I32(y + o.y);
+    records_.I32(x + o.x + width - 1), records_.I32(y + o.y + height - 1);
+    records_.I32(x), records_.I32(y), records_.I32(width), records_.I32(height);
+    records_.U32(rop);
+    records_.I32(0), records_.I32(0);  // the block from its corner
+    // The identity transform of the source, as six floats.
+    for (float f : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) records_.U32(FloatBits(f));
+    records_.U32(0);  // the source's background colour
+    records_.U32(0);  // DIB_RGB_COLORS
+    constexpr std::uint32_t kBitmapOffset = 100, kBitmapHeader = 40;
+    records_.U32(kBitmapOffset);
+    records_.U32(kBitmapHeader);
+    records_.U32(kBitmapOffset + kBitmapHeader);
+    records_.U32(metafile::Bytes::DibStride(width) * std::uint32_t(height));
+    records_.Dib(width, height, pixels);
     Close(r);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "SurfaceTypes.h"
+
 namespace gdi::metafile {
 
 class Bytes {
@@ -33,6 +35,29 @@ public:
         data_[at] = std::uint8_t(v & 0xFF);
         data_[at + 1] = std::uint8_t((v >> 8) & 0xFF);
     }
+
+    // A device-independent bitmap: its 40-byte header and 24-bit rows, bottom row first,
+    // each padded to four bytes. pixels: top row first.
+    void Dib(int width, int height, const std::vector<COLORREF>& pixels) {
+        const std::uint32_t stride = DibStride(width);
+        U32(40);
+        U32(std::uint32_t(width));
+        U32(std::uint32_t(height));
+        U16(1);   // planes
+        U16(24);  // bits per pixel
+        U32(0);   // uncompressed
+        U32(stride * std::uint32_t(height));
+        U32(0), U32(0), U32(0), U32(0);  // no resolution, no colour table
+        for (int y = height - 1; y >= 0; --y) {
+            const std::size_t row = std::size_t(y) * std::size_t(width);
+            for (int x = 0; x < width; ++x) {
+                const COLORREF c = pixels[row + std::size_t(x)];
+                U8(GetBValue(c)), U8(GetGValue(c)), U8(GetRValue(c));
+            }
+            for (std::uint32_t pad = 3 * std::uint32_t(width); pad < stride; ++pad) U8(0);
+        }
+    }
+    static std::uint32_t DibStride(int width) { return (3 * std::uint32_t(width) + 3) / 4 * 4; }
 
 private:
     std::vector<std::uint8_t> data_;

@@ -407,8 +407,34 @@ void MetafileRecorder::TextOut(int x, int y, std::string_view text) {
     RecordTextOut(x, y, text, advances);
 }
 
-std::unique_ptr<Surface> MetafileRecorder::CreateCompatible(int, int) { return nullptr; }
+std::unique_ptr<Surface> MetafileRecorder::CreateCompatible(int width, int height) {
+    return reference_ ? reference_->CreateCompatible(width, height) : nullptr;
+}
 
-bool MetafileRecorder::BitBlt(int, int, int, int, Surface&, int, int, std::uint32_t) { return false; }
+bool MetafileRecorder::BitBlt(int x, int y, int width, int height, Surface& source, int xSource,
+                              int ySource, std::uint32_t rop) {
+    if (rop != SRCCOPY && rop != SRCINVERT) return false;
+    if (width <= 0 || height <= 0) return true;
+    // A block is a label or a mark, never a picture of its own.
+    constexpr std::int64_t kLargestBlock = std::int64_t(1) << 22;
+    if (std::int64_t(width) * height > kLargestBlock) return false;
+    if (!Fits(x) || !Fits(y) || !Fits(width) || !Fits(height) || !Fits(std::int64_t(x) + width) ||
+        !Fits(std::int64_t(y) + height))
+        return false;
+    std::vector<COLORREF> pixels(std::size_t(width) * std::size_t(height));
+    bool any = false;
+    for (int j = 0; j < height; ++j)
+        for (int i = 0; i < width; ++i) {
+            const COLORREF c = source.GetPixel(int(std::int64_t(xSource) + i), int(std::int64_t(ySource) + j));
+            any = any || c != CLR_INVALID;
+            pixels[std::size_t(j) * std::size_t(width) + std::size_t(i)] = c == CLR_INVALID ? RGB(0, 0, 0) : c;
+        }
+    // A source that keeps no pixels (another recorder) gives nothing to copy.
+    if (!any) return false;
+    if (!Drawing()) return true;
+    UseOrigin();
+    RecordBitBlt(x, y, width, height, pixels, rop);
+    return true;
+}
 
 }  // namespace gdi

@@ -9,8 +9,9 @@
 // format can hold is cut to a box far outside the picture first, so that what is visible
 // stays where it was.
 //
-// A metafile keeps no pixels: CreateCompatible gives no surface and BitBlt does nothing.
-// Text is measured on the reference surface given at creation (the screen the picture is
+// Off-screen blocks are surfaces of the reference device, as a metafile's compatible device
+// is one of its reference; BitBlt records the block's pixels as a bitmap with the raster
+// operation. Without a reference there are no blocks. Text is measured on the reference surface given at creation (the screen the picture is
 // made for), or, without one, with fixed metrics: a cell as high as the font's height (16
 // for height 0) and characters half as wide.
 #include "Surface.h"
@@ -93,6 +94,9 @@ protected:
     virtual void RecordArc(int left, int top, int right, int bottom, int xStart, int yStart,
                            int xEnd, int yEnd) = 0;
     virtual void RecordSetPixel(int x, int y, COLORREF color) = 0;
+    // pixels: the block's colours, top row first.
+    virtual void RecordBitBlt(int x, int y, int width, int height, const std::vector<COLORREF>& pixels,
+                              std::uint32_t rop) = 0;
     // advances: the distance from each character's origin to the next one's.
     virtual void RecordTextOut(int x, int y, std::string_view text,
                                const std::vector<int>& advances) = 0;

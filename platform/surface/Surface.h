@@ -91,6 +91,12 @@ public:
     // operation.
     virtual bool BitBlt(int x, int y, int width, int height, Surface& source, int xSource,
                         int ySource, std::uint32_t rop) = 0;
+    // The colour of a device pixel; CLR_INVALID outside the surface or on a surface that
+    // keeps no pixels.
+    virtual COLORREF GetPixel(int x, int y) const {
+        (void)x, (void)y;
+        return CLR_INVALID;
+    }
 
 protected:
     Surface() = default;

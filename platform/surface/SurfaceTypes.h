@@ -10,6 +10,8 @@ namespace gdi {
 
 // 0x00BBGGRR, as a COLORREF.
 using COLORREF = std::uint32_t;
+// What a pixel read gives where there is no pixel.
+inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
     return COLORREF(r & 0xFF) | COLORREF(g & 0xFF) << 8 | COLORREF(b & 0xFF) << 16;

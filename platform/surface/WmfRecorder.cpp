@@ -35,6 +35,7 @@ enum : unsigned {
     META_SETPIXEL = 0x041F,
     META_TEXTOUT = 0x0521,
     META_ARC = 0x0817,
+    META_DIBBITBLT = 0x0940,
 };
 
 constexpr int MM_ANISOTROPIC = 8;
@@ -170,6 +171,17 @@ void WmfRecorder::RecordSetPixel(int x, int y, COLORREF color) {
     records_.U32(color);
     records_.I16(y);
     records_.I16(x);
+    Close(r);
+}
+
+void WmfRecorder::RecordBitBlt(int x, int y, int width, int height,
+                               const std::vector<COLORREF>& pixels, std::uint32_t rop) {
+    const std::size_t r = Open(META_DIBBITBLT);
+    records_.U32(rop);
+    records_.I16(0), records_.I16(0);  // the block from its corner
+    records_.I16(height), records_.I16(width);
+    records_.I16(y), records_.I16(x);
+    records_.Dib(width, height, pixels);
     Close(r);
 }
 

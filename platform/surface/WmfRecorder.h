@@ -40,6 +40,8 @@ protected:
     void RecordArc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
                    int yEnd) override;
     void RecordSetPixel(int x, int y, COLORREF color) override;
+    void RecordBitBlt(int x, int y, int width, int height, const std::vector<COLORREF>& pixels,
+                      std::uint32_t rop) override;
     void RecordTextOut(int x, int y, std::string_view text, const std::vector<int>& advances) override;
     std::vector<std::uint8_t> Complete() override;
 

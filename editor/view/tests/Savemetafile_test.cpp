@@ -99,6 +99,10 @@ struct Picture : ::testing::Test {
         SymbolDescription& leaf = *l.NewSymbol(1, "leaf");
         leaf.AddRectangle(0, 0, 50000, 50000, 1);
         top.AddCall(1, 600000, 400000);
+        // A measurement left on the view: its label is a block inverted onto the picture.
+        top.selection.measureStart = {100000, 550000};
+        top.selection.measureEnd = {500000, 550000};
+        top.selection.measureVisible = true;
     }
     std::vector<gdi::SurfaceCall> Recorded(const EditorSettings& settings) {
         gdi::RecordingSurface s;
@@ -177,6 +181,24 @@ TEST_F(Picture, HoldsNeitherGridNorGuideLinesNorSelectionMarks) {
     for (const auto& c : without) a.push_back(gdi::Describe(c));
     for (const auto& c : Recorded(busy)) b.push_back(gdi::Describe(c));
     EXPECT_EQ(a, b);
+}
+
+TEST_F(Picture, MeasurementLabelIsABitmapInvertedOntoThePicture) {
+    AddShapes();
+    ASSERT_EQ(SaveMetaFile(window, dir.File("m.emf")).Save(), 1);
+    const std::string emf = Read(dir.File("m.emf"));
+    int blocks = 0;
+    for (std::size_t at = 0; at + 8 <= emf.size() && U32(emf, at + 4) > 0; at += U32(emf, at + 4)) {
+        if (U32(emf, at) != 76) continue;   // EMR_BITBLT
+        ++blocks;
+        EXPECT_EQ(U32(emf, at + 40), gdi::SRCINVERT);
+        // Centred on the line's middle, (300, 50), a little below it.
+        const int left = int(U32(emf, at + 24)), top = int(U32(emf, at + 28));
+        const int width = int(U32(emf, at + 32)), height = int(U32(emf, at + 36));
+        EXPECT_NEAR(left + width / 2.0, 300, 2);
+        EXPECT_NEAR(top + height / 2.0, 52, 3);
+    }
+    EXPECT_EQ(blocks, 1);
 }
 
 TEST_F(Picture, IsNeverCutShortByInputPendingForTheScreen) {
@@ -264,7 +286,9 @@ std::vector<Shape> Shapes(const std::string& listing) {
     while (std::getline(lines, line)) {
         std::istringstream w(line);
         Shape s;
-        w >> s.kind >> s.colour;
+        w >> s.kind;
+        if (s.kind != "image") w >> s.colour;
+        if (s.kind == "image") s.colour = "-";
         if (s.kind == "polygon") w >> s.stroke;
         if (s.kind == "text") {
             double x, y;
@@ -295,21 +319,27 @@ void ExpectShape(const std::vector<Shape>& shapes, const std::string& kind, cons
     EXPECT_TRUE(found) << kind << " " << colour << " not found near the place expected in:\n" << listing;
 }
 
-void CheckConverted(const std::string& svg, const std::string& listing) {
-    (void)svg;
+void CheckConverted(const std::string& listing) {
     const std::vector<Shape> shapes = Shapes(listing);
     // The white background over the whole picture, the red rectangle, the green triangle,
     // the blue disk, the called symbol's red square and its name 2 pixels right of and 1
-    // above the call's lower-left corner.
+    // above the call's lower-left corner, the measurement line.
     ExpectShape(shapes, "rect", "FFFFFF", {0, 0, 801, 601}, 3, listing);
     ExpectShape(shapes, "rect", "FF0000", {100, 400, 301, 501}, 1.5, listing);
     ExpectShape(shapes, "polygon", "00FF00", {400, 500, 600, 500, 500, 300}, 1.5, listing);
     ExpectShape(shapes, "ellipse", "0000FF", {200.5, 200.5, 50.5, 50.5}, 1.5, listing);
     ExpectShape(shapes, "rect", "FF0000", {600, 150, 651, 201}, 1.5, listing);
+    ExpectShape(shapes, "polyline", "000000", {100, 50, 500, 50}, 1.5, listing);
     const bool label = std::any_of(shapes.begin(), shapes.end(), [](const Shape& s) {
         return s.kind == "text" && s.text == "leaf" && s.colour == "FF0000" && Near(s.v, {602, 199}, 4);
     });
     EXPECT_TRUE(label) << listing;
+    // The measurement's label block, centred a little below the middle of its line.
+    const bool block = std::any_of(shapes.begin(), shapes.end(), [](const Shape& s) {
+        return s.kind == "image" && s.v.size() == 4 && std::abs((s.v[0] + s.v[2]) / 2 - 300) < 4 &&
+               std::abs((s.v[1] + s.v[3]) / 2 - 52) < 5;
+    });
+    EXPECT_TRUE(block) << listing;
 }
 
 }  // namespace
@@ -324,7 +354,7 @@ TEST_F(Picture, EnhancedMetafileConvertedByEmf2svg) {
     ASSERT_EQ(status, 0) << log;
     const std::string listing = RunTool("/usr/bin/python3 '" SVG_SHAPES_SCRIPT "' '" + svg + "' 801 601", status);
     ASSERT_EQ(status, 0) << listing;
-    CheckConverted(svg, listing);
+    CheckConverted(listing);
 }
 
 TEST_F(Picture, WindowsMetafileConvertedByWmf2svg) {
@@ -337,5 +367,5 @@ TEST_F(Picture, WindowsMetafileConvertedByWmf2svg) {
     ASSERT_EQ(status, 0) << log;
     const std::string listing = RunTool("/usr/bin/python3 '" SVG_SHAPES_SCRIPT "' '" + svg + "' 801 601", status);
     ASSERT_EQ(status, 0) << listing;
-    CheckConverted(svg, listing);
+    CheckConverted(listing);
 }

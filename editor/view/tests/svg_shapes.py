@@ -7,6 +7,7 @@ picture it was made from (the SVG's width and height scaled to the picture's):
   polygon FILL STROKE x y x y ...
   polyline STROKE x y x y ...
   text FILL x y CONTENT
+  image x0 y0 x1 y1
 
 Colours are six hexadecimal digits RRGGBB, or "none".
 Usage: svg_shapes.py FILE.svg PICTURE_WIDTH PICTURE_HEIGHT
@@ -71,7 +72,12 @@ def translation(element):
 
 def main():
     path, width, height = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
-    root = ET.parse(path).getroot()
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    # One converter links its bitmaps without declaring the link namespace.
+    if "xlink:" in text and "xmlns:xlink" not in text:
+        text = text.replace("<svg ", '<svg xmlns:xlink="http://www.w3.org/1999/xlink" ', 1)
+    root = ET.fromstring(text)
     kx = width / number(root.get("width"))
     ky = height / number(root.get("height"))
     out = []
@@ -109,6 +115,9 @@ def main():
                 out.append("polygon %s %s %s" % (fill, stroke, points_of(d, dx, dy)))
             else:
                 out.append("polyline %s %s" % (stroke, points_of(d, dx, dy)))
+        elif tag == "image":
+            out.append("image %s %s" % (px(g("x"), g("y"), dx, dy),
+                                        px(g("x") + g("width"), g("y") + g("height"), dx, dy)))
         elif tag == "text":
             x, y = g("x"), g("y")
             m = re.search(r"matrix\(([^)]*)\)", element.get("transform") or "")

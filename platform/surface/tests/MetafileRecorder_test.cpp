@@ -281,7 +281,79 @@ TEST(EmfRecorder, TextIsMeasuredOnTheReferenceSurface) {
     EXPECT_EQ(r.GetTextExtent("abc"), (Size{30, 20}));
     // The reference keeps its own font.
     EXPECT_EQ(screen.State().font, Font{});
-    EXPECT_EQ(r.CreateCompatible(10, 10), nullptr);
+}
+
+namespace {
+
+// A reference device whose blocks hold pixels: (x * 10, y * 20, 7) within 2 by 3.
+class PixelSurface : public RecordingSurface {
+public:
+    COLORREF GetPixel(int x, int y) const override {
+        return x >= 0 && x < 2 && y >= 0 && y < 3 ? RGB(unsigned(x) * 10, unsigned(y) * 20, 7) : CLR_INVALID;
+    }
+};
+
+// The bottom-up 24-bit rows of the 2 by 3 block: blue, green, red, padded to 8 bytes.
+const std::vector<std::uint8_t> kBlockRows = {7, 40, 0, 7, 40, 10, 0, 0,
+                                              7, 20, 0, 7, 20, 10, 0, 0,
+                                              7, 0, 0, 7, 0, 10, 0, 0};
+
+void ExpectDibHeader(const std::vector<std::uint8_t>& b, std::size_t at) {
+    EXPECT_EQ(U32(b, at), 40u);
+    EXPECT_EQ(U32(b, at + 4), 2u);
+    EXPECT_EQ(U32(b, at + 8), 3u);      // positive: the bottom row first
+    EXPECT_EQ(U16(b, at + 12), 1u);
+    EXPECT_EQ(U16(b, at + 14), 24u);
+    EXPECT_EQ(U32(b, at + 16), 0u);
+    EXPECT_EQ(U32(b, at + 20), 24u);
+}
+
+}  // namespace
+
+TEST(EmfRecorder, BlocksOfTheReferenceDeviceAreRecordedAsBitmapsWithTheirRasterOperation) {
+    PixelSurface screen;
+    EmfRecorder r(100, 100, 96, 96, &screen);
+    r.SetViewportOrg(1, 1);
+    std::unique_ptr<Surface> block = r.CreateCompatible(2, 3);
+    ASSERT_NE(block, nullptr);
+    PixelSurface pixels;
+    EXPECT_TRUE(r.BitBlt(5, 6, 2, 3, pixels, 0, 0, SRCINVERT));
+    RecordingSurface none;
+    EXPECT_FALSE(r.BitBlt(5, 6, 2, 3, none, 0, 0, SRCCOPY));   // no pixels to copy
+    EXPECT_FALSE(r.BitBlt(5, 6, 2, 3, pixels, 0, 0, 0x00EE0086));
+    const std::vector<EmfRecord> recs = EmfRecords(r.Finish());
+    ASSERT_EQ(recs.size(), 4u);
+    const EmfRecord& b = recs[2];
+    ASSERT_EQ(b.type, 76u);   // EMR_BITBLT
+    ASSERT_EQ(b.bytes.size(), 100u + 40u + 24u);
+    // Bounds in device pixels, destination, raster operation, source corner.
+    EXPECT_EQ((std::vector<std::int32_t>(b.words.begin(), b.words.begin() + 11)),
+              (std::vector<std::int32_t>{6, 7, 7, 9, 5, 6, 2, 3, std::int32_t(SRCINVERT), 0, 0}));
+    float m[6];
+    std::memcpy(m, &b.words[11], sizeof m);
+    EXPECT_EQ((std::vector<float>(m, m + 6)), (std::vector<float>{1, 0, 0, 1, 0, 0}));
+    // Background, usage, then where the bitmap header and bits are and how long.
+    EXPECT_EQ((std::vector<std::int32_t>(b.words.begin() + 17, b.words.begin() + 23)),
+              (std::vector<std::int32_t>{0, 0, 100, 40, 140, 24}));
+    ExpectDibHeader(b.bytes, 100);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.bytes.begin() + 140, b.bytes.end()), kBlockRows);
+}
+
+TEST(WmfRecorder, BlocksAreDeviceIndependentBitmaps) {
+    PixelSurface screen;
+    WmfRecorder r(100, 100, WmfRecorder::Header::Placeable, 96, &screen);
+    EXPECT_TRUE(r.BitBlt(5, 6, 2, 3, screen, 0, 0, SRCCOPY));
+    const std::vector<std::uint8_t> b = r.Finish();
+    const auto body = WmfBody(b);
+    ASSERT_EQ(body.size(), 1u);
+    // META_DIBBITBLT: raster operation, source y and x, height, width, destination y and x.
+    EXPECT_EQ((std::vector<int>(body[0].begin(), body[0].begin() + 9)),
+              (std::vector<int>{0x0940, 0x0020, 0x00CC, 0, 0, 3, 2, 6, 5}));
+    const std::size_t at = kPlaceable + kWmfHeader + 2 * (4 + 5 + 5);
+    EXPECT_EQ(U32(b, at), (6u + 16u + 40u + 24u) / 2u);
+    ExpectDibHeader(b, at + 22);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.begin() + std::ptrdiff_t(at + 62), b.begin() + std::ptrdiff_t(at + 86)),
+              kBlockRows);
 }
 
 // ---- Windows metafiles ----
