@@ -468,6 +468,21 @@ TEST_F(DxfReader, NineErrorsAndNineWarningsAreShownAtMost) {
     EXPECT_EQ(Main(), "WIRE L0 w0 e1 (0,0;1000,1000)\n");
 }
 
+TEST_F(DxfReader, HugeArraysAndLongPolylinesAreCutWithAWarning) {
+    DxfText d;
+    d.G(0, "INSERT").G(2, "B").P(10, 0, 0).G(70, 20.0).G(71, 60000.0).G(44, 1.0).G(45, 1.0);
+    d.G(0, "LWPOLYLINE").G(70, 0.0);
+    for (int i = 0; i < 32001; ++i) d.P(10, i, i % 2);
+    ASSERT_TRUE(Load(EntitiesFile(d)));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "INSERT with 20 x 60000 calls in line 20 (at most 1000000 are read).",
+                           "LWPOLYLINE with more than 32000 points in line 128028: the further points are ignored"}));
+    const SymbolDescription& m = *layout.MainSymbol();
+    ASSERT_EQ(m.RecordCount(), 1000000 + 1);
+    const RecordIndex wire = RecordsOf(m).back();
+    EXPECT_EQ((HeaderLength(m.Header(wire)) - 6) / 2, 32000);
+}
+
 TEST_F(DxfReader, UnknownAndStrayEntitiesAreSkipped) {
     DxfText d;
     d.G(0, "ELLIPSE").G(8, "E").P(10, 0, 0).G(0, "MTEXT").G(1, "x").G(0, "SEQEND").G(0, "VERTEX").P(10, 1, 1);
