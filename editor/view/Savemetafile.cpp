@@ -48,7 +48,7 @@ std::vector<std::uint8_t> RecordViewPicture(TLayoutView& view, gdi::MetafileKind
     else
         recorder = std::make_unique<gdi::EmfRecorder>(width, height, view.DpiX, view.DpiY, reference);
     DrawViewPicture(view, *recorder, settings);
-    return recorder->Finish();
+    return recorder->TakePicture();
 }
 
 SaveMetaFile::SaveMetaFile(TLayoutWindow& window, std::string fileName)

@@ -70,7 +70,10 @@ std::uint32_t FloatBits(float f) {
 EmfRecorder::EmfRecorder(int width, int height, int dpiX, int dpiY, Surface* reference)
     : MetafileRecorder(width, height, reference,
                        {(1 << 27) - 1, 1, std::size_t(1) << 20, std::size_t(1) << 16, false}),
-      dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {}
+      dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {
+    // Room for the header, which is written once the totals are known.
+    records_.Data().resize(kHeaderSize);
+}
 
 std::size_t EmfRecorder::Open(std::uint32_t type) {
     const std::size_t start = records_.Size();
@@ -310,7 +313,7 @@ std::vector<std::uint8_t> EmfRecorder::Complete() {
     h.I32(Round32(Height() * 2540.0 / dpiY_));
     h.U32(kSignature);
     h.U32(kVersion);
-    h.U32(std::uint32_t(kHeaderSize + records_.Size()));
+    h.U32(std::uint32_t(records_.Size()));
     h.U32(count_ + 1);
     h.U16(unsigned(std::max(1, ObjectTableSize())));
     h.U16(0);
@@ -321,9 +324,8 @@ std::vector<std::uint8_t> EmfRecorder::Complete() {
     h.I32(Round32(Width() * 25.4 / dpiX_)), h.I32(Round32(Height() * 25.4 / dpiY_));
     h.U32(0), h.U32(0), h.U32(0);  // no pixel format, no OpenGL
     h.I32(Round32(Width() * 25400.0 / dpiX_)), h.I32(Round32(Height() * 25400.0 / dpiY_));
-    std::vector<std::uint8_t> out = std::move(h.Data());
-    out.insert(out.end(), records_.Data().begin(), records_.Data().end());
-    return out;
+    records_.Patch(0, h.Data());
+    return std::move(records_.Data());
 }
 
 }  // namespace gdi

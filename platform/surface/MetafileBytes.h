@@ -1,6 +1,7 @@
 #pragma once
 // Little-endian fields of metafile records, appended to a byte buffer; sizes are patched in
 // once a record is complete.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,9 @@ public:
     }
     void PatchU32(std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) data_[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+    }
+    void Patch(std::size_t at, const std::vector<std::uint8_t>& bytes) {
+        std::copy(bytes.begin(), bytes.end(), data_.begin() + std::ptrdiff_t(at));
     }
     void PatchU16(std::size_t at, unsigned v) {
         data_[at] = std::uint8_t(v & 0xFF);

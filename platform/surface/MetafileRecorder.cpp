@@ -43,6 +43,11 @@ const std::vector<std::uint8_t>& MetafileRecorder::Finish() {
     return bytes_;
 }
 
+std::vector<std::uint8_t> MetafileRecorder::TakePicture() {
+    Finish();
+    return std::move(bytes_);
+}
+
 bool MetafileRecorder::Fits(std::span<const Point> points) const {
     return std::all_of(points.begin(), points.end(),
                        [this](const Point& p) { return Fits(p.x) && Fits(p.y); });

@@ -37,6 +37,8 @@ public:
     // Completes the picture and gives its bytes; afterwards the recorder draws nothing more
     // and gives the same bytes again.
     const std::vector<std::uint8_t>& Finish();
+    // The same bytes moved out of the recorder, which holds none afterwards.
+    std::vector<std::uint8_t> TakePicture();
 
     void IntersectClipRect(int left, int top, int right, int bottom) override;
     void ResetClip() override;
@@ -100,7 +102,7 @@ protected:
     // advances: the distance from each character's origin to the next one's.
     virtual void RecordTextOut(int x, int y, std::string_view text,
                                const std::vector<int>& advances) = 0;
-    // The whole file: header, the records so far, the end record.
+    // The whole file: the header written in front of the records so far, the end record.
     virtual std::vector<std::uint8_t> Complete() = 0;
 
     // Highest object slot used so far plus one (the size of the object table).

@@ -41,6 +41,7 @@ enum : unsigned {
 constexpr int MM_ANISOTROPIC = 8;
 constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr int kLargest = 32767;
+constexpr std::size_t kPlaceableBytes = 22, kHeaderBytes = 18;
 
 }  // namespace
 
@@ -48,9 +49,15 @@ WmfRecorder::WmfRecorder(int width, int height, Header header, int dpi, Surface*
     : MetafileRecorder(std::min(width, kLargest), std::min(height, kLargest), reference,
                        {kLargest, 0, std::size_t(kLargest), std::size_t(kLargest), true}),
       header_(header), dpi_(dpi > 0 ? std::min(dpi, 0xFFFF) : 96) {
+    // Room for the headers, which are written once the totals are known.
+    records_.Data().resize(HeaderBytes());
     Words(META_SETMAPMODE, {MM_ANISOTROPIC});
     Words(META_SETWINDOWEXT, {Height(), Width()});
     Words(META_SETWINDOWORG, {0, 0});
+}
+
+std::size_t WmfRecorder::HeaderBytes() const {
+    return (header_ == Header::Placeable ? kPlaceableBytes : 0) + kHeaderBytes;
 }
 
 std::size_t WmfRecorder::Open(unsigned function) {
@@ -213,12 +220,12 @@ std::vector<std::uint8_t> WmfRecorder::Complete() {
     out.U16(1);  // a metafile in memory
     out.U16(kHeaderWords);
     out.U16(0x0300);
-    out.U32(std::uint32_t(kHeaderWords + records_.Size() / 2));
+    out.U32(std::uint32_t((records_.Size() - (header_ == Header::Placeable ? kPlaceableBytes : 0)) / 2));
     out.U16(unsigned(ObjectTableSize()));
     out.U32(largestRecord_);
     out.U16(0);
-    out.Data().insert(out.Data().end(), records_.Data().begin(), records_.Data().end());
-    return std::move(out.Data());
+    records_.Patch(0, out.Data());
+    return std::move(records_.Data());
 }
 
 }  // namespace gdi

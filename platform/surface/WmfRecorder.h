@@ -46,6 +46,7 @@ protected:
     std::vector<std::uint8_t> Complete() override;
 
 private:
+    std::size_t HeaderBytes() const;
     std::size_t Open(unsigned function);
     void Close(std::size_t start);
     void Words(unsigned function, std::initializer_list<int> words);

@@ -1,9 +1,10 @@
 // Draws a view of one million rectangles into a back buffer: the whole paint at once, and
 // the same paint in slices as the screen runs it, with the longest slice (how long a key
-// press waits at most before the paint stops for it).
+// press waits at most before the paint stops for it), and the view's metafile pictures.
 #include "Grid.h"
 #include "Layoutdrawing.h"
 #include "QImageSurface.h"
+#include "Savemetafile.h"
 #include "Unitlayoutview.h"
 #include "Unitmainform.h"
 
@@ -61,6 +62,14 @@ int main(int argc, char** argv) {
     view.EndPaint();
     const auto s1 = Clock::now();
 
+    // The pictures of the whole view: every record drawn, none culled.
+    const EditorSettings settings;
+    const auto e0 = Clock::now();
+    const std::size_t emfBytes = RecordViewPicture(view, gdi::MetafileKind::Enhanced, settings, &buffer).size();
+    const auto e1 = Clock::now();
+    const std::size_t wmfBytes = RecordViewPicture(view, gdi::MetafileKind::Windows, settings, &buffer).size();
+    const auto e2 = Clock::now();
+
     // Zoomed in on a corner: most records are culled by one box test.
     view.SetExtent(0, 0, 200000, 150000);
     const auto z0 = Clock::now();
@@ -74,5 +83,7 @@ int main(int argc, char** argv) {
     std::printf("full paint in slices:    %8.1f ms in %d slices, longest slice %.1f ms\n",
                 Ms(s1 - s0), slices, longest);
     std::printf("zoomed-in paint:         %8.1f ms\n", Ms(z1 - z0));
+    std::printf("enhanced metafile:       %8.1f ms, %zu bytes\n", Ms(e1 - e0), emfBytes);
+    std::printf("Windows metafile:        %8.1f ms, %zu bytes\n", Ms(e2 - e1), wmfBytes);
     return 0;
 }
