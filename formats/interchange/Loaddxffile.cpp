@@ -1,5 +1,6 @@
 #include "Loaddxffile.h"
 
+#include "Angles.h"
 #include "BinaryFile.h"
 #include "Importdxfdlg.h"
 #include "MessageBox.h"
@@ -42,20 +43,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && StartsWithNoCase(a, b);
-}
-
-// Exact values at whole quarter turns, so that a 90-degree insert gives a clean matrix.
-void CosSinDegrees(double degrees, double& c, double& s) {
-    const double q = degrees / 90;
-    if (q == std::floor(q) && std::fabs(q) < 1e9) {
-        static const double cs[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-        const int k = int(((long long)q % 4 + 4) % 4);
-        c = cs[k][0];
-        s = cs[k][1];
-        return;
-    }
-    c = std::cos(degrees * Pi / 180);
-    s = std::sin(degrees * Pi / 180);
 }
 
 // A count from a number group; what is not a number counts as 0.

@@ -1,5 +1,6 @@
 #include "Loadgdsfile.h"
 
+#include "Angles.h"
 #include "GdsNumbers.h"
 #include "GdsStream.h"
 #include "MessageBox.h"
@@ -41,21 +42,6 @@ const char* RecordName(unsigned type) {
         "NODETYPE", "PROPATTR", "PROPVALUE", "BOX",      "BOXTYPE",   "PLEX",      "BGNEXTN",
         "ENDEXTN"};
     return type < sizeof(names) / sizeof(names[0]) ? names[type] : "unknown";
-}
-
-// Exact values at whole quarter turns, so that a 90-degree reference gives a clean matrix.
-void CosSin(double degrees, double& c, double& s) {
-    const double q = degrees / 90;
-    if (q == std::floor(q) && std::fabs(q) < 1e9) {
-        static const double cs[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
-        const int k = int(((long long)q % 4 + 4) % 4);
-        c = cs[k][0];
-        s = cs[k][1];
-        return;
-    }
-    const double a = degrees / DegreesPerRadian;
-    c = std::cos(a);
-    s = std::sin(a);
 }
 
 class Reader {
@@ -412,7 +398,7 @@ private:
 
     TransformMatrix Matrix() const {
         double c, s;
-        CosSin(angle_, c, s);
+        CosSinDegrees(angle_, c, s);
         const double sign = reflection_ ? -1 : 1;
         return {mag_ * c, mag_ * s, -sign * mag_ * s, sign * mag_ * c, 0, 0};
     }

@@ -2,37 +2,15 @@
 #include "Savedxffile.h"
 
 #include "DxfTestSupport.h"
+#include "PythonCheck.h"
 #include "RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
-constexpr const char* Python = "/usr/bin/python3";
-
-bool EzdxfAvailable() {
-    const std::string cmd = std::string(Python) + " -c 'import ezdxf' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-std::string RunSummary(const std::string& path) {
-    const std::string cmd = std::string(Python) + " '" DXF_CHECK_SCRIPT "' '" + path + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        std::size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        pclose(p);
-    }
-    return out;
-}
-
 TEST(DxfIndependentReader, ReadsLayersBlocksEntitiesAndCoordinates) {
-    if (!EzdxfAvailable()) GTEST_SKIP() << "ezdxf cannot be imported by /usr/bin/python3 (install python3-ezdxf)";
+    if (!PythonModuleAvailable("ezdxf")) GTEST_SKIP() << "ezdxf cannot be imported by /usr/bin/python3 (install python3-ezdxf)";
     ScratchFolder dir;
     RecordingMessageBoxes boxes;
     DxfDialogFixture dialog;
@@ -57,7 +35,7 @@ TEST(DxfIndependentReader, ReadsLayersBlocksEntitiesAndCoordinates) {
     dialog.Ok(DxfUnitButton::Unit1);
     ASSERT_TRUE(SaveDxfFile(layout, path).Save());
 
-    EXPECT_EQ(RunSummary(path),
+    EXPECT_EQ(RunPythonCheck(DXF_CHECK_SCRIPT, path),
               "AUDIT 0\n"
               "LAYER Metal_1 2\n"
               "LAYER Poly 3\n"

@@ -2,37 +2,15 @@
 #include "Savegdsfile.h"
 
 #include "InterchangeTestSupport.h"
+#include "PythonCheck.h"
 #include "RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
-constexpr const char* Python = "/usr/bin/python3";
-
-bool GdspyAvailable() {
-    const std::string cmd = std::string(Python) + " -c 'import gdspy' >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-std::string RunSummary(const std::string& path) {
-    const std::string cmd = std::string(Python) + " '" GDS_CHECK_SCRIPT "' '" + path + "' 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        std::size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        pclose(p);
-    }
-    return out;
-}
-
 TEST(GdsIndependentReader, ReadsStructuresLayersElementsAndCoordinates) {
-    if (!GdspyAvailable()) GTEST_SKIP() << "gdspy cannot be imported by /usr/bin/python3 (install python3-gdspy)";
+    if (!PythonModuleAvailable("gdspy")) GTEST_SKIP() << "gdspy cannot be imported by /usr/bin/python3 (install python3-gdspy)";
     ScratchFolder dir;
     RecordingMessageBoxes boxes;
     Layout layout;
@@ -50,7 +28,7 @@ TEST(GdsIndependentReader, ReadsStructuresLayersElementsAndCoordinates) {
     const std::string path = dir.File("check.gds");
     ASSERT_EQ(SaveGdsFile(layout, path).Save(), 1);
 
-    EXPECT_EQ(RunSummary(path),
+    EXPECT_EQ(RunPythonCheck(GDS_CHECK_SCRIPT, path),
               "CELL MainSymbol\n"
               "POLY 5 0 -500 -500 500 -500 500 500 -500 500\n"
               "REF leaf~cell -3000 0 90 1 0\n"
