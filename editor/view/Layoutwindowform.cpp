@@ -37,6 +37,9 @@ public:
     void BeginUpdate() override { tree_.setUpdatesEnabled(false); }
     void EndUpdate() override { tree_.setUpdatesEnabled(true); }
     void Clear() override {
+        // The view keeps an index per expanded item, which each removal would check against
+        // the whole depth of the removed rows.
+        tree_.collapseAll();
         DeleteAll(tree_.invisibleRootItem()->takeChildren());
         tree_.clear();
         items_.clear();
@@ -55,6 +58,7 @@ public:
     }
     void DeleteChildren(TreeNode node) override {
         if (QTreeWidgetItem* p = Item(node)) {
+            for (int i = 0; i < p->childCount(); ++i) Collapse(p->child(i));
             const QList<QTreeWidgetItem*> children = p->takeChildren();
             for (QTreeWidgetItem* c : children) Forget(c);
             DeleteAll(children);
@@ -104,6 +108,16 @@ public:
 private:
     QTreeWidgetItem* Item(TreeNode node) const {
         return node >= 0 && std::size_t(node) < items_.size() ? items_[std::size_t(node)] : nullptr;
+    }
+    // The item and everything below it are collapsed.
+    static void Collapse(QTreeWidgetItem* item) {
+        std::vector<QTreeWidgetItem*> pending{item};
+        while (!pending.empty()) {
+            QTreeWidgetItem* i = pending.back();
+            pending.pop_back();
+            i->setExpanded(false);
+            for (int c = 0; c < i->childCount(); ++c) pending.push_back(i->child(c));
+        }
     }
     // The item and everything below it lose their handles.
     void Forget(QTreeWidgetItem* item) {

@@ -2,6 +2,7 @@
 
 #include "QImageSurface.h"
 #include "RecordingSurface.h"
+#include "SmallStack.h"
 #include "Unitmiscfunctions.h"
 
 #include <gtest/gtest.h>
@@ -444,4 +445,46 @@ TEST(ColourMixingHatched, GapsOfAHatchLeaveTheLayerBelow) {
         EXPECT_GT(hatch, 0);
         EXPECT_GT(gap, hatch);
     }
+}
+
+namespace {
+
+// A chain of `depth` symbols under the main symbol: each holds a square and calls the next
+// one moved by (2, 2); the first one called is named "Top".
+void Chain(Layout& layout, int depth) {
+    for (int k = 1; k <= depth; ++k) {
+        SymbolDescription* s = layout.NewSymbol(k, k == depth ? "Top" : "C" + std::to_string(k));
+        s->AddRectangle(0, 0, 10, 10, 1);
+    }
+    layout.MainSymbol()->AddCall(depth, 100, 100);
+    for (int k = depth; k >= 2; --k) layout.SymbolById(k)->AddCall(k - 1, 2, 2);
+}
+
+}  // namespace
+
+// However deep the hierarchy, drawing follows calls down to the level limit only, with a
+// stack of its own: a chain of thousands of levels draws exactly what one just past the
+// limit draws, also on a small stack.
+TEST_F(Drawing, ADeepChainDrawsAsOneJustPastTheLevelLimit) {
+    settings.ShowBorders = false;
+    Layout shallow;
+    shallow.NewLayer(1, "one", gdi::RGB(255, 0, 0), HatchSolid, 0);
+    SetWindow(shallow, 0, 0, 1000, 1000, 1001, 1001);
+    Chain(shallow, settings.Levels + 3);
+    gdi::RecordingSurface expected;
+    PaintLayout(shallow, expected, PaintEntry::View, settings, {});
+
+    Chain(layout, 20000);
+    DrawStatus status = DrawStatus::Stopped;
+    RunOnSmallStack([&] {
+        layout.MainSymbol()->ComputeExtent();
+        status = Paint();
+    }, 256 * 1024);
+    EXPECT_EQ(status, DrawStatus::Done);
+    std::vector<std::string> want;
+    for (const auto& c : expected.Calls()) want.push_back(gdi::Describe(c));
+    std::vector<std::string> got;
+    for (const auto& c : s.Calls()) got.push_back(gdi::Describe(c));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(Count(SurfaceOp::Rectangle), std::size_t(settings.Levels + 1));
 }
