@@ -470,6 +470,39 @@ long double TwiceClippedArea(const std::vector<std::int64_t>& xy, const GridRect
     return twice;
 }
 
+// The polygon's points on the engine's grid (0.1 units) when they lie there already and the
+// outline is simple because it is star-shaped: seen from the mean of its points, every next
+// point lies strictly counter-clockwise (or every one clockwise) and it goes round once. A
+// rounded circle or octagon is; its region is then its own outline.
+bool StarShapedOnGrid(const G_Polygon& p, std::vector<std::int64_t>& xy) {
+    xy.clear();
+    for (const G_Point& q : p.points) {
+        const double gx = q.x * 10, gy = q.y * 10;
+        if (gx != std::round(gx) || gy != std::round(gy) || !(std::fabs(gx) < 1e12) || !(std::fabs(gy) < 1e12)) return false;
+        xy.push_back(std::int64_t(gx));
+        xy.push_back(std::int64_t(gy));
+    }
+    const std::int64_t n = std::int64_t(xy.size() / 2);
+    if (n < 3) return false;
+    std::int64_t sx = 0, sy = 0;   // n times the mean
+    for (std::int64_t i = 0; i < n; ++i) sx += xy[2 * i], sy += xy[2 * i + 1];
+    auto quadrant = [](__int128 x, __int128 y) { return x > 0 && y >= 0 ? 0 : (x <= 0 && y > 0 ? 1 : (x < 0 && y <= 0 ? 2 : 3)); };
+    int turn = 0, quarters = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::int64_t j = (i + 1) % n;
+        const __int128 ax = __int128(xy[2 * i]) * n - sx, ay = __int128(xy[2 * i + 1]) * n - sy;
+        const __int128 bx = __int128(xy[2 * j]) * n - sx, by = __int128(xy[2 * j + 1]) * n - sy;
+        if ((ax == 0 && ay == 0) || (bx == 0 && by == 0)) return false;
+        const __int128 cross = ax * by - ay * bx;
+        if (cross == 0) return false;
+        const int sgn = cross > 0 ? 1 : -1;
+        if (turn != 0 && sgn != turn) return false;
+        turn = sgn;
+        quarters += ((quadrant(bx, by) - quadrant(ax, ay)) * sgn + 4) % 4;
+    }
+    return quarters == 4;
+}
+
 // Runs f(0) .. f(n - 1) on the machine's cores; the first exception is passed on.
 void ForEachTile(std::size_t n, const std::function<void(std::size_t)>& f) {
     const std::size_t workers = std::min<std::size_t>({n, 8, std::max(1u, std::thread::hardware_concurrency())});
@@ -584,17 +617,50 @@ double AreaInsideBounds(G_PolygonList& list) {
         if (bucket.empty()) return;
         const std::size_t tx = t % std::size_t(nx), ty = t / std::size_t(nx);
         const GridRect tile{OnGrid(xs[tx]), OnGrid(ys[ty]), OnGrid(xs[tx + 1]), OnGrid(ys[ty + 1])};
+        // A simple polygon on the grid whose box meets no other box of the tile is its own
+        // union there: it is cut as it stands, without an engine run.
+        std::vector<GridRect> boxes(bucket.size());
+        std::vector<std::size_t> order(bucket.size());
+        for (std::size_t k = 0; k < bucket.size(); ++k) {
+            const G_Polygon& p = list[bucket[k]];
+            GridRect b{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+            for (const G_Point& q : p.points) {
+                b.x0 = std::min(b.x0, OnGrid(q.x)), b.x1 = std::max(b.x1, OnGrid(q.x));
+                b.y0 = std::min(b.y0, OnGrid(q.y)), b.y1 = std::max(b.y1, OnGrid(q.y));
+            }
+            boxes[k] = b;
+            order[k] = k;
+        }
+        std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) { return boxes[u].x0 < boxes[v].x0; });
+        std::vector<char> alone(bucket.size(), 1);
+        for (std::size_t u = 0; u < order.size(); ++u)
+            for (std::size_t v = u + 1; v < order.size() && boxes[order[v]].x0 <= boxes[order[u]].x1; ++v) {
+                const GridRect &a = boxes[order[u]], &b = boxes[order[v]];
+                if (a.y0 <= b.y1 && b.y0 <= a.y1) alone[order[u]] = alone[order[v]] = 0;
+            }
+        std::vector<std::int64_t> xy;
+        long double sum = 0;
         Bool_Engine engine;
         ApplyKitParameters(engine);
         BoolOutline outline;
-        for (const std::uint32_t i : bucket) {
+        bool engineNeeded = false;
+        for (std::size_t k = 0; k < bucket.size(); ++k) {
+            const G_Polygon& p = list[bucket[k]];
+            if (alone[k] && StarShapedOnGrid(p, xy)) {
+                const long double a = TwiceClippedArea(xy, tile);
+                sum += a < 0 ? -a : a;
+                continue;
+            }
             outline.clear();
-            for (const G_Point& q : list[i].points) outline.push_back({q.x, q.y});
+            for (const G_Point& q : p.points) outline.push_back({q.x, q.y});
             engine.AddPolygon(BoolGroup::A, outline);
+            engineNeeded = true;
+        }
+        if (!engineNeeded) {
+            twice[t] = sum;
+            return;
         }
         engine.Do(BoolOperation::Or);
-        std::vector<std::int64_t> xy;
-        long double sum = 0;
         for (const BoolOutline& o : engine.Outlines()) {
             xy.clear();
             for (const BoolPoint& q : o) {

@@ -81,13 +81,14 @@ void Bool_Engine::Do(BoolOperation operation) {
         if (snapped.size() >= 3) groups[int(m_groups[i])].push_back(snapped);
     }
 
+    const std::vector<InputEdge> inputEdges = InputEdges(groups[0], groups[1]);
     std::vector<BoolRegion> regions;
     try {
         regions = CombineGroups(std::move(groups[0]), std::move(groups[1]), operation);
     } catch (const ClipperLib::clipperException& e) {
         throw Bool_Engine_Error(e.what());
     }
-    RepairCrossings(regions);
+    RepairCrossings(regions, inputEdges);
     JoinTouchingRegions(regions);
     std::vector<BoolOutline> result(regions.size());
     std::size_t points = 0;

@@ -25,8 +25,10 @@ void BoolBox::Add(const BoolBox& o) {
     x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
 }
 
-void ParallelFor(std::size_t n, const std::function<void(std::size_t)>& f) {
-    const std::size_t workers = std::min<std::size_t>({n, 8, std::max(1u, std::thread::hardware_concurrency())});
+void ParallelFor(std::size_t n, const std::function<void(std::size_t)>& f, std::size_t grain) {
+    // Starting a thread costs more than a small piece of work.
+    const std::size_t workers =
+        std::min<std::size_t>({(n + grain - 1) / std::max<std::size_t>(grain, 1), 8, std::max(1u, std::thread::hardware_concurrency())});
     std::atomic<std::size_t> next{0};
     std::exception_ptr error;
     std::mutex errorLock;

@@ -241,11 +241,66 @@ std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
     return i;
 }
 
-void RepairCrossings(std::vector<BoolRegion>& regions) {
-    // Regions with a slanted edge, and those near enough to them to be crossed.
+// Regions with a slanted edge that is not an edge of the input (so that a point the clipping
+// library made ends it), and regions with slanted edges whose boxes meet: the library can also
+// miss where two input edges cross by a fraction of a step. A region bounded by input edges
+// alone, standing apart, has only exact points, even where a made point fell on one of them.
+std::vector<char> NearMadeEdges(const std::vector<BoolRegion>& regions, const std::vector<InputEdge>& inputEdges) {
+    std::vector<char> made(regions.size(), 0);
+    ParallelFor(regions.size(), [&](std::size_t i) {
+        const BoolRegion& r = regions[i];
+        auto own = [&](const Path& p) {
+            for (std::size_t k = 0; k < p.size(); ++k)
+                if (!std::binary_search(inputEdges.begin(), inputEdges.end(), Undirected(p[k], p[(k + 1) % p.size()])))
+                    return true;
+            return false;
+        };
+        if (AxisParallel(r)) return;
+        bool any = own(r.outer);
+        for (std::size_t k = 0; !any && k < r.holes.size(); ++k) any = own(r.holes[k]);
+        made[i] = any ? 1 : 0;
+    }, 1024);
+    std::vector<std::size_t> order(regions.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) { return regions[u].box.x0 < regions[v].box.x0; });
+    std::vector<char> near = made;
+    std::vector<std::size_t> active;
+    for (std::size_t i : order) {
+        const BoolBox& b = regions[i].box;
+        std::size_t kept = 0;
+        for (std::size_t a : active) {
+            if (regions[a].box.x1 < b.x0) continue;
+            active[kept++] = a;
+            if (regions[a].box.Touches(b) && (!AxisParallel(regions[a]) || !AxisParallel(regions[i])))
+                near[a] = near[i] = 1;
+        }
+        active.resize(kept);
+        active.push_back(i);
+    }
+    return near;
+}
+
+std::vector<InputEdge> InputEdges(const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
+    std::vector<InputEdge> edges;
+    bool slanted = false;
+    for (const ClipperLib::Paths* group : {&a, &b})
+        for (const Path& p : *group) slanted = slanted || !AxisParallel(p);
+    if (!slanted) return edges;
+    for (const ClipperLib::Paths* group : {&a, &b})
+        for (const Path& p : *group)
+            for (std::size_t k = 0; k < p.size(); ++k) edges.push_back(Undirected(p[k], p[(k + 1) % p.size()]));
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    edges.shrink_to_fit();
+    return edges;
+}
+
+void RepairCrossings(std::vector<BoolRegion>& regions, const std::vector<InputEdge>& inputEdges) {
+    if (inputEdges.empty()) return;   // axis-parallel input: no point was rounded
+    const std::vector<char> involved = NearMadeEdges(regions, inputEdges);
     BoolBox near;
-    for (const BoolRegion& r : regions)
-        if (!AxisParallel(r)) near.Add(r.box);
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        if (involved[i]) near.Add(regions[i].box);
     if (near.Empty()) return;
     near = {near.x0 - 1, near.y0 - 1, near.x1 + 1, near.y1 + 1};
     std::vector<Path*> rings;
@@ -253,7 +308,7 @@ void RepairCrossings(std::vector<BoolRegion>& regions) {
     std::size_t edges = 0;
     for (std::size_t i = 0; i < regions.size(); ++i) {
         BoolRegion& r = regions[i];
-        if (!r.box.Touches(near)) continue;
+        if (!involved[i]) continue;
         rings.push_back(&r.outer);
         regionOf.push_back(i);
         for (Path& h : r.holes) {
@@ -296,7 +351,7 @@ void RepairCrossings(std::vector<BoolRegion>& regions) {
         ClipperLib::PolyTree tree;
         c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
         redone[g] = RegionsOf(tree);
-    });
+    }, 256);
     for (std::vector<BoolRegion>& g : redone)
         for (BoolRegion& r : g) out.push_back(std::move(r));
     regions = std::move(out);
@@ -412,7 +467,7 @@ bool JoinRound(std::vector<BoolRegion>& regions) {
         ClipperLib::PolyTree tree;
         c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
         redone[g] = RegionsOf(tree);
-    });
+    }, 256);
     for (std::vector<BoolRegion>& g : redone)
         for (BoolRegion& r : g)
             if (ClipperLib::Area(r.outer) > 0) out.push_back(std::move(r));
