@@ -5,6 +5,7 @@
 #include "Layoutdrawing.h"
 #include "MessageBox.h"
 #include "NumberText.h"
+#include "QImageSurface.h"
 #include "Unitmainform.h"
 #include "WmfRecorder.h"
 
@@ -57,8 +58,13 @@ SaveMetaFile::SaveMetaFile(TLayoutWindow& window, std::string fileName)
 int SaveMetaFile::Save() {
     TLayoutView& view = window_.view();
     const bool screenPainting = view.Painting();
+    // Text is measured and blocks are made as on the screen; while the screen is busy with a
+    // paint, a surface of the same kind stands in for it.
+    gdi::Surface* reference = window_.Screen();
+    std::unique_ptr<gdi::QImageSurface> standIn;
+    if (!reference) reference = (standIn = std::make_unique<gdi::QImageSurface>(1, 1)).get();
     const std::vector<std::uint8_t> picture =
-        RecordViewPicture(view, MetafileKindOf(fileName_), VexMainForm().Settings, window_.Screen());
+        RecordViewPicture(view, MetafileKindOf(fileName_), VexMainForm().Settings, reference);
     // A screen paint in slices shares the layout's drawing state, which the picture's paint
     // has ended: the screen starts over.
     if (screenPainting) window_.InvalidateView();

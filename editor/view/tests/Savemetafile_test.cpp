@@ -27,13 +27,14 @@ namespace {
 class FakeWindowUi : public TLayoutWindowUi {
 public:
     int invalidated = 0;
+    bool screenBusy = false;   // the form hides its buffer while a paint is under way
     gdi::QImageSurface screen{801, 601, gdi::RGB(255, 255, 255)};
     void InvalidateView() override { ++invalidated; }
     void RepaintViewNow() override {}
     void SetScrollPositions(int, int) override {}
     void SetViewCursor(int) override {}
     bool IsActiveWindow() const override { return true; }
-    gdi::Surface* Screen() override { return &screen; }
+    gdi::Surface* Screen() override { return screenBusy ? nullptr : &screen; }
     void ScreenChanged() override {}
     void SetRulerPositions(std::int64_t, std::int64_t) override {}
     void OpenPopup(TViewPopup, int, int, bool) override {}
@@ -185,20 +186,24 @@ TEST_F(Picture, HoldsNeitherGridNorGuideLinesNorSelectionMarks) {
 
 TEST_F(Picture, MeasurementLabelIsABitmapInvertedOntoThePicture) {
     AddShapes();
-    ASSERT_EQ(SaveMetaFile(window, dir.File("m.emf")).Save(), 1);
-    const std::string emf = Read(dir.File("m.emf"));
-    int blocks = 0;
-    for (std::size_t at = 0; at + 8 <= emf.size() && U32(emf, at + 4) > 0; at += U32(emf, at + 4)) {
-        if (U32(emf, at) != 76) continue;   // EMR_BITBLT
-        ++blocks;
-        EXPECT_EQ(U32(emf, at + 40), gdi::SRCINVERT);
-        // Centred on the line's middle, (300, 50), a little below it.
-        const int left = int(U32(emf, at + 24)), top = int(U32(emf, at + 28));
-        const int width = int(U32(emf, at + 32)), height = int(U32(emf, at + 36));
-        EXPECT_NEAR(left + width / 2.0, 300, 2);
-        EXPECT_NEAR(top + height / 2.0, 52, 3);
+    for (bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "screen busy" : "screen shown");
+        ui.screenBusy = busy;
+        ASSERT_EQ(SaveMetaFile(window, dir.File("m.emf")).Save(), 1);
+        const std::string emf = Read(dir.File("m.emf"));
+        int blocks = 0;
+        for (std::size_t at = 0; at + 8 <= emf.size() && U32(emf, at + 4) > 0; at += U32(emf, at + 4)) {
+            if (U32(emf, at) != 76) continue;   // EMR_BITBLT
+            ++blocks;
+            EXPECT_EQ(U32(emf, at + 40), gdi::SRCINVERT);
+            // Centred on the line's middle, (300, 50), a little below it.
+            const int left = int(U32(emf, at + 24)), top = int(U32(emf, at + 28));
+            const int width = int(U32(emf, at + 32)), height = int(U32(emf, at + 36));
+            EXPECT_NEAR(left + width / 2.0, 300, 2);
+            EXPECT_NEAR(top + height / 2.0, 52, 3);
+        }
+        EXPECT_EQ(blocks, 1);
     }
-    EXPECT_EQ(blocks, 1);
 }
 
 TEST_F(Picture, IsNeverCutShortByInputPendingForTheScreen) {
