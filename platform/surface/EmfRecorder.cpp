@@ -88,6 +88,12 @@ void EmfRecorder::Close(std::size_t start) {
     ++count_;
 }
 
+void EmfRecorder::Ints(std::uint32_t type, std::initializer_list<std::int32_t> values) {
+    const std::size_t r = Open(type);
+    for (std::int32_t v : values) records_.I32(v);
+    Close(r);
+}
+
 void EmfRecorder::Value(std::uint32_t type, std::uint32_t value) {
     const std::size_t r = Open(type);
     records_.U32(value);
@@ -144,19 +150,11 @@ void EmfRecorder::RecordSetTextAlign(unsigned align) { Value(EMR_SETTEXTALIGN, a
 void EmfRecorder::RecordSetPolyFillMode(int mode) { Value(EMR_SETPOLYFILLMODE, std::uint32_t(mode)); }
 
 void EmfRecorder::RecordSetOrigin(Point viewportOrg) {
-    const std::size_t r = Open(EMR_SETVIEWPORTORGEX);
-    records_.I32(viewportOrg.x);
-    records_.I32(viewportOrg.y);
-    Close(r);
+    Ints(EMR_SETVIEWPORTORGEX, {viewportOrg.x, viewportOrg.y});
 }
 
 void EmfRecorder::RecordIntersectClipRect(int left, int top, int right, int bottom) {
-    const std::size_t r = Open(EMR_INTERSECTCLIPRECT);
-    records_.I32(left);
-    records_.I32(top);
-    records_.I32(right);
-    records_.I32(bottom);
-    Close(r);
+    Ints(EMR_INTERSECTCLIPRECT, {left, top, right, bottom});
 }
 
 void EmfRecorder::RecordResetClip() {
@@ -167,19 +165,9 @@ void EmfRecorder::RecordResetClip() {
     Close(r);
 }
 
-void EmfRecorder::RecordMoveTo(int x, int y) {
-    const std::size_t r = Open(EMR_MOVETOEX);
-    records_.I32(x);
-    records_.I32(y);
-    Close(r);
-}
+void EmfRecorder::RecordMoveTo(int x, int y) { Ints(EMR_MOVETOEX, {x, y}); }
 
-void EmfRecorder::RecordLineTo(int x, int y) {
-    const std::size_t r = Open(EMR_LINETO);
-    records_.I32(x);
-    records_.I32(y);
-    Close(r);
-}
+void EmfRecorder::RecordLineTo(int x, int y) { Ints(EMR_LINETO, {x, y}); }
 
 void EmfRecorder::Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points) {
     const bool small = Fits16(points);
@@ -216,28 +204,16 @@ void EmfRecorder::RecordPolyline(std::span<const Point> points) { Poly(EMR_POLYL
 void EmfRecorder::RecordPolygon(std::span<const Point> points) { Poly(EMR_POLYGON16, EMR_POLYGON, points); }
 
 void EmfRecorder::RecordRectangle(int left, int top, int right, int bottom) {
-    const std::size_t r = Open(EMR_RECTANGLE);
-    records_.I32(left);
-    records_.I32(top);
-    records_.I32(right);
-    records_.I32(bottom);
-    Close(r);
+    Ints(EMR_RECTANGLE, {left, top, right, bottom});
 }
 
 void EmfRecorder::RecordEllipse(int left, int top, int right, int bottom) {
-    const std::size_t r = Open(EMR_ELLIPSE);
-    records_.I32(left);
-    records_.I32(top);
-    records_.I32(right);
-    records_.I32(bottom);
-    Close(r);
+    Ints(EMR_ELLIPSE, {left, top, right, bottom});
 }
 
 void EmfRecorder::RecordArc(int left, int top, int right, int bottom, int xStart, int yStart,
                             int xEnd, int yEnd) {
-    const std::size_t r = Open(EMR_ARC);
-    for (int v : {left, top, right, bottom, xStart, yStart, xEnd, yEnd}) records_.I32(v);
-    Close(r);
+    Ints(EMR_ARC, {left, top, right, bottom, xStart, yStart, xEnd, yEnd});
 }
 
 void EmfRecorder::RecordSetPixel(int x, int y, COLORREF color) {

@@ -4,6 +4,8 @@
 #include "MetafileBytes.h"
 #include "MetafileRecorder.h"
 
+#include <initializer_list>
+
 namespace gdi {
 
 class EmfRecorder : public MetafileRecorder {
@@ -43,6 +45,7 @@ private:
     std::size_t Open(std::uint32_t type);
     void Close(std::size_t start);
     void Value(std::uint32_t type, std::uint32_t value);
+    void Ints(std::uint32_t type, std::initializer_list<std::int32_t> values);
     void Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points);
 
     int dpiX_, dpiY_;

@@ -349,28 +349,33 @@ void CheckConverted(const std::string& listing) {
 
 }  // namespace
 
-TEST_F(Picture, EnhancedMetafileConvertedByEmf2svg) {
-    if (!Available("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv is missing (Debian package emf2svg)";
-    AddShapes();
-    const std::string emf = dir.File("shapes.emf"), svg = dir.File("shapes-emf.svg");
-    ASSERT_EQ(SaveMetaFile(window, emf).Save(), 1);
+namespace {
+
+// Saves the shapes' picture under the name, converts it with the command (%1 the picture,
+// %2 the SVG) and checks the shapes in the SVG.
+void ConvertAndCheck(Picture& p, const std::string& name, const std::string& command) {
+    p.AddShapes();
+    const std::string picture = p.dir.File(name), svg = p.dir.File(name + ".svg");
+    ASSERT_EQ(SaveMetaFile(p.window, picture).Save(), 1);
+    std::string line = command;
+    line.replace(line.find("%1"), 2, "'" + picture + "'");
+    line.replace(line.find("%2"), 2, "'" + svg + "'");
     int status = 0;
-    const std::string log = RunTool("emf2svg-conv -i '" + emf + "' -o '" + svg + "'", status);
+    const std::string log = RunTool(line, status);
     ASSERT_EQ(status, 0) << log;
     const std::string listing = RunTool("/usr/bin/python3 '" SVG_SHAPES_SCRIPT "' '" + svg + "' 801 601", status);
     ASSERT_EQ(status, 0) << listing;
     CheckConverted(listing);
 }
 
+}  // namespace
+
+TEST_F(Picture, EnhancedMetafileConvertedByEmf2svg) {
+    if (!Available("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv is missing (Debian package emf2svg)";
+    ConvertAndCheck(*this, "shapes.emf", "emf2svg-conv -i %1 -o %2");
+}
+
 TEST_F(Picture, WindowsMetafileConvertedByWmf2svg) {
     if (!Available("wmf2svg")) GTEST_SKIP() << "wmf2svg is missing (Debian package libwmf-bin)";
-    AddShapes();
-    const std::string wmf = dir.File("shapes.wmf"), svg = dir.File("shapes-wmf.svg");
-    ASSERT_EQ(SaveMetaFile(window, wmf).Save(), 1);
-    int status = 0;
-    const std::string log = RunTool("wmf2svg -o '" + svg + "' '" + wmf + "'", status);
-    ASSERT_EQ(status, 0) << log;
-    const std::string listing = RunTool("/usr/bin/python3 '" SVG_SHAPES_SCRIPT "' '" + svg + "' 801 601", status);
-    ASSERT_EQ(status, 0) << listing;
-    CheckConverted(listing);
+    ConvertAndCheck(*this, "shapes.wmf", "wmf2svg -o %2 %1");
 }
