@@ -419,7 +419,7 @@ std::unique_ptr<Surface> MetafileRecorder::CreateCompatible(int width, int heigh
 bool MetafileRecorder::BitBlt(int x, int y, int width, int height, Surface& source, int xSource,
                               int ySource, std::uint32_t rop) {
     if (rop != SRCCOPY && rop != SRCINVERT) return false;
-    if (width <= 0 || height <= 0) return true;
+    if (width <= 0 || height <= 0 || !Drawing()) return true;
     // A block is a label or a mark, never a picture of its own.
     constexpr std::int64_t kLargestBlock = std::int64_t(1) << 22;
     if (std::int64_t(width) * height > kLargestBlock) return false;
@@ -436,7 +436,6 @@ bool MetafileRecorder::BitBlt(int x, int y, int width, int height, Surface& sour
         }
     // A source that keeps no pixels (another recorder) gives nothing to copy.
     if (!any) return false;
-    if (!Drawing()) return true;
     UseOrigin();
     RecordBitBlt(x, y, width, height, pixels, rop);
     return true;

@@ -2,18 +2,18 @@
 // What the enhanced and the Windows metafile recorders share: a drawing surface that writes
 // records instead of pixels, so that a picture is drawn by the same code as the screen.
 //
-// State changes are written only when a drawing call needs them and they differ from what
-// the picture already holds: a pen, brush or font object is created, selected and the one it
-// replaces deleted at that point. Coordinates go into the records as the caller gave them
-// (logical units, the player applies GDI's rules); a shape that reaches beyond what the
-// format can hold is cut to a box far outside the picture first, so that what is visible
-// stays where it was.
+// State is written only when a drawing call needs it and it differs from what the picture
+// already holds (or has not been written yet): a pen, brush or font object is created,
+// selected and the one it replaces deleted at that point. Coordinates go into the records as
+// the caller gave them (logical units, the player applies GDI's rules); a shape that reaches
+// beyond what the format can hold is cut to a box far outside the picture first, so that
+// what is visible stays where it was.
 //
-// Off-screen blocks are surfaces of the reference device, as a metafile's compatible device
-// is one of its reference; BitBlt records the block's pixels as a bitmap with the raster
-// operation. Without a reference there are no blocks. Text is measured on the reference surface given at creation (the screen the picture is
-// made for), or, without one, with fixed metrics: a cell as high as the font's height (16
-// for height 0) and characters half as wide.
+// The reference surface given at creation (the screen the picture is made for) measures
+// text and makes the off-screen blocks, as a metafile's compatible device is one of its
+// reference; BitBlt records a block's pixels as a bitmap with the raster operation. Without
+// a reference there are no blocks, and text has fixed metrics: a cell as high as the font's
+// height (16 for height 0) and characters half as wide.
 #include "Surface.h"
 
 #include <cstdint>
