@@ -30,11 +30,12 @@ std::string IniPathIfPresent(const std::string& path) {
 
 HostMainWindow::HostMainWindow(const std::string& iniPath) : grid_(IniPathIfPresent(iniPath)) {
     const std::string present = IniPathIfPresent(iniPath);
-    Settings.IniPath = present;
     if (!present.empty()) {
         IniFile ini(present);
         if (ini.Load()) LoadEditorSettings(ini, Settings);
     }
+    // After the load, which starts from the defaults.
+    Settings.IniPath = present;
     clipboardLayout_.NewLayer(0, "Layer 0", -1, -1, 0);
     InstallMainWindowServices(this);
     InstallViewShell(this);

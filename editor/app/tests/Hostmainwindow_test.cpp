@@ -43,6 +43,18 @@ TEST(HostMainWindow, OpensAFileOnceAndShowsTheGridInTheStatusLine) {
     EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
 }
 
+// Loading the settings used to empty the path of the settings file that they came from.
+TEST(HostMainWindow, KeepsThePathOfItsSettingsFile) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "vexlay_host_settings.ini";
+    std::ofstream(path) << "[Settings]\r\nFill=0\r\n";
+    {
+        HostMainWindow w(path.string());
+        EXPECT_EQ(w.Settings.IniPath, path.string());
+        EXPECT_FALSE(w.Settings.Fill);
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(HostMainWindow, AFileThatCannotBeReadOpensNoWindow) {
     RecordingMessageBoxes boxes;
     HostMainWindow w("");
