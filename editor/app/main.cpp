@@ -12,7 +12,29 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
+#include <sys/resource.h>
+
+namespace {
+
+// The tree widget lays out its expanded items one recursion per level, so the symbol tree
+// of a hierarchy some 25,000 levels deep overflows the usual 8 MB stack. The main thread's
+// stack grows up to the soft limit as it is when it grows; the kernel keeps at least 128 MB
+// free below it.
+void RaiseStackLimit() {
+    constexpr rlim_t wanted = rlim_t(112) * 1024 * 1024;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::max(limit.rlim_cur, std::min(wanted, limit.rlim_max));
+    setrlimit(RLIMIT_STACK, &limit);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    RaiseStackLimit();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Vexlay3");
     InstallQtUiServices();
