@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 
@@ -104,6 +105,25 @@ TEST_F(DxfWriter, ARectangleIsAClosedPolylineInDxfUnits) {
     // With the unit of 1000 µm the same corner is 0.002 units.
     ASSERT_TRUE(Save(DxfUnitButton::Unit1000));
     EXPECT_NE(Lf().find(" 10\n0.002000\n 20\n0.001000\n"), std::string::npos);
+}
+
+// Numbers are written and read with a decimal point whatever the locale says.
+TEST_F(DxfWriter, ALocaleWithADecimalCommaChangesNoNumber) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+        if (!comma && std::setlocale(LC_ALL, name)) comma = true;
+    if (!comma) GTEST_SKIP() << "no locale with a decimal comma (scripts/setup makes de_DE.UTF-8)";
+    layout.MainSymbol()->AddCircle(1500, -250, 1250, 0);
+    const bool saved_ok = Save();
+    Layout back;
+    dialog.Ok(DxfUnitButton::Unit1);
+    const bool read_ok = LoadDxfFile(back, path).Load();
+    std::setlocale(LC_ALL, saved.c_str());
+    ASSERT_TRUE(saved_ok);
+    ASSERT_TRUE(read_ok);
+    EXPECT_NE(Lf().find(" 10\n1.500000\n 20\n-0.250000\n 40\n1.250000\n"), std::string::npos);
+    EXPECT_EQ(Describe(*back.MainSymbol()), "CIRCLE L0 (1500,-250) r1250\n");
 }
 
 TEST_F(DxfWriter, LayersAreWrittenWithUnderscoresAndOneColourPerSlot) {
