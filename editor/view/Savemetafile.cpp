@@ -24,18 +24,20 @@ gdi::MetafileKind MetafileKindOf(const std::string& fileName) {
     return ext == ".wmf" ? gdi::MetafileKind::Windows : gdi::MetafileKind::Enhanced;
 }
 
-void DrawViewPicture(TLayoutView& view, gdi::Surface& surface, const EditorSettings& settings) {
+void DrawLayoutPicture(Layout& layout, gdi::Surface& surface, int width, int height,
+                       PaintEntry entry, const EditorSettings& settings) {
     const gdi::COLORREF back = settings.BackgroundBlack ? gdi::RGB(0, 0, 0) : gdi::RGB(255, 255, 255);
-    surface.FillRect({0, 0, std::max(view.ClientWidth(), 1), std::max(view.ClientHeight(), 1)},
-                     gdi::Brush::Solid(back));
-    Layout& layout = view.layout();
-    // A view that has no scale yet (never painted, or under 2 by 2 pixels) shows only its
-    // background, as on the screen.
-    if (view.ClientWidth() < 2 || view.ClientHeight() < 2 || !(layout.scaleX > 0) ||
-        !(layout.scaleY > 0))
-        return;
+    surface.FillRect({0, 0, std::max(width, 1), std::max(height, 1)}, gdi::Brush::Solid(back));
+    // A layout that has no scale yet (never painted, or on under 2 by 2 pixels) shows only
+    // the background, as on the screen.
+    if (width < 2 || height < 2 || !(layout.scaleX > 0) || !(layout.scaleY > 0)) return;
     // No poll: a picture is drawn whole whatever the user does meanwhile.
-    if (layout.CurrentSymbol()) PaintLayout(layout, surface, PaintEntry::Metafile, settings);
+    if (layout.CurrentSymbol()) PaintLayout(layout, surface, entry, settings);
+}
+
+void DrawViewPicture(TLayoutView& view, gdi::Surface& surface, const EditorSettings& settings) {
+    DrawLayoutPicture(view.layout(), surface, view.ClientWidth(), view.ClientHeight(),
+                      PaintEntry::Metafile, settings);
 }
 
 std::vector<std::uint8_t> RecordViewPicture(TLayoutView& view, gdi::MetafileKind kind,

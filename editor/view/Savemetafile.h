@@ -14,8 +14,14 @@
 // Windows for a name ending in ".wmf" in any case, enhanced for any other.
 gdi::MetafileKind MetafileKindOf(const std::string& fileName);
 
-// Draws the picture of the view on any surface: the client area filled with the background
-// colour, then the current symbol through the metafile paint entry.
+// A picture of width by height pixels: filled with the background colour, then the layout's
+// current symbol drawn through the paint entry with the layout's present window and scale,
+// never stopping early. The view's picture and the clipboard's (a Windows metafile without
+// placeable header, through the canvas entry) are drawn by it.
+void DrawLayoutPicture(Layout& layout, gdi::Surface& surface, int width, int height,
+                       PaintEntry entry, const EditorSettings& settings);
+
+// The picture of the view on any surface: its client area, through the metafile paint entry.
 void DrawViewPicture(TLayoutView& view, gdi::Surface& surface, const EditorSettings& settings);
 
 // The picture as the bytes of a file of that kind (a Windows metafile with its placeable

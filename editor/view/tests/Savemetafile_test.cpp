@@ -6,6 +6,7 @@
 #include "RecordingSurface.h"
 #include "Unitselection.h"
 #include "ViewTestSupport.h"
+#include "WmfRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,38 @@ TEST_F(Picture, MeasurementLabelIsABitmapInvertedOntoThePicture) {
         }
         EXPECT_EQ(blocks, 1);
     }
+}
+
+TEST(ClipboardPicture, WindowsMetafileWithoutPlaceableHeaderThroughTheCanvasEntry) {
+    // A copied selection 2 mm wide and 1 mm high, pictured 640 by 320 pixels.
+    Layout clip;
+    clip.NewLayer(1, "red", gdi::RGB(255, 0, 0), HatchSolid, 0);
+    clip.MainSymbol()->AddRectangle(0, 0, 1000000, 1000000, 1);
+    clip.viewX0 = 0, clip.viewY0 = 0, clip.viewX1 = 2000000, clip.viewY1 = 1000000;
+    clip.viewWidth = 2000000, clip.viewHeight = 1000000;
+    clip.scaleX = 639.0 / 2000000, clip.scaleY = 319.0 / 1000000;
+    clip.twoPixelSize = 6259, clip.onePixelSize = 3129;
+    gdi::WmfRecorder recorder(640, 320, gdi::WmfRecorder::Header::None);
+    EditorSettings settings;
+    settings.BackgroundBlack = true;
+    DrawLayoutPicture(clip, recorder, 640, 320, PaintEntry::Canvas, settings);
+    const std::vector<std::uint8_t> b = recorder.TakePicture();
+    const std::string bytes(b.begin(), b.end());
+    EXPECT_EQ(I16(bytes, 0), 1);   // the metafile header first
+    std::vector<std::vector<int>> rectangles;
+    bool font = false;
+    for (std::size_t at = 18; at + 6 <= bytes.size() && U32(bytes, at) >= 3; at += 2 * U32(bytes, at)) {
+        const unsigned function = unsigned(std::uint16_t(I16(bytes, at + 4)));
+        if (function == 0x041B)
+            rectangles.push_back({I16(bytes, at + 12), I16(bytes, at + 10), I16(bytes, at + 8), I16(bytes, at + 6)});
+        if (function == 0x020C) {   // the window is the picture's size
+            EXPECT_EQ((std::vector<int>{I16(bytes, at + 6), I16(bytes, at + 8)}), (std::vector<int>{320, 640}));
+        }
+        font = font || function == 0x02FB;
+    }
+    // The black background one larger than the picture (no outline), then the rectangle.
+    EXPECT_EQ(rectangles, (std::vector<std::vector<int>>{{0, 0, 641, 321}, {0, 0, 321, 320}}));
+    EXPECT_FALSE(font);   // the canvas entry selects no font
 }
 
 TEST_F(Picture, IsNeverCutShortByInputPendingForTheScreen) {
