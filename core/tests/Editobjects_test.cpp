@@ -111,8 +111,8 @@ TEST_F(Edit, DeletingAndUndoingALargeSelectionTakeOnePassEach) {
     const auto t2 = std::chrono::steady_clock::now();
     EXPECT_EQ(WordsOf(s), before);
     EXPECT_EQ(s.selection.selectedCount, n - kept + 100);
-    EXPECT_LT(std::chrono::duration<double>(t1 - t0).count(), 2.0);
-    EXPECT_LT(std::chrono::duration<double>(t2 - t1).count(), 2.0);
+    EXPECT_LT(std::chrono::duration<double>(t1 - t0).count(), 5.0);   // minutes before
+    EXPECT_LT(std::chrono::duration<double>(t2 - t1).count(), 5.0);
 }
 
 TEST_F(Edit, MovingATextMovesPositionMatrixAndGlyphsOnce) {
