@@ -89,7 +89,8 @@ void Bool_Engine::Do(BoolOperation operation) {
         throw Bool_Engine_Error(e.what());
     }
     RepairCrossings(regions, inputEdges);
-    JoinTouchingRegions(regions);
+    // Uniting again may round a point of its own.
+    if (JoinTouchingRegions(regions)) RepairCrossings(regions, inputEdges);
     std::vector<BoolOutline> result(regions.size());
     std::size_t points = 0;
     for (const BoolRegion& r : regions) {

@@ -295,13 +295,14 @@ std::vector<InputEdge> InputEdges(const ClipperLib::Paths& a, const ClipperLib::
     return edges;
 }
 
-void RepairCrossings(std::vector<BoolRegion>& regions, const std::vector<InputEdge>& inputEdges) {
-    if (inputEdges.empty()) return;   // axis-parallel input: no point was rounded
+namespace {
+
+bool RepairRoundOfRegions(std::vector<BoolRegion>& regions, const std::vector<InputEdge>& inputEdges) {
     const std::vector<char> involved = NearMadeEdges(regions, inputEdges);
     BoolBox near;
     for (std::size_t i = 0; i < regions.size(); ++i)
         if (involved[i]) near.Add(regions[i].box);
-    if (near.Empty()) return;
+    if (near.Empty()) return false;
     near = {near.x0 - 1, near.y0 - 1, near.x1 + 1, near.y1 + 1};
     std::vector<Path*> rings;
     std::vector<std::size_t> regionOf;
@@ -333,6 +334,7 @@ void RepairCrossings(std::vector<BoolRegion>& regions, const std::vector<InputEd
         redo[regionOf[r]] = redo[regionOf[s]] = 1;
         parent[Root(parent, regionOf[r])] = Root(parent, regionOf[s]);
     }
+    if (std::find(redo.begin(), redo.end(), 1) == redo.end()) return false;
     std::vector<std::vector<std::size_t>> groups(regions.size());
     for (std::size_t i = 0; i < regions.size(); ++i)
         if (redo[i]) groups[Root(parent, i)].push_back(i);
@@ -355,6 +357,15 @@ void RepairCrossings(std::vector<BoolRegion>& regions, const std::vector<InputEd
     for (std::vector<BoolRegion>& g : redone)
         for (BoolRegion& r : g) out.push_back(std::move(r));
     regions = std::move(out);
+    return true;
+}
+
+}  // namespace
+
+// The clipping library may round a point of its own again while it unites: a few rounds.
+void RepairCrossings(std::vector<BoolRegion>& regions, const std::vector<InputEdge>& inputEdges) {
+    if (inputEdges.empty()) return;   // axis-parallel input: no point was rounded
+    for (int round = 0; round < 3 && RepairRoundOfRegions(regions, inputEdges); ++round) {}
 }
 
 namespace {
@@ -478,6 +489,8 @@ bool JoinRound(std::vector<BoolRegion>& regions) {
 }  // namespace
 
 // Regions united again can meet others that were united in another group: a few rounds.
-void JoinTouchingRegions(std::vector<BoolRegion>& regions) {
-    for (int round = 0; round < 4 && JoinRound(regions); ++round) {}
+bool JoinTouchingRegions(std::vector<BoolRegion>& regions) {
+    bool joined = false;
+    for (int round = 0; round < 4 && JoinRound(regions); ++round) joined = true;
+    return joined;
 }

@@ -28,5 +28,5 @@ void RepairCrossings(std::vector<BoolRegion>& regions, const std::vector<InputEd
 
 // The clipping library can leave two regions of a result apart that share a stretch of
 // boundary, and can leave a hole at the top as a clockwise outer boundary: such regions are
-// united again with the regions they meet or lie in.
-void JoinTouchingRegions(std::vector<BoolRegion>& regions);
+// united again with the regions they meet or lie in. True when any was.
+bool JoinTouchingRegions(std::vector<BoolRegion>& regions);
