@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -68,6 +69,32 @@ bool MakesCycleAcross(const SymbolDescription& source, const SymbolDescription& 
         if (y && (y == &dest || callers.count(y))) return true;
     }
     return false;
+}
+
+// The closure of `source` holds no cycle and no two symbols of one name.
+bool ClosureIsPlain(const SymbolDescription& source) {
+    enum : char { Open = 1, Done = 2 };
+    std::unordered_map<const SymbolDescription*, char> state{{&source, Open}};
+    std::unordered_set<std::string> names{source.Name()};
+    std::vector<std::pair<const SymbolDescription*, std::size_t>> stack{{&source, 0}};
+    while (!stack.empty()) {
+        auto& [s, next] = stack.back();
+        if (next == s->ChildIds().size()) {
+            state[s] = Done;
+            stack.pop_back();
+            continue;
+        }
+        const SymbolDescription* c = s->Owner().SymbolById(s->ChildIds()[next++]);
+        if (!c) continue;
+        const auto [it, added] = state.try_emplace(c, Open);
+        if (!added) {
+            if (it->second == Open) return false;
+            continue;
+        }
+        if (!names.insert(c->Name()).second) return false;
+        stack.emplace_back(c, 0);   // s and next are invalid from here
+    }
+    return true;
 }
 
 // Within one layout: a call of `id` in dest would make dest reach itself.
@@ -207,14 +234,21 @@ bool CopyContentsFrom(SymbolDescription& dest, SymbolDescription& source) {
     };
     std::unordered_set<const SymbolDescription*> copied, open;
     std::vector<Frame> stack;
-    const auto enter = [&](SymbolDescription& d, SymbolDescription& s) {
-        for (const std::int32_t id : s.ChildIds()) {
+    // A namesake made by this copy is called by nothing yet: copying into it can close a
+    // cycle only through another symbol of its name, or through a cycle of the source.
+    const bool plain = ClosureIsPlain(source);
+    std::unordered_set<std::int32_t> calledBefore;
+    for (const auto& y : dest.Owner().Symbols())
+        calledBefore.insert(y->ChildIds().begin(), y->ChildIds().end());
+    const auto enter = [&](SymbolDescription& d, SymbolDescription& s, bool made) {
+        if (!made || calledBefore.count(d.Id()))
+            for (const std::int32_t id : s.ChildIds()) {
             const SymbolDescription* sc = s.Owner().SymbolById(id);
-            if (sc && MakesCycleAcross(*sc, d)) {
-                Error("Cannot replace a parent symbol!");
-                return false;
+                if (sc && MakesCycleAcross(*sc, d)) {
+                    Error("Cannot replace a parent symbol!");
+                    return false;
+                }
             }
-        }
         open.insert(&s);
         stack.push_back({&d, &s, s.ChildIds(), 0});
         return true;
@@ -228,12 +262,13 @@ bool CopyContentsFrom(SymbolDescription& dest, SymbolDescription& source) {
         }
         return false;
     };
-    if (!enter(dest, source)) return false;
+    if (!enter(dest, source, false)) return false;
     while (!stack.empty()) {
         Frame& f = stack.back();
         if (f.next < f.children.size()) {
             SymbolDescription* sc = f.source->Owner().SymbolById(f.children[f.next++]);
             if (!sc || sc == f.source) continue;
+            const bool made = plain && !f.dest->Owner().SymbolByName(sc->Name());
             SymbolDescription* dc = NamesakeOrNew(f.dest->Owner(), sc->Name());
             if (!dc) {
                 Error("Could not copy " + sc->Name());
@@ -245,7 +280,7 @@ bool CopyContentsFrom(SymbolDescription& dest, SymbolDescription& source) {
                 continue;
             }
             if (open.count(sc)) continue;   // a cycle in the source
-            if (!enter(*dc, *sc)) {
+            if (!enter(*dc, *sc, made)) {
                 Error("Could not copy " + sc->Name());
                 return unwind(f.source);
             }
@@ -295,6 +330,7 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
     std::vector<RecordIndex> selected;
     for (RecordIndex r = source.FirstSelected(); r != NoRecord; r = source.NextSelected(r)) selected.push_back(r);
     bool ok = true;
+    std::unordered_set<const SymbolDescription*> copiedSources;
     for (std::size_t n = 0; n < selected.size() && ok; ++n) {
         const RecordIndex p = selected[n];
         const RecordIndex copy = dest.CopyRecord(source, p);
@@ -312,7 +348,11 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
                 ok = false;
                 break;
             }
-            if (!CopyContentsFrom(*dc, *sc)) Error("Error while copying " + sc->Name());
+            // A symbol copied for an earlier call of this paste is equal already.
+            if (!copiedSources.count(sc)) {
+                if (CopyContentsFrom(*dc, *sc)) copiedSources.insert(sc);
+                else Error("Error while copying " + sc->Name());
+            }
             dest.RecordWords(c)[CallIdWord] = dc->Id();
         }
     }

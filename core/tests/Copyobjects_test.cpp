@@ -307,7 +307,7 @@ namespace {
 // A call of a deep chain pasted into another layout brings the whole chain along, each level
 // copied once before its caller, without a recursion per level (a small stack shows one).
 TEST_F(Copy, PasteOfADeepChainCopiesEveryLevelOnce) {
-    constexpr int Levels = 2000;
+    constexpr int Levels = 10000;
     layout.NewSymbol(1, "C1")->AddRectangle(0, 0, 100, 100, 1);
     for (int k = 2; k <= Levels; ++k) layout.NewSymbol(k, "C" + std::to_string(k))->AddCall(k - 1, 10, 0);
     // A diamond at the top: both calls reach the whole chain, which is still copied once.
@@ -332,6 +332,36 @@ TEST_F(Copy, PasteOfADeepChainCopiesEveryLevelOnce) {
     EXPECT_EQ(other.SymbolById(c2->ChildIds()[0])->Name(), "C1");
     RunOnSmallStack([&] { dest.ComputeExtent(); }, 128 * 1024);
     EXPECT_EQ(dest.GetExtent(), (Extent{10 * (Levels - 1), 0, 10 * (Levels - 1) + 100, 100}));
+}
+
+}  // namespace
+
+namespace {
+
+// A namesake made by the paste may take an id that a call of the destination still names
+// (its symbol was deleted): copying into it is checked like any other, and refused when it
+// would close a cycle through that call.
+TEST_F(Copy, ANewNamesakeThatAStaleCallNamesIsCheckedForCycles) {
+    layout.NewSymbol(1, "X")->AddRectangle(0, 0, 10, 10, 1);
+    layout.NewSymbol(2, "SC")->AddCall(1, 0, 0);
+    layout.NewSymbol(3, "S")->AddCall(2, 0, 0);
+    layout.NewSymbol(4, "T")->AddCall(3, 0, 0);
+    Main().AddCall(4, 0, 0);
+    SelectAll(Main());
+    // The destination's X still calls id 10, which the namesake of S will get (T takes 9).
+    SymbolDescription* x = other.NewSymbol(5, "X");
+    other.NewSymbol(8, "Z")->AddRectangle(0, 0, 1, 1, 1);
+    other.NewSymbol(10, "Gone");
+    x->AddCall(10, 0, 0);
+    other.DeleteSymbol(10);
+    dialogs.AnswerOverwrite(true);
+    EXPECT_TRUE(CopySelectionFrom(*other.MainSymbol(), Main()));
+    EXPECT_EQ(other.SymbolByName("T")->Id(), 9);
+    ASSERT_NE(other.SymbolByName("S"), nullptr);
+    EXPECT_EQ(other.SymbolByName("S")->Id(), 10);
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Cannot replace a parent symbol!", "Could not copy S",
+                                                       "Error while copying T"}));
+    EXPECT_FALSE(x->CallsSymbol(5));   // no cycle through X
 }
 
 }  // namespace
