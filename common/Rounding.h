@@ -15,11 +15,15 @@ inline std::int64_t RoundHalfAwaySaturated(double v) {
     return static_cast<std::int64_t>(r);
 }
 
-// Nearest integer, halves away from zero; false when it does not fit int32.
+// Nearest integer, halves away from zero; false when it does not fit int32. Readers call
+// it for every coordinate: the cut toward zero and the exact remainder stand in for round().
 inline bool RoundHalfAwayToInt32(double v, std::int32_t& out) {
-    if (std::isnan(v)) return false;
-    const double r = std::round(v);
-    if (r < -2147483648.0 || r > 2147483647.0) return false;
+    if (!(v > -2147483649.0 && v < 2147483648.0)) return false;   // NaN too
+    std::int64_t r = static_cast<std::int64_t>(v);
+    const double rest = v - static_cast<double>(r);
+    if (rest >= 0.5) ++r;
+    else if (rest <= -0.5) --r;
+    if (r < -2147483648LL || r > 2147483647LL) return false;
     out = static_cast<std::int32_t>(r);
     return true;
 }

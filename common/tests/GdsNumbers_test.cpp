@@ -55,6 +55,14 @@ TEST(Rounding, HalvesGoAwayFromZero) {
     EXPECT_TRUE(RoundHalfAwayToInt32(-2147483648.4, out));
     EXPECT_EQ(out, std::numeric_limits<std::int32_t>::min());
     EXPECT_FALSE(RoundHalfAwayToInt32(2147483647.5, out));
+    // The 32-bit form agrees with the double form next to every half and at the ends.
+    for (double v : {0.5, -0.5, 0.49999999999999994, -0.49999999999999994, 1.5, -1.5, 2.5000000000000004,
+                     -1e-300, 1234567.5, -1234567.5, 2147483646.5, -2147483647.5, 2147483647.4999998}) {
+        ASSERT_TRUE(RoundHalfAwayToInt32(v, out)) << v;
+        EXPECT_EQ(double(out), RoundHalfAway(v)) << v;
+    }
+    for (double v : {-2147483648.5, 2147483648.0, 1e300, -1e300, std::nan("")})
+        EXPECT_FALSE(RoundHalfAwayToInt32(v, out)) << v;
     EXPECT_EQ(RoundHalfAwaySaturated(1e300), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(RoundHalfAwaySaturated(-1e300), std::numeric_limits<std::int64_t>::min());
 }

@@ -36,17 +36,18 @@ void EncodeGdsReal(double x, std::uint8_t out[8]) {
 
 // ---- reader ----
 
+GdsRecordReader::GdsRecordReader(BinaryInputFile& file)
+    : file_(file), block_(new std::uint8_t[BlockBytes]) {}
+
 bool GdsRecordReader::Take(std::uint8_t* out, std::size_t n) {
     while (n > 0) {
-        if (pos_ == block_.size()) {
-            block_.resize(1 << 20);
-            const std::size_t got = file_.Read(block_.data(), block_.size());
-            block_.resize(got);
+        if (pos_ == end_) {
+            end_ = file_.Read(block_.get(), BlockBytes);
             pos_ = 0;
-            if (got == 0) return false;
+            if (end_ == 0) return false;
         }
-        const std::size_t k = std::min(n, block_.size() - pos_);
-        std::memcpy(out, block_.data() + pos_, k);
+        const std::size_t k = std::min(n, end_ - pos_);
+        std::memcpy(out, block_.get() + pos_, k);
         pos_ += k;
         out += k;
         n -= k;
@@ -55,16 +56,25 @@ bool GdsRecordReader::Take(std::uint8_t* out, std::size_t n) {
     return true;
 }
 
-GdsRecordReader::Result GdsRecordReader::Next(GdsRecord& rec) {
+GdsRecordReader::Result GdsRecordReader::NextAcross(GdsRecord& rec) {
     std::uint8_t head[4];
     const std::uint64_t before = consumed_;
     if (!Take(head, 4)) return consumed_ == before ? Result::End : Result::Truncated;
     rec.length = GdsUInt16(head);
     rec.type = head[2];
     rec.dataType = head[3];
+    rec.data = {};
     if (rec.length < 4) return Result::BadLength;
-    rec.data.resize(rec.length - 4);
-    if (!rec.data.empty() && !Take(rec.data.data(), rec.data.size())) return Result::Truncated;
+    const std::size_t body = rec.length - 4;
+    if (body <= end_ - pos_) {   // only the header lay across
+        rec.data = {block_.get() + pos_, body};
+        pos_ += body;
+        consumed_ += body;
+        return Result::Ok;
+    }
+    if (across_.size() < body) across_.resize(GdsMaxBody);
+    if (!Take(across_.data(), body)) return Result::Truncated;
+    rec.data = {across_.data(), body};
     return Result::Ok;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,27 +33,47 @@ struct GdsRecord {
     unsigned length = 0;   // as stored, header included
     std::uint8_t type = 0;
     std::uint8_t dataType = 0;
-    std::vector<std::uint8_t> data;   // length - 4 bytes; reused from record to record
+    // length - 4 bytes, in the reader's own memory: valid until its next record.
+    std::span<const std::uint8_t> data;
 };
 
-// Reads records from a file through its own block buffer.
+// Reads records from a file through its own block buffer. A record is handed out where it
+// lies in the block; only one that lies across two blocks is copied.
 class GdsRecordReader {
 public:
     enum class Result { Ok, End, Truncated, BadLength };
 
-    explicit GdsRecordReader(BinaryInputFile& file) : file_(file) {}
+    explicit GdsRecordReader(BinaryInputFile& file);
 
     // End: the file ended cleanly before a record; Truncated: it ended inside one;
     // BadLength: the length field is below 4 (rec.length holds it).
-    Result Next(GdsRecord& rec);
+    Result Next(GdsRecord& rec) {
+        if (end_ - pos_ >= 4) {
+            const std::uint8_t* p = block_.get() + pos_;
+            const unsigned length = unsigned(p[0]) << 8 | p[1];
+            if (length >= 4 && length <= end_ - pos_) {
+                rec.length = length;
+                rec.type = p[2];
+                rec.dataType = p[3];
+                rec.data = {p + 4, length - 4};
+                pos_ += length;
+                consumed_ += length;
+                return Result::Ok;
+            }
+        }
+        return NextAcross(rec);
+    }
     std::uint64_t BytesRead() const { return consumed_; }
 
 private:
+    static constexpr std::size_t BlockBytes = 1 << 20;
+    Result NextAcross(GdsRecord& rec);
     bool Take(std::uint8_t* out, std::size_t n);
 
     BinaryInputFile& file_;
-    std::vector<std::uint8_t> block_;
-    std::size_t pos_ = 0;
+    std::unique_ptr<std::uint8_t[]> block_;
+    std::size_t pos_ = 0, end_ = 0;
+    std::vector<std::uint8_t> across_;   // a record that lay across two blocks
     std::uint64_t consumed_ = 0;
 };
 

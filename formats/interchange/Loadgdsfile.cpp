@@ -58,6 +58,7 @@ public:
 
         for (const auto& s : layout_.Symbols()) byName_[s->Name()] = s.get();
         int lastPercent = -1;
+        std::uint64_t progressCheck = 0;
         unsigned lastType = rec_.type;   // UNITS
         while (!stop_) {
             const GdsRecordReader::Result r = in.Next(rec_);
@@ -72,11 +73,16 @@ public:
             }
             lastType = rec_.type;
             Dispatch();
-            const int percent = int(RoundHalfAway(100.0 * double(in.BytesRead()) / double(fileSize_)));
+            // The percentage is formed again only near the point where it can change.
+            const std::uint64_t read = in.BytesRead();
+            if (read < progressCheck) continue;
+            const int percent = int(RoundHalfAway(100.0 * double(read) / double(fileSize_)));
             if (percent != lastPercent) {
                 VexMainForm().SetProgressBar(percent);
                 lastPercent = percent;
             }
+            const double next = (double(percent) + 0.5) * double(fileSize_) / 100.0;
+            progressCheck = std::max(read + 1, next > 64 ? std::uint64_t(next) - 64 : 0);
         }
         for (SymbolDescription* s : withTexts_) s->DeselectAll();
         if (errorShown_) return true;
@@ -134,6 +140,10 @@ private:
         scale_ = DecodeGdsReal(rec_.data.data() + 8) * 1e9;
         // A scale that is zero, negative or not finite would put every point at one place.
         if (!(scale_ > 0) || !std::isfinite(scale_)) return fail("Invalid UNITS record.");
+        // Close enough to a whole number that no 32-bit coordinate rounds otherwise.
+        const double whole = std::round(scale_);
+        if (whole >= 1 && whole <= 65536 && std::fabs(scale_ - whole) * 4294967296.0 < 0.25)
+            integerScale_ = std::int64_t(whole);
         return true;
     }
 
@@ -305,13 +315,10 @@ private:
             Error("XY record outside symbol definition");
             return;
         }
-        points_.resize(2 * n);
-        for (std::size_t i = 0; i < 2 * n; ++i) {
-            const double v = double(GdsInt32(rec_.data.data() + 4 * i)) * scale_;
-            if (!RoundHalfAwayToInt32(v, points_[i])) {
-                Error("Coordinate out of range in XY record.");
-                return;
-            }
+        if (points_.size() < 2 * n) points_.resize(2 * n);
+        if (!ScalePoints(rec_.data.data(), 2 * n)) {
+            Error("Coordinate out of range in XY record.");
+            return;
         }
         havePoints_ = n > 0;
         const int count = int(n);
@@ -323,6 +330,27 @@ private:
         case GDS_BOX: Box(count); break;
         default: break;   // NODE and TEXT keep the points for a STRING
         }
+    }
+
+    // At a whole number of nm per unit the coordinates are multiplied as integers, which
+    // gives what rounding the scaled double gives.
+    bool ScalePoints(const std::uint8_t* data, std::size_t count) {
+        std::int32_t* out = points_.data();
+        if (integerScale_ == 1) {
+            for (std::size_t i = 0; i < count; ++i) out[i] = GdsInt32(data + 4 * i);
+            return true;
+        }
+        if (integerScale_ > 1) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::int64_t v = std::int64_t(GdsInt32(data + 4 * i)) * integerScale_;
+                if (v < INT32_MIN || v > INT32_MAX) return false;
+                out[i] = std::int32_t(v);
+            }
+            return true;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (!RoundHalfAwayToInt32(double(GdsInt32(data + 4 * i)) * scale_, out[i])) return false;
+        return true;
     }
 
     const std::int32_t* P(int i) const { return points_.data() + 2 * i; }
@@ -517,6 +545,7 @@ private:
     std::vector<std::int32_t> points_;
     bool havePoints_ = false;
     double scale_ = 1;
+    std::int64_t integerScale_ = 0;   // scale_ as a whole number, 0 when it is none
     std::int32_t nextId_ = 1;
     bool inStructure_ = false;
     SymbolDescription* structure_ = nullptr;

@@ -49,7 +49,7 @@ TEST(GdsRecordFraming, ReportsEndTruncationAndShortLengths) {
     GdsRecordReader in(f);
     GdsRecord rec;
     ASSERT_EQ(in.Next(rec), GdsRecordReader::Result::Ok);
-    EXPECT_EQ(rec.data, (std::vector<std::uint8_t>{2, 0x58}));
+    EXPECT_EQ(std::vector<std::uint8_t>(rec.data.begin(), rec.data.end()), (std::vector<std::uint8_t>{2, 0x58}));
     EXPECT_EQ(in.Next(rec), GdsRecordReader::Result::BadLength);
     EXPECT_EQ(rec.length, 2u);
 
