@@ -19,7 +19,7 @@ void ClampEditorSettings(EditorSettings& s) {
     s.MaxPolyNodes = std::clamp(s.MaxPolyNodes, MaxPolyNodesMin, MaxPolyNodesMax);
     s.CircleNumSegments = std::clamp(s.CircleNumSegments, SegmentsMin, SegmentsMax);
     s.RingNumSegments = std::clamp(s.RingNumSegments, SegmentsMin, SegmentsMax);
-    if (s.WireWidth < WireWidthMin) s.WireWidth = WireWidthMin;
+    s.WireWidth = std::clamp(s.WireWidth, WireWidthMin, WireWidthMax);
     if (s.WireStyle < 0 || s.WireStyle > 2) s.WireStyle = 0;
     if (s.TextHeight < TextHeightMin) s.TextHeight = TextHeightMin;
     if (s.TextAngle < -TextAngleLimit || s.TextAngle > TextAngleLimit) s.TextAngle = 0;

@@ -24,7 +24,7 @@ struct EditorSettings {
     int CircleNumSegments = 72;       // 16..512
     int RingNumSegments = 72;         // 16..512
     bool LockSymbols = false;
-    std::int32_t WireWidth = 100000;  // nm, at least 1000
+    std::int32_t WireWidth = 100000;  // nm, 1000..WireWidthMax
     int WireStyle = 0;                // 0..2, else 0
     FontBytes TextFont = DefaultTextFont();
     std::int32_t TextHeight = 2000000;  // nm, at least 1000
@@ -43,6 +43,7 @@ inline constexpr int LevelsMin = 1, LevelsMax = 30;
 inline constexpr int MaxPolyNodesMin = 16, MaxPolyNodesMax = MaxPolygonPoints;
 inline constexpr int SegmentsMin = 16, SegmentsMax = 512;
 inline constexpr std::int32_t WireWidthMin = 1000;
+inline constexpr std::int32_t WireWidthMax = 0x0FFFFFFF;   // the width bits of a wire's width word
 inline constexpr std::int32_t TextHeightMin = 1000;
 inline constexpr std::int32_t TextAngleLimit = 360000;
 

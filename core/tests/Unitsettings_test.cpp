@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, Clamp, ::testing::Values(
     ClampCase{"RingSegmentsNegative", FIELD(RingNumSegments, INT_MIN), 16},
     ClampCase{"WireWidthSmall", FIELD(WireWidth, 999), 1000},
     ClampCase{"WireWidthNegative", FIELD(WireWidth, -5), 1000},
+    ClampCase{"WireWidthBeyondTheWidthField", FIELD(WireWidth, 0x10000000), 0x0FFFFFFF},
     ClampCase{"WireStyle3", FIELD(WireStyle, 3), 0},
     ClampCase{"WireStyleMinus1", FIELD(WireStyle, -1), 0},
     ClampCase{"WireStyle2", FIELD(WireStyle, 2), 2},

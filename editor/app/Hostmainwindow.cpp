@@ -1,6 +1,5 @@
 #include "Hostmainwindow.h"
 
-#include "Hostsettings.h"
 #include "IniFile.h"
 #include "Layoutwindowform.h"
 #include "MessageBox.h"
@@ -21,22 +20,16 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
-std::string IniPathIfPresent(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec) ? path : std::string();
-}
-}  // namespace
-
-HostMainWindow::HostMainWindow(const std::string& iniPath) : grid_(IniPathIfPresent(iniPath)) {
-    const std::string present = IniPathIfPresent(iniPath);
-    if (!present.empty()) {
-        IniFile ini(present);
-        if (ini.Load()) LoadEditorSettings(ini, Settings);
-    }
-    // After the load, which starts from the defaults.
-    Settings.IniPath = present;
+HostMainWindow::HostMainWindow(SettingsPaths paths) : settingsFile_(std::move(paths)) {
+    Settings.IniPath = settingsFile_.IniPath();
+    Settings.LayerMapPath = settingsFile_.LayerMapPath();
+    settingsFile_.Load(Settings, gerber_, drill_);
+    settingsFile_.Keep([this](const IniFile& ini) { grid_.LoadSettings(ini); },
+                       [this](IniFile& ini) { grid_.SaveSettings(ini); });
     clipboardLayout_.NewLayer(0, "Layer 0", -1, -1, 0);
+    std::error_code ec;
+    if (!Settings.LayerMapPath.empty() && std::filesystem::is_regular_file(Settings.LayerMapPath, ec))
+        clipboardLayout_.ReadLayerMap(Settings.LayerMapPath);
     InstallMainWindowServices(this);
     InstallViewShell(this);
     InstallEditorGrid(&grid_);
@@ -85,6 +78,7 @@ HostMainWindow::HostMainWindow(const std::string& iniPath) : grid_(IniPathIfPres
 }
 
 HostMainWindow::~HostMainWindow() {
+    settingsFile_.SaveAtExit(Settings, gerber_, drill_, clipboardLayout_);
     for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
     InstallEditorGrid(nullptr);
     InstallViewShell(nullptr);

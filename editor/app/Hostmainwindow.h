@@ -3,6 +3,7 @@
 // replaces it: an MDI area, the status line with its three panels and a progress bar, the
 // grid and the template layout, and the services every part of the editor calls.
 #include "Grid.h"
+#include "Settingsfile.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
 #include "Viewservices.h"
@@ -20,8 +21,10 @@ class QProgressBar;
 
 class HostMainWindow : public QMainWindow, public MainWindowServices, public TViewShell {
 public:
-    // Reads the settings file at iniPath when it exists; an empty path: defaults only.
-    explicit HostMainWindow(const std::string& iniPath);
+    // Reads the settings file and the layer map; an empty IniPath: defaults only, and
+    // nothing is written at exit.
+    explicit HostMainWindow(SettingsPaths paths);
+    explicit HostMainWindow(const std::string& iniPath) : HostMainWindow(SettingsPaths{iniPath, {}}) {}
     ~HostMainWindow() override;
 
     // Opens a layout window on the file; none when it is already open or cannot be read.
@@ -33,6 +36,9 @@ public:
     LayoutWindowForm* ActiveForm() const;
     QMdiArea* mdiArea() const { return mdi_; }
     QString StatusPanel(int index) const;
+    // Objects that keep a section of the settings file register it here; it is written by
+    // the one save when the window goes.
+    SettingsFile& settingsFile() { return settingsFile_; }
 
     // ---- MainWindowServices ----
     LayoutOwnerWindow* ActiveLayoutWindow() override;
@@ -59,6 +65,9 @@ private:
     LayoutWindowForm* AddForm(std::unique_ptr<LayoutWindowForm> form);
     void SubWindowActivated(QMdiSubWindow* window);
 
+    SettingsFile settingsFile_;
+    GerberOptions gerber_;
+    DrillOptions drill_;
     TGrid grid_;
     Layout clipboardLayout_;
     QMdiArea* mdi_ = nullptr;

@@ -1,6 +1,6 @@
 // vexlay3 [FILE]: the layout editor, for now its layout windows in a small host window.
 #include "Hostmainwindow.h"
-#include "Hostsettings.h"
+#include "Settingsfile.h"
 #include "GuardedApplication.h"
 #include "QtUiServices.h"
 
@@ -41,13 +41,17 @@ int main(int argc, char** argv) {
 #ifdef VEXLAY_HAVE_INTERCHANGE
     RegisterInterchangeFormats();
 #endif
-    HostMainWindow window(EditorIniPath());
 #ifdef VEXLAY_HAVE_INTERCHANGE
-    // The DXF options live from start to end and go back to the settings file at the end.
+    // The DXF options live from start to end; the settings file reads and stores them.
     QtImportDxfDialog dxfForm;
     InstallImportDxfDialogService(&dxfForm);
-    TImportDxfDlg importDxf(window.Settings.IniPath);
+    TImportDxfDlg importDxf;
     InstallImportDxfDlg(&importDxf);
+#endif
+    HostMainWindow window(LocateSettingsFile());
+#ifdef VEXLAY_HAVE_INTERCHANGE
+    window.settingsFile().Keep([&](const IniFile& ini) { LoadDxfOptions(ini, importDxf.options); },
+                               [&](IniFile& ini) { StoreDxfOptions(ini, importDxf.options); });
 #endif
     window.show();
     for (int i = 1; i < argc; ++i) window.OpenCommandLineFile(argv[i]);
