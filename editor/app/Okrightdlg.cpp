@@ -1,0 +1,62 @@
+#include "Okrightdlg.h"
+
+#include "MessageBox.h"
+#include "NumberText.h"
+#include "Rounding.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+}  // namespace
+
+std::optional<double> TextToFloat(std::string_view text) {
+    text = Trimmed(text);
+    double v = 0;
+    std::size_t used = 0;
+    if (text.empty() || !ParseLeadingDouble(text, v, &used) || used != text.size() || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int> TextToInt(std::string_view text) {
+    text = Trimmed(text);
+    std::size_t digits = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    if (digits == text.size()) return std::nullopt;
+    for (std::size_t i = digits; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    const long long v = ParseLeadingInteger(text);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(v);
+}
+
+void ShowConversionError(std::string_view text) {
+    ShowMessageBox("'" + std::string(text) + "' is not a valid floating point value", "Error", MsgButtons::Ok,
+                   MsgIcon::Error);
+}
+
+std::string GeneralFloatText(double value) { return CFormat("%.15g", value); }
+
+DialogStore& DialogStore::Scaled(std::string_view text, double factor, std::int32_t& field) {
+    if (!ok_) return *this;
+    const std::optional<double> v = TextToFloat(text);
+    std::int32_t scaled = 0;
+    if (!v || !RoundHalfAwayToInt32(*v * factor, scaled)) {
+        ok_ = false;
+        ShowConversionError(text);
+        return *this;
+    }
+    field = scaled;
+    return *this;
+}
+
+DialogStore& DialogStore::Micron(std::string_view text, std::int32_t& nm) { return Scaled(text, 1000, nm); }
+
+DialogStore& DialogStore::Millidegrees(std::string_view text, std::int32_t& value) {
+    return Scaled(text, 1000, value);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The rules every dialog of the editor keeps when it stores its fields: they are stored one
+// by one in the dialog's order, and the first text that does not convert shows the
+// conversion error and ends the store, leaving the fields before it stored and none after.
+// A text converts when it is a decimal number ('.' as separator, blanks around it allowed)
+// whose value is finite and fits its field.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Help contexts of the settings dialogs, topics of the help pages.
+inline constexpr int HelpContextMaskSize = 1630;
+inline constexpr int HelpContextPreferences = 1640;
+inline constexpr int HelpContextWireSettings = 2140;
+inline constexpr int HelpContextTextProperties = 2180;
+inline constexpr int HelpContextSelectMainSymbol = 1090;
+inline constexpr int HelpContextSymbolProperties = 2250;
+inline constexpr int HelpContextAbout = 2040;
+
+// The framework's text-to-float conversion; none for text that is not a finite number.
+std::optional<double> TextToFloat(std::string_view text);
+// An integer text: optional sign and decimal digits, blanks around allowed; none when it is
+// not one or does not fit an int.
+std::optional<int> TextToInt(std::string_view text);
+// "'abc' is not a valid floating point value", captioned "Error".
+void ShowConversionError(std::string_view text);
+
+// The general floating-point text of the dialogs: shortest form, up to 15 digits, '.'.
+std::string GeneralFloatText(double value);
+
+class DialogStore {
+public:
+    bool Ok() const { return ok_; }
+
+    // Stores a field that cannot fail (a check box, a list), unless an earlier one failed.
+    template <class F>
+    DialogStore& Then(F&& store) {
+        if (ok_) store();
+        return *this;
+    }
+    // Micrometre text to nm: value × 1000, halves away from zero.
+    DialogStore& Micron(std::string_view text, std::int32_t& nm);
+    // Degree text to 0.001 degree: value × 1000, halves away from zero.
+    DialogStore& Millidegrees(std::string_view text, std::int32_t& value);
+
+private:
+    DialogStore& Scaled(std::string_view text, double factor, std::int32_t& field);
+    bool ok_ = true;
+};

@@ -1,0 +1,49 @@
+#include "Backgroundsettings.h"
+
+#include "Grid.h"
+#include "IniFile.h"
+#include "Rounding.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+constexpr const char* Section = "Mask";
+
+int ReadInt(const IniFile& ini, const char* key, int fallback) {
+    return int(std::clamp<long long>(ini.ReadInteger(Section, key, fallback), std::numeric_limits<int>::min(),
+                                     std::numeric_limits<int>::max()));
+}
+
+void ReadSize(const IniFile& ini, const char* key, std::int32_t& nm) {
+    std::int64_t v = 0;
+    if (MicronTextToUnits(ini.ReadString(Section, key, "127000"), v) && v >= std::numeric_limits<std::int32_t>::min() &&
+        v <= std::numeric_limits<std::int32_t>::max())
+        nm = std::int32_t(v);
+}
+}  // namespace
+
+std::int32_t MaskPresetSide(int maskSize) {
+    static constexpr std::int32_t sides[] = {76200000, 101600000, 127000000, 152400000, 177800000};
+    return maskSize >= 1 && maskSize <= 5 ? sides[maskSize - 1] : 0;
+}
+
+void LoadBackgroundSettings(const IniFile& ini, BackgroundSettings& s) {
+    s.MaskSize = ReadInt(ini, "Size", 3);
+    ReadSize(ini, "HSize", s.HSize);
+    ReadSize(ini, "VSize", s.VSize);
+    s.WaferSize = ReadInt(ini, "Wafer", 2);
+    s.ShowMask = ini.ReadInteger(Section, "ShowMask", 1) != 0;
+    s.ShowWafer = ini.ReadInteger(Section, "ShowWafer", 1) != 0;
+    s.ShowWarning = ini.ReadInteger(Section, "ShowWarning", 1) != 0;
+}
+
+void SaveBackgroundSettings(IniFile& ini, const BackgroundSettings& s) {
+    ini.WriteInteger(Section, "Size", s.MaskSize);
+    ini.WriteInteger(Section, "HSize", RoundHalfAwaySaturated(s.HSize * 0.001));
+    ini.WriteInteger(Section, "VSize", RoundHalfAwaySaturated(s.VSize * 0.001));
+    ini.WriteInteger(Section, "Wafer", s.WaferSize);
+    ini.WriteInteger(Section, "ShowMask", s.ShowMask ? 1 : 0);
+    ini.WriteInteger(Section, "ShowWafer", s.ShowWafer ? 1 : 0);
+    ini.WriteInteger(Section, "ShowWarning", s.ShowWarning ? 1 : 0);
+}
