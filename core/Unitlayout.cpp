@@ -38,6 +38,7 @@ Layout::~Layout() = default;
 
 void Layout::Clear() {
     callOrder_.Invalidate();
+    largestIdKnown_ = false;
     byId_.clear();
     byName_.clear();
     symbols_.clear();
@@ -78,6 +79,7 @@ SymbolDescription* Layout::NewSymbol(std::int32_t id, const std::string& name) {
     SymbolDescription* p = s.get();
     symbols_.push_back(std::move(s));
     byId_[id] = p;
+    largestId_ = std::max(largestId_, id);
     IndexName(p);
     return p;
 }
@@ -89,6 +91,7 @@ bool Layout::DeleteSymbol(std::int32_t id) {
                                  [id](const auto& s) { return s->Id() == id; });
     if (it == symbols_.end()) return false;
     callOrder_.Invalidate();
+    largestIdKnown_ = false;
     byId_.erase(id);
     UnindexName((*it)->Name(), it->get());
     symbols_.erase(it);
@@ -125,9 +128,15 @@ void Layout::SymbolRenamed(SymbolDescription& symbol, const std::string& oldName
     IndexName(&symbol);
 }
 
+// The largest id is kept as symbols are made and found again after one goes, so that a
+// copy that makes many symbols does not search the list for each.
 std::int32_t Layout::NextFreeSymbolId() const {
-    std::int32_t largest = 0;
-    for (const auto& s : symbols_) largest = std::max(largest, s->Id());
+    if (!largestIdKnown_) {
+        largestId_ = 0;
+        for (const auto& s : symbols_) largestId_ = std::max(largestId_, s->Id());
+        largestIdKnown_ = true;
+    }
+    const std::int32_t largest = largestId_;
     if (largest < std::numeric_limits<std::int32_t>::max()) return largest + 1;
     // The largest id is taken: the smallest unused positive one.
     std::unordered_set<std::int32_t> used;
@@ -273,6 +282,7 @@ bool Layout::PromoteToMain(SymbolDescription& candidate) {
     const std::int32_t oldId = candidate.Id();
     SymbolDescription* oldMain = symbols_.front().get();
     callOrder_.Invalidate();
+    largestIdKnown_ = false;
 
     // Calls of the candidate's old id would dangle: they now call the main symbol.
     for (const auto& s : symbols_) {

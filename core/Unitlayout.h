@@ -139,6 +139,8 @@ private:
     bool PromoteToMain(SymbolDescription& candidate);
 
     mutable std::uint64_t walk_ = 0;
+    mutable std::int32_t largestId_ = 0;   // of the symbols, at least 0, while known
+    mutable bool largestIdKnown_ = true;
     CallOrder callOrder_{*this};
 
     std::vector<std::unique_ptr<SymbolDescription>> symbols_;

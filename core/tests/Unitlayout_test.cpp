@@ -326,6 +326,13 @@ TEST(LayoutSymbols, NextFreeSymbolId) {
     layout.NewSymbol(std::numeric_limits<std::int32_t>::max(), "Max");
     layout.NewSymbol(1, "One");
     EXPECT_EQ(layout.NextFreeSymbolId(), 2);
+    // The largest goes: the next largest counts again.
+    layout.DeleteSymbol(std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(layout.NextFreeSymbolId(), 8);
+    layout.DeleteSymbol(7);
+    EXPECT_EQ(layout.NextFreeSymbolId(), 4);
+    layout.Clear();
+    EXPECT_EQ(layout.NextFreeSymbolId(), 1);
 }
 
 TEST(LayoutSymbols, ClearLeavesAnEmptyMainSymbol) {
