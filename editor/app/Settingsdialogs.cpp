@@ -37,13 +37,6 @@ MaskSizeFields FillMaskSize(const BackgroundSettings& b) {
     return f;
 }
 
-void ChooseMaskPreset(MaskSizeFields& f, int maskSize) {
-    f.maskSize = maskSize;
-    if (const std::int32_t side = MaskPresetSide(maskSize)) f.hSize = f.vSize = GeneralFloatText(side * 0.001);
-}
-
-bool MaskSizeEditsEnabled(const MaskSizeFields& f) { return f.maskSize == 0; }
-
 bool StoreMaskSize(const MaskSizeFields& f, BackgroundSettings& b) {
     bool redraw = f.maskSize != b.MaskSize;
     b.MaskSize = f.maskSize;

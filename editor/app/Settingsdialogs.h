@@ -16,10 +16,6 @@ void ShowSplash();         // at start: closes itself after 1500 ms
 
 // ---- Mask size ----
 MaskSizeFields FillMaskSize(const BackgroundSettings& background);
-// "Custom" (0) enables the two size edits and leaves their text; a preset 1..5 puts its
-// side in micrometres into both and disables them.
-void ChooseMaskPreset(MaskSizeFields& fields, int maskSize);
-bool MaskSizeEditsEnabled(const MaskSizeFields& fields);
 // In the order MaskSize, WaferSize, ShowMask, ShowWafer, HSize, VSize, ShowWarning. True
 // when the view must be redrawn: a change of preset, wafer or outline switch, or "Custom"
 // with the wafer unchanged. A size that does not convert ends the store after the switches.

@@ -23,11 +23,6 @@ void ReadSize(const IniFile& ini, const char* key, std::int32_t& nm) {
 }
 }  // namespace
 
-std::int32_t MaskPresetSide(int maskSize) {
-    static constexpr std::int32_t sides[] = {76200000, 101600000, 127000000, 152400000, 177800000};
-    return maskSize >= 1 && maskSize <= 5 ? sides[maskSize - 1] : 0;
-}
-
 void LoadBackgroundSettings(const IniFile& ini, BackgroundSettings& s) {
     s.MaskSize = ReadInt(ini, "Size", 3);
     ReadSize(ini, "HSize", s.HSize);

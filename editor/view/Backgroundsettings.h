@@ -17,9 +17,6 @@ struct BackgroundSettings {
     bool operator==(const BackgroundSettings&) const = default;
 };
 
-// Side of the preset masks 1..5 in nm; 0 for any other index.
-std::int32_t MaskPresetSide(int maskSize);
-
 // "Size", "HSize", "VSize", "Wafer", "ShowMask", "ShowWafer", "ShowWarning". A size that is
 // empty, no number or beyond what 32 bits hold keeps its value.
 void LoadBackgroundSettings(const IniFile& ini, BackgroundSettings& settings);

@@ -1,5 +1,7 @@
 #include "SettingsDialogs.h"
 
+#include "NumberText.h"
+
 namespace {
 SettingsDialogService* gService = nullptr;
 
@@ -13,6 +15,18 @@ bool ShowOnCopy(Fields& fields, Show show) {
     return true;
 }
 }  // namespace
+
+std::int32_t MaskPresetSide(int maskSize) {
+    static constexpr std::int32_t sides[] = {76200000, 101600000, 127000000, 152400000, 177800000};
+    return maskSize >= 1 && maskSize <= 5 ? sides[maskSize - 1] : 0;
+}
+
+void ChooseMaskPreset(MaskSizeFields& f, int maskSize) {
+    f.maskSize = maskSize;
+    if (const std::int32_t side = MaskPresetSide(maskSize)) f.hSize = f.vSize = CFormat("%.15g", side * 0.001);
+}
+
+bool MaskSizeEditsEnabled(const MaskSizeFields& f) { return f.maskSize == 0; }
 
 void InstallSettingsDialogService(SettingsDialogService* service) { gService = service; }
 SettingsDialogService* InstalledSettingsDialogService() { return gService; }

@@ -21,6 +21,14 @@ struct MaskSizeFields {
     bool operator==(const MaskSizeFields&) const = default;
 };
 
+// Side of the preset masks 1..5 (3, 4, 5, 6 and 7 inch) in nm; 0 for any other index.
+std::int32_t MaskPresetSide(int maskSize);
+// While the form is open: "Custom" (0) leaves the size texts; a preset 1..5 puts its side in
+// micrometres into both.
+void ChooseMaskPreset(MaskSizeFields& fields, int maskSize);
+// The two size edits take text only for "Custom".
+bool MaskSizeEditsEnabled(const MaskSizeFields& fields);
+
 // "Preferences...".
 struct PreferencesFields {
     bool allNodes = false;             // CheckBox1
