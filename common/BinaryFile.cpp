@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +109,8 @@ bool SafeFileWriter::Open() {
         return false;
     }
     tempPath_ = pattern;
+    unsynced_ = 0;
+    writebackFrom_ = 0;
     return true;
 }
 
@@ -115,7 +118,23 @@ bool SafeFileWriter::RawWrite(const char* data, std::size_t n) {
     if (!file_) failed_ = true;
     if (failed_) return false;
     if (n > 0 && std::fwrite(data, 1, n, file_) != n) failed_ = true;
+    unsynced_ += n;
+    if (!failed_ && unsynced_ >= WritebackBytes) StartWriteback();
     return !failed_;
+}
+
+// The disk is given what has been written so far while the rest is still being made, so
+// that the sync of Commit finds little left to do. A failure here shows there at the latest.
+void SafeFileWriter::StartWriteback() {
+    unsynced_ = 0;
+    if (std::fflush(file_) != 0) {
+        failed_ = true;
+        return;
+    }
+    const off_t at = ftello(file_);
+    if (at <= writebackFrom_) return;
+    sync_file_range(fileno(file_), writebackFrom_, at - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = at;
 }
 
 bool SafeFileWriter::Write(const void* data, std::size_t n) {

@@ -57,7 +57,9 @@ public:
     bool Failed() const { return failed_; }
 
 private:
+    static constexpr std::size_t WritebackBytes = 8 << 20;
     bool RawWrite(const char* data, std::size_t n);
+    void StartWriteback();
 
     std::string path_;
     std::string target_;
@@ -65,4 +67,6 @@ private:
     bool textMode_;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    std::size_t unsynced_ = 0;          // bytes written since the last writeback began
+    std::int64_t writebackFrom_ = 0;    // offset up to which writeback has begun
 };

@@ -117,6 +117,53 @@ TEST_F(FileTest, AWriteErrorFailsTheCommitAndKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// Writeback begins every few MiB while a large file is written: every byte arrives once,
+// in order, in binary and in text mode, and a write error past such a point still fails.
+TEST_F(FileTest, ALargeFileArrivesWholeWhileItsWritebackBegunEarly) {
+    for (const bool text : {false, true}) {
+        const std::string target = Path(text ? "large.txt" : "large.bin");
+        Put(target, "old");
+        std::string expected;
+        {
+            SafeFileWriter w(target, text);
+            ASSERT_TRUE(w.Open());
+            for (int i = 0; expected.size() < (21u << 20); ++i) {
+                std::string chunk(std::size_t(1 + (i * 7919) % 400000), char('a' + i % 26));
+                chunk.back() = '\n';
+                ASSERT_TRUE(w.Write(chunk));
+                chunk.insert(chunk.size() - 1, text ? "\r" : "");
+                expected += chunk;
+            }
+            ASSERT_TRUE(w.Commit());
+        }
+        EXPECT_TRUE(Contents(target) == expected) << text;
+    }
+}
+
+TEST_F(FileTest, AWriteErrorPastTheFirstWritebackFailsTheCommit) {
+    const std::string target = Path("big.bin");
+    Put(target, "old");
+    struct rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 12 << 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    bool committed = true;
+    {
+        SafeFileWriter w(target);
+        if (w.Open()) {
+            const std::string block(1 << 20, 'x');
+            for (int i = 0; i < 16; ++i) w.Write(block);
+            committed = w.Commit();
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(Contents(target), "old");
+}
+
 TEST_F(FileTest, UnwritableFolderFailsToOpen) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);

@@ -2,6 +2,7 @@
 
 #include "GdsNumbers.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -80,92 +81,101 @@ GdsRecordReader::Result GdsRecordReader::NextAcross(GdsRecord& rec) {
 
 // ---- writer ----
 
-void GdsStreamWriter::Put16(unsigned v) {
-    Byte(std::uint8_t(v >> 8));
-    Byte(std::uint8_t(v));
+namespace {
+
+std::uint8_t* Put16(std::uint8_t* p, unsigned v) {
+    p[0] = std::uint8_t(v >> 8);
+    p[1] = std::uint8_t(v);
+    return p + 2;
 }
 
-void GdsStreamWriter::Put32(std::uint32_t v) {
-    Byte(std::uint8_t(v >> 24));
-    Byte(std::uint8_t(v >> 16));
-    Byte(std::uint8_t(v >> 8));
-    Byte(std::uint8_t(v));
+std::uint8_t* Put32(std::uint8_t* p, std::uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
+    return p + 4;
 }
 
-void GdsStreamWriter::Header(std::size_t bodyBytes, std::uint8_t type, std::uint8_t dataType) {
-    Put16(unsigned(bodyBytes + 4));
-    Byte(type);
-    Byte(dataType);
-    written_ += bodyBytes + 4;
+std::uint8_t* PutHeader(std::uint8_t* p, std::size_t bodyBytes, std::uint8_t type,
+                        std::uint8_t dataType) {
+    p = Put16(p, unsigned(bodyBytes + 4));
+    p[0] = type;
+    p[1] = dataType;
+    return p + 2;
 }
 
-void GdsStreamWriter::MaybeFlush() {
-    if (buffer_.size() >= (1u << 20)) Flush();
+std::uint8_t* PutPoints(std::uint8_t* p, const std::int32_t* points, int n) {
+    p = PutHeader(p, std::size_t(8 * n), GDS_XY, 3);
+    for (int i = 0; i < 2 * n; ++i) p = Put32(p, std::uint32_t(points[i]));
+    return p;
 }
 
-void GdsStreamWriter::NoData(std::uint8_t type) {
-    Header(0, type, 0);
-    MaybeFlush();
-}
+}  // namespace
+
+GdsStreamWriter::GdsStreamWriter(SafeFileWriter& out) : out_(out), block_(new std::uint8_t[BlockBytes]) {}
+
+void GdsStreamWriter::NoData(std::uint8_t type) { Done(PutHeader(Room(4), 0, type, 0)); }
 
 void GdsStreamWriter::Int16(std::uint8_t type, std::uint16_t value) { Int16s(type, &value, 1); }
 
 void GdsStreamWriter::Int16s(std::uint8_t type, const std::uint16_t* values, int n) {
-    Header(std::size_t(2 * n), type, 2);
-    for (int i = 0; i < n; ++i) Put16(values[i]);
-    MaybeFlush();
+    std::uint8_t* p = PutHeader(Room(4 + 2 * std::size_t(n)), std::size_t(2 * n), type, 2);
+    for (int i = 0; i < n; ++i) p = Put16(p, values[i]);
+    Done(p);
 }
 
 void GdsStreamWriter::Bits(std::uint8_t type, std::uint16_t value) {
-    Header(2, type, 1);
-    Put16(value);
-    MaybeFlush();
+    Done(Put16(PutHeader(Room(6), 2, type, 1), value));
 }
 
 void GdsStreamWriter::Int32(std::uint8_t type, std::int32_t value) {
-    Header(4, type, 3);
-    Put32(std::uint32_t(value));
-    MaybeFlush();
+    Done(Put32(PutHeader(Room(8), 4, type, 3), std::uint32_t(value)));
 }
 
 void GdsStreamWriter::Real(std::uint8_t type, double value) { Reals(type, &value, 1); }
 
 void GdsStreamWriter::Reals(std::uint8_t type, const double* values, int n) {
-    Header(std::size_t(8 * n), type, 5);
-    for (int i = 0; i < n; ++i) {
-        std::uint8_t b[8];
-        EncodeGdsReal(values[i], b);
-        buffer_.insert(buffer_.end(), b, b + 8);
-    }
-    MaybeFlush();
+    std::uint8_t* p = PutHeader(Room(4 + 8 * std::size_t(n)), std::size_t(8 * n), type, 5);
+    for (int i = 0; i < n; ++i, p += 8) EncodeGdsReal(values[i], p);
+    Done(p);
 }
 
 void GdsStreamWriter::String(std::uint8_t type, std::string_view text) {
     const std::size_t n = std::min(text.size(), GdsMaxBody - 1);
     const std::size_t padded = n + (n & 1);
-    Header(padded, type, 6);
-    buffer_.insert(buffer_.end(), text.begin(), text.begin() + std::ptrdiff_t(n));
-    if (padded != n) Byte(0);
-    MaybeFlush();
+    std::uint8_t* p = PutHeader(Room(4 + padded), padded, type, 6);
+    std::memcpy(p, text.data(), n);
+    p += n;
+    if (padded != n) *p++ = 0;
+    Done(p);
 }
 
 void GdsStreamWriter::XY(const std::int32_t* points, int n) {
-    Header(std::size_t(8 * n), GDS_XY, 3);
-    for (int i = 0; i < 2 * n; ++i) Put32(std::uint32_t(points[i]));
-    MaybeFlush();
+    Done(PutPoints(Room(4 + 8 * std::size_t(n)), points, n));
+}
+
+void GdsStreamWriter::Boundary(std::uint16_t layer, const std::int32_t* points, int n, bool close) {
+    const std::size_t total = std::size_t(n) + (close ? 1 : 0);
+    std::uint8_t* p = PutHeader(Room(4 + 6 + 6 + 4 + 8 * total + 4), 0, GDS_BOUNDARY, 0);
+    p = Put16(PutHeader(p, 2, GDS_LAYER, 2), layer);
+    p = Put16(PutHeader(p, 2, GDS_DATATYPE, 2), 0);
+    p = PutHeader(p, 8 * total, GDS_XY, 3);
+    for (int i = 0; i < 2 * n; ++i) p = Put32(p, std::uint32_t(points[i]));
+    if (close) p = Put32(Put32(p, std::uint32_t(points[0])), std::uint32_t(points[1]));
+    Done(PutHeader(p, 0, GDS_ENDEL, 0));
 }
 
 void GdsStreamWriter::PadTo2048() {
-    const std::uint64_t rest = written_ % 2048;
+    const std::size_t rest = std::size_t(written_ % 2048);
     if (rest == 0) return;
-    buffer_.insert(buffer_.end(), std::size_t(2048 - rest), 0);
-    written_ += 2048 - rest;
+    std::uint8_t* p = Room(2048 - rest);
+    std::memset(p, 0, 2048 - rest);
+    Done(p + (2048 - rest));
 }
 
 bool GdsStreamWriter::Flush() {
-    if (!buffer_.empty()) {
-        if (!out_.Write(buffer_.data(), buffer_.size())) failed_ = true;
-        buffer_.clear();
+    if (used_ > 0) {
+        if (!out_.Write(block_.get(), used_)) failed_ = true;
+        used_ = 0;
     }
     return !failed_;
 }

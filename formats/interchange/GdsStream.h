@@ -77,10 +77,11 @@ private:
     std::uint64_t consumed_ = 0;
 };
 
-// Builds records in memory and hands them to a SafeFileWriter in large blocks.
+// Builds records in memory and hands them to a SafeFileWriter in large blocks. Each record
+// is encoded through a pointer into room taken once for the whole record.
 class GdsStreamWriter {
 public:
-    explicit GdsStreamWriter(SafeFileWriter& out) : out_(out) {}
+    explicit GdsStreamWriter(SafeFileWriter& out);
     ~GdsStreamWriter() = default;
 
     void NoData(std::uint8_t type);
@@ -95,6 +96,9 @@ public:
     void String(std::uint8_t type, std::string_view text);
     // n points (x, y); n must not exceed GdsMaxXYPoints.
     void XY(const std::int32_t* points, int n);
+    // A whole BOUNDARY element: BOUNDARY, LAYER, DATATYPE 0, XY of the n points (and of the
+    // first once more when `close` is set), ENDEL.
+    void Boundary(std::uint16_t layer, const std::int32_t* points, int n, bool close = false);
     // Zero bytes up to the next multiple of 2048.
     void PadTo2048();
 
@@ -103,14 +107,22 @@ public:
     bool Flush();
 
 private:
-    void Header(std::size_t bodyBytes, std::uint8_t type, std::uint8_t dataType);
-    void Byte(std::uint8_t b) { buffer_.push_back(b); }
-    void Put16(unsigned v);
-    void Put32(std::uint32_t v);
-    void MaybeFlush();
+    static constexpr std::size_t BlockBytes = 1 << 20;
+    // Room for n more bytes (n at most BlockBytes).
+    std::uint8_t* Room(std::size_t n) {
+        if (BlockBytes - used_ < n) Flush();
+        return block_.get() + used_;
+    }
+    // The bytes up to `end` were encoded at Room.
+    void Done(const std::uint8_t* end) {
+        const std::size_t n = std::size_t(end - (block_.get() + used_));
+        used_ += n;
+        written_ += n;
+    }
 
     SafeFileWriter& out_;
-    std::vector<std::uint8_t> buffer_;
+    std::unique_ptr<std::uint8_t[]> block_;
+    std::size_t used_ = 0;
     std::uint64_t written_ = 0;
     bool failed_ = false;
 };

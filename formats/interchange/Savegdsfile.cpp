@@ -66,11 +66,7 @@ public:
 
 private:
     void Boundary(int layer, const std::int32_t* points, int n) {
-        out_.NoData(GDS_BOUNDARY);
-        out_.Int16(GDS_LAYER, std::uint16_t(layer));
-        out_.Int16(GDS_DATATYPE, 0);
-        out_.XY(points, n);
-        out_.NoData(GDS_ENDEL);
+        out_.Boundary(std::uint16_t(layer), points, n);
     }
 
     // An outline of n points that one XY record cannot hold, written as the pieces the
@@ -122,12 +118,7 @@ private:
                 break;
             }
             if (total > PathPointLimit) manyNodes = true;
-            points_.assign(p, p + 2 * n);
-            if (open) {
-                points_.push_back(p[0]);
-                points_.push_back(p[1]);
-            }
-            Boundary(layer, points_.data(), total);
+            out_.Boundary(std::uint16_t(layer), p, n, open);
             break;
         }
         case DPWIRE: Wire(w, len, layer); break;
