@@ -5,6 +5,8 @@
 #include "RecordingMessageBoxes.h"
 #include "Unitfileformats.h"
 
+#include "IniFile.h"
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 
@@ -53,6 +56,32 @@ TEST(HostMainWindow, KeepsThePathOfItsSettingsFile) {
         EXPECT_FALSE(w.Settings.Fill);
     }
     std::filesystem::remove(path);
+}
+
+// A first start makes the folder and an empty file; its exit fills them and writes the
+// layer map beside them, numbers with a '.' whatever the locale.
+TEST(HostMainWindow, AFirstStartAndExitUnderADecimalCommaLocaleWriteTheSettingsAndTheLayerMap) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("vexlay-host-first-" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(folder);
+    const bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    {
+        HostMainWindow w(LocateSettingsFile(folder));
+        EXPECT_EQ(std::filesystem::file_size(EditorIniPath(folder)), 0u);
+        w.Settings.TextAngle = -45500;
+    }
+    std::setlocale(LC_ALL, "C");
+    IniFile ini(EditorIniPath(folder));
+    ASSERT_TRUE(ini.Load());
+    EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Settings", "Gbr", "Tap", "Grid"}));
+    EXPECT_EQ(ini.Keys("Settings").size(), 35u);
+    EXPECT_EQ(ini.Read("Settings", "TextAngle"), "-45500");
+    EXPECT_EQ(ini.Read("Grid", "Size"), "1000");
+    std::ifstream map(EditorLayerMapPath(folder), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(map)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "# Vexlay 3.0 Layer Map\r\n0 Layer 0/0f808000\r\n");
+    std::filesystem::remove_all(folder);
+    if (!comma) GTEST_SKIP() << "de_DE.UTF-8 is not installed; ran in the C locale";
 }
 
 TEST(HostMainWindow, AFileThatCannotBeReadOpensNoWindow) {
