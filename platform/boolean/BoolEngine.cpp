@@ -104,6 +104,8 @@ void Bool_Engine::Do(BoolOperation operation) {
         BoolOutline& outline = result[i];
         outline.reserve(joined.size());
         for (const IntPoint& q : joined) outline.push_back({double(q.X) / factor, double(q.Y) / factor});
+        Path().swap(regions[i].outer);  // the region is not needed any more
+        Paths().swap(regions[i].holes);
     };
     // Threads pay only for large results; a glyph or a few shapes are joined right here.
     if (points < 100000) {

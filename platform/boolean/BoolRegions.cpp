@@ -175,10 +175,87 @@ struct Shapes {
     std::size_t Count() const { return start.size() - 1; }
 };
 
+// Which shapes have a box that meets the box of another shape, through a grid of cells
+// about twice the size of a typical box.
+std::vector<char> MeetOthers(const std::vector<BoolBox>& boxes) {
+    double extent = 0;
+    for (const BoolBox& b : boxes) extent += double(b.x1 - b.x0) + double(b.y1 - b.y0);
+    const double cell = std::max(1.0, extent / double(std::max<std::size_t>(boxes.size(), 1)));
+    auto cellOf = [cell](cInt v) { return std::int64_t(std::floor(double(v) / cell)); };
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
+    entries.reserve(boxes.size() * 2);
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        const BoolBox& b = boxes[i];
+        const std::int64_t cx0 = cellOf(b.x0), cx1 = cellOf(b.x1), cy0 = cellOf(b.y0), cy1 = cellOf(b.y1);
+        if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 64) {   // a large box: compared with everything
+            entries.push_back({~std::uint64_t(0), i});
+            continue;
+        }
+        for (std::int64_t cx = cx0; cx <= cx1; ++cx)
+            for (std::int64_t cy = cy0; cy <= cy1; ++cy)
+                entries.push_back({(std::uint64_t(std::uint32_t(cx)) << 32) | std::uint32_t(cy), i});
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<char> meets(boxes.size(), 0);
+    std::size_t large = entries.size();
+    while (large > 0 && entries[large - 1].first == ~std::uint64_t(0)) --large;
+    if (large < entries.size()) {
+        // Few large boxes: each against all the others.
+        for (std::size_t k = large; k < entries.size(); ++k) {
+            const std::uint32_t i = entries[k].second;
+            for (std::uint32_t j = 0; j < boxes.size(); ++j)
+                if (j != i && boxes[i].Touches(boxes[j])) meets[i] = meets[j] = 1;
+        }
+    }
+    for (std::size_t lo = 0; lo < large;) {
+        std::size_t hi = lo;
+        while (hi < large && entries[hi].first == entries[lo].first) ++hi;
+        for (std::size_t a = lo; a < hi; ++a)
+            for (std::size_t b = a + 1; b < hi; ++b) {
+                const std::uint32_t i = entries[a].second, j = entries[b].second;
+                if (boxes[i].Touches(boxes[j])) meets[i] = meets[j] = 1;
+            }
+        lo = hi;
+    }
+    return meets;
+}
+
 // The union of one group's polygons.
 Regions Unite(Shapes shapes) {
-    const std::size_t n = shapes.Count();
+    std::size_t n = shapes.Count();
     if (n <= kChunk) return Pass(ClipperLib::ctUnion, shapes.paths, Paths{});
+    // A shape of one outline (already counter-clockwise) whose box meets no other is its own
+    // region: most of a sparse layout needs no pass at all.
+    Regions alone;
+    {
+        std::vector<char> meets;
+        {
+            std::vector<BoolBox> boxes(n);
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t k = shapes.start[i]; k < shapes.start[i + 1]; ++k) boxes[i].Add(BoxOf(shapes.paths[k]));
+            meets = MeetOthers(boxes);
+        }
+        const std::size_t lone = std::size_t(std::count(meets.begin(), meets.end(), 0));
+        alone.reserve(lone);
+        Shapes rest;
+        rest.start.reserve(n - lone + 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!meets[i] && shapes.start[i + 1] == shapes.start[i] + 1) {
+                BoolRegion& r = alone.emplace_back();
+                r.outer = std::move(shapes.paths[shapes.start[i]]);
+                r.box = BoxOf(r.outer);
+                continue;
+            }
+            for (std::size_t k = shapes.start[i]; k < shapes.start[i + 1]; ++k) rest.paths.push_back(std::move(shapes.paths[k]));
+            rest.start.push_back(rest.paths.size());
+        }
+        shapes = std::move(rest);
+        n = shapes.Count();
+    }
+    if (n <= kChunk) {
+        Append(alone, Pass(ClipperLib::ctUnion, shapes.paths, Paths{}));
+        return alone;
+    }
     BoolBox all;
     std::vector<std::pair<cInt, cInt>> centre(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -217,7 +294,8 @@ Regions Unite(Shapes shapes) {
         });
         parts = std::move(next);
     }
-    return std::move(parts[0]);
+    Append(alone, std::move(parts[0]));
+    return alone;
 }
 
 // Cross product and turn tests need exact products of coordinate differences.
@@ -280,20 +358,47 @@ void AppendNormalised(Path& p, Paths& out) {
 
 Shapes Normalised(Paths in) {
     constexpr std::size_t block = 4096;
-    std::vector<Shapes> parts((in.size() + block - 1) / block);
-    ParallelFor(parts.size(), [&](std::size_t b) {
-        Shapes& part = parts[b];
+    // Convex outlines stay where they are (turned counter-clockwise); the others are replaced
+    // by the outlines of their regions, kept aside and put back in order.
+    std::vector<Paths> replaced(in.size() > 0 ? (in.size() + block - 1) / block : 0);
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> where(replaced.size());  // (input, first path)
+    ParallelFor(replaced.size(), [&](std::size_t b) {
         for (std::size_t i = b * block; i < std::min(in.size(), (b + 1) * block); ++i) {
-            AppendNormalised(in[i], part.paths);
-            if (part.paths.size() > part.start.back()) part.start.push_back(part.paths.size());
+            Path& p = in[i];
+            if (p.size() >= 3 && IsConvexSimple(p)) {
+                if (!ClipperLib::Orientation(p)) std::reverse(p.begin(), p.end());
+                continue;
+            }
+            where[b].push_back({i, replaced[b].size()});
+            AppendNormalised(p, replaced[b]);
+            Path().swap(p);
         }
     });
     Shapes out;
+    bool anyReplaced = false;
+    for (const auto& w : where) anyReplaced = anyReplaced || !w.empty();
+    if (!anyReplaced) {
+        out.start.resize(in.size() + 1);
+        for (std::size_t i = 0; i <= in.size(); ++i) out.start[i] = i;
+        out.paths = std::move(in);
+        return out;
+    }
     out.paths.reserve(in.size());
-    for (Shapes& p : parts) {
-        const std::size_t base = out.paths.size();
-        out.paths.insert(out.paths.end(), std::make_move_iterator(p.paths.begin()), std::make_move_iterator(p.paths.end()));
-        for (std::size_t k = 1; k < p.start.size(); ++k) out.start.push_back(base + p.start[k]);
+    out.start.reserve(in.size() + 1);
+    for (std::size_t b = 0; b < replaced.size(); ++b) {
+        std::size_t next = 0;   // the next replaced input of this block
+        for (std::size_t i = b * block; i < std::min(in.size(), (b + 1) * block); ++i) {
+            if (next < where[b].size() && where[b][next].first == i) {
+                const std::size_t from = where[b][next].second;
+                const std::size_t to = next + 1 < where[b].size() ? where[b][next + 1].second : replaced[b].size();
+                for (std::size_t k = from; k < to; ++k) out.paths.push_back(std::move(replaced[b][k]));
+                ++next;
+            } else {
+                out.paths.push_back(std::move(in[i]));
+            }
+            if (out.paths.size() > out.start.back()) out.start.push_back(out.paths.size());
+        }
+        Paths().swap(replaced[b]);
     }
     return out;
 }
