@@ -24,6 +24,8 @@ HostMainWindow::HostMainWindow(SettingsPaths paths) : settingsFile_(std::move(pa
     Settings.IniPath = settingsFile_.IniPath();
     Settings.LayerMapPath = settingsFile_.LayerMapPath();
     settingsFile_.Load(Settings, gerber_, drill_);
+    settingsFile_.Keep([this](const IniFile& ini) { LoadBackgroundSettings(ini, background_); },
+                       [this](IniFile& ini) { SaveBackgroundSettings(ini, background_); });
     settingsFile_.Keep([this](const IniFile& ini) { grid_.LoadSettings(ini); },
                        [this](IniFile& ini) { grid_.SaveSettings(ini); });
     clipboardLayout_.NewLayer(0, "Layer 0", -1, -1, 0);

@@ -2,6 +2,7 @@
 // A small main window that hosts layout windows until the editor's real main window
 // replaces it: an MDI area, the status line with its three panels and a progress bar, the
 // grid and the template layout, and the services every part of the editor calls.
+#include "Backgroundsettings.h"
 #include "Grid.h"
 #include "Settingsfile.h"
 #include "Unitlayout.h"
@@ -39,6 +40,7 @@ public:
     // Objects that keep a section of the settings file register it here; it is written by
     // the one save when the window goes.
     SettingsFile& settingsFile() { return settingsFile_; }
+    BackgroundSettings& background() { return background_; }
 
     // ---- MainWindowServices ----
     LayoutOwnerWindow* ActiveLayoutWindow() override;
@@ -51,7 +53,9 @@ public:
     void RedrawActiveView() override;
     void ShowHint(std::string_view hint) override;
     void EndPendingInput() override;
-    MaskWarning SaveWarningMask() const override { return {}; }
+    MaskWarning SaveWarningMask() const override {
+        return {background_.ShowWarning, background_.HSize, background_.VSize};
+    }
 
     // ---- TViewShell ----
     void ShowGridStatus(std::string_view text) override;
@@ -68,6 +72,7 @@ private:
     SettingsFile settingsFile_;
     GerberOptions gerber_;
     DrillOptions drill_;
+    BackgroundSettings background_;
     TGrid grid_;
     Layout clipboardLayout_;
     QMdiArea* mdi_ = nullptr;

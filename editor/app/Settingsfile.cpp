@@ -162,12 +162,13 @@ SettingsFile::SettingsFile(SettingsPaths paths) : paths_(std::move(paths)) {
 
 void SettingsFile::Load(EditorSettings& settings, GerberOptions& gerber, DrillOptions& drill) const {
     LoadEditorSettings(ini_, settings);
+    if (paths_.IniPath.empty()) return;   // the records keep their built-in values
     LoadGerberOptions(ini_, gerber);
     LoadDrillOptions(ini_, drill);
 }
 
 void SettingsFile::Keep(std::function<void(const IniFile&)> load, std::function<void(IniFile&)> save) {
-    if (load) load(ini_);
+    if (load && !paths_.IniPath.empty()) load(ini_);
     if (save) savers_.push_back(std::move(save));
 }
 

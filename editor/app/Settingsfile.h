@@ -47,12 +47,14 @@ public:
     // The file as it stood at start (empty without one).
     const IniFile& Ini() const { return ini_; }
 
-    // Defaults, then [Settings], [Gbr] and [Tap]; the callers pass SingleLayer and
+    // Defaults, then [Settings], [Gbr] and [Tap]; without a settings file the Gerber and
+    // drill records keep their built-in values. The callers pass SingleLayer and
     // LockSymbols on to the layer bar.
     void Load(EditorSettings& settings, GerberOptions& gerber, DrillOptions& drill) const;
 
-    // A section another object keeps: load runs now on the file as it stood at start, save
-    // at exit after [Settings], [Gbr] and [Tap], in the order the sections were kept.
+    // A section another object keeps: load runs now on the file as it stood at start (not at
+    // all without a settings file), save at exit after [Settings], [Gbr] and [Tap], in the
+    // order the sections were kept.
     void Keep(std::function<void(const IniFile&)> load, std::function<void(IniFile&)> save);
 
     // A change that reaches the disk at once (the recent-file list): the file is read anew,

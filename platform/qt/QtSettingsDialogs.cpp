@@ -281,47 +281,35 @@ void QtSettingsDialogs::ShowAbout(bool splash) {
     box.exec();
 }
 
-bool QtSettingsDialogs::ShowMaskSize(MaskSizeFields& fields) {
-    TMaskSizeDlg form(Parent());
+namespace {
+// Fills the form, shows it and, on OK, hands back what the user left in it.
+template <class Form, class Fields>
+bool RunForm(Fields& fields, const std::function<void(Form&)>& setUp = {}) {
+    Form form(Parent());
     form.Fill(fields);
+    if (setUp) setUp(form);
     if (form.exec() != QDialog::Accepted) return false;
     fields = form.Fields();
     return true;
 }
+}  // namespace
 
-bool QtSettingsDialogs::ShowPreferences(PreferencesFields& fields) {
-    TPreferencesDlg form(Parent());
-    form.Fill(fields);
-    if (form.exec() != QDialog::Accepted) return false;
-    fields = form.Fields();
-    return true;
-}
+bool QtSettingsDialogs::ShowMaskSize(MaskSizeFields& fields) { return RunForm<TMaskSizeDlg>(fields); }
 
-bool QtSettingsDialogs::ShowWireSettings(WireSettingsFields& fields) {
-    TWireSettingsDlg form(Parent());
-    form.Fill(fields);
-    if (form.exec() != QDialog::Accepted) return false;
-    fields = form.Fields();
-    return true;
-}
+bool QtSettingsDialogs::ShowPreferences(PreferencesFields& fields) { return RunForm<TPreferencesDlg>(fields); }
+
+bool QtSettingsDialogs::ShowWireSettings(WireSettingsFields& fields) { return RunForm<TWireSettingsDlg>(fields); }
 
 bool QtSettingsDialogs::ShowTextProperties(TextPropertiesFields& fields, const std::function<void()>& fontButton) {
-    TTextPropertiesDlg form(Parent());
-    form.Fill(fields);
-    QObject::connect(form.ButtonFont, &QPushButton::clicked, &form, [&] {
-        if (fontButton) fontButton();
-    });
-    if (form.exec() != QDialog::Accepted) return false;
-    fields = form.Fields();
-    return true;
+    return RunForm<TTextPropertiesDlg>(fields, std::function<void(TTextPropertiesDlg&)>([&](TTextPropertiesDlg& form) {
+        QObject::connect(form.ButtonFont, &QPushButton::clicked, &form, [&] {
+            if (fontButton) fontButton();
+        });
+    }));
 }
 
 bool QtSettingsDialogs::ShowSymbolProperties(SymbolPropertiesFields& fields) {
-    TSymbolPropertiesDlg form(Parent());
-    form.Fill(fields);
-    if (form.exec() != QDialog::Accepted) return false;
-    fields = form.Fields();
-    return true;
+    return RunForm<TSymbolPropertiesDlg>(fields);
 }
 
 // Face and style only: the size the dialog offers is fixed, the rest of the font stays.

@@ -73,7 +73,10 @@ TEST(HostMainWindow, AFirstStartAndExitUnderADecimalCommaLocaleWriteTheSettingsA
     std::setlocale(LC_ALL, "C");
     IniFile ini(EditorIniPath(folder));
     ASSERT_TRUE(ini.Load());
-    EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Settings", "Gbr", "Tap", "Grid"}));
+    EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"Settings", "Gbr", "Tap", "Mask", "Grid"}));
+    EXPECT_EQ(ini.Keys("Mask"), (std::vector<std::string>{"Size", "HSize", "VSize", "Wafer", "ShowMask", "ShowWafer",
+                                                          "ShowWarning"}));
+    EXPECT_EQ(ini.Read("Mask", "ShowWarning"), "1");   // on once there is a settings file
     EXPECT_EQ(ini.Keys("Settings").size(), 35u);
     EXPECT_EQ(ini.Read("Settings", "TextAngle"), "-45500");
     EXPECT_EQ(ini.Read("Grid", "Size"), "1000");

@@ -1,5 +1,6 @@
 #include "Settingsfile.h"
 
+#include "Backgroundsettings.h"
 #include "BinaryFile.h"
 #include "Grid.h"
 #include "IniFile.h"
@@ -53,13 +54,17 @@ struct ConfigFolder {
     std::string path;
 };
 
-// What the main window does at start and exit, with the grid keeping its section.
+// What the main window does at start and exit, with the background and the grid keeping
+// their sections.
 void StartAndExit(const std::string& folder, const std::function<void(EditorSettings&)>& edit = {}) {
     SettingsFile file(LocateSettingsFile(folder));
     EditorSettings settings;
     GerberOptions gerber;
     DrillOptions drill;
     file.Load(settings, gerber, drill);
+    BackgroundSettings background;
+    file.Keep([&](const IniFile& ini) { LoadBackgroundSettings(ini, background); },
+              [&](IniFile& ini) { SaveBackgroundSettings(ini, background); });
     TGrid grid;
     file.Keep([&](const IniFile& ini) { grid.LoadSettings(ini); }, [&](IniFile& ini) { grid.SaveSettings(ini); });
     Layout clipboard;
@@ -188,6 +193,7 @@ TEST(SettingsFile, AFirstStartCreatesTheFolderAndAnEmptyFileAndItsExitFillsThem)
     StartAndExit(folder.path);
     EXPECT_EQ(FileText(EditorIniPath(folder.path)),
               CrLf(FirstExitSettings + FirstExitGbr() + "[Tap]\nIntegers=2\nDecimals=4\nUnits=IN\n" +
+                   "[Mask]\nSize=3\nHSize=127000\nVSize=127000\nWafer=2\nShowMask=1\nShowWafer=1\nShowWarning=1\n" +
                    "[Grid]\nSize=1000\nSnap=1\n"));
     EXPECT_EQ(FileText(EditorLayerMapPath(folder.path)), "# Vexlay 3.0 Layer Map\r\n0 Layer 0/0f808000\r\n");
     EXPECT_TRUE(boxes.texts().empty());
@@ -221,7 +227,7 @@ TEST(SettingsFile, ASecondRunReadsWhatTheFirstStoredAndKeepsOtherSections) {
     ASSERT_TRUE(back.Load());
     EXPECT_EQ(back.Read("MRUList", "MRU1"), "/tmp/a.cif");
     EXPECT_EQ(back.Read("Grid", "Size"), "1000");
-    EXPECT_EQ(back.Sections(), (std::vector<std::string>{"Settings", "Gbr", "Tap", "Grid", "MRUList"}));
+    EXPECT_EQ(back.Sections(), (std::vector<std::string>{"Settings", "Gbr", "Tap", "Mask", "Grid", "MRUList"}));
 }
 
 // Sections that objects keep used to be written after the settings path was released, and
@@ -264,7 +270,10 @@ TEST(SettingsFile, WithoutAFolderThatCanBeMadeTheWarningComesOnceAndNothingIsWri
     DrillOptions drill;
     file.Load(s, gerber, drill);
     EXPECT_EQ(s.Levels, 30);
-    EXPECT_EQ(gerber.Integers, 3);   // the [Gbr] defaults of a missing key
+    EXPECT_EQ(gerber, GerberOptions{});   // built-in values, not the defaults of missing keys
+    bool loaded = false;
+    file.Keep([&](const IniFile&) { loaded = true; }, {});
+    EXPECT_FALSE(loaded);
     EXPECT_FALSE(file.WriteNow([](IniFile& ini) { ini.Write("MRUList", "MRU1", "x"); }));
     Layout none;
     EXPECT_TRUE(file.SaveAtExit(s, gerber, drill, none));
