@@ -57,7 +57,7 @@ bool CallOrder::WouldCycle(std::int32_t caller, std::int32_t callee) {
 
 // Keeps the order when the new call fits it; otherwise searches only the symbols between
 // the two in the order and moves those that must come before the caller or after the callee
-// (the incremental topological order of Pearce and Kelly). False when the callee reaches
+// (an incremental topological order). False when the callee reaches
 // the caller.
 bool CallOrder::Reorder(std::int32_t caller, std::int32_t callee) {
     Node& u = NodeOf(caller);
