@@ -165,21 +165,22 @@ bool RepairRound(std::vector<Path*>& rings, const BoolBox& box, std::size_t edge
     std::vector<std::size_t> first(rings.size() + 1, 0);
     for (std::size_t r = 0; r < rings.size(); ++r) first[r + 1] = first[r] + rings[r]->size();
     auto ringOf = [&](std::size_t e) { return std::size_t(std::upper_bound(first.begin(), first.end(), e) - first.begin()) - 1; };
-    auto ends = [&](std::size_t e, IntPoint& a, IntPoint& b) {
-        const std::size_t r = ringOf(e), i = e - first[r];
-        const Path& p = *rings[r];
-        a = p[i];
-        b = p[(i + 1) % p.size()];
+    struct EdgeRec {
+        IntPoint a, b;
+        std::uint32_t ring, local;
     };
+    std::vector<EdgeRec> er(first.back());
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const Path& p = *rings[r];
+        for (std::size_t i = 0; i < p.size(); ++i)
+            er[first[r] + i] = {p[i], p[(i + 1) % p.size()], std::uint32_t(r), std::uint32_t(i)};
+    }
 
     EdgeGrid grid;
     const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
     grid.cell = std::max<cInt>(8, cInt(std::sqrt(area / double(std::max<std::size_t>(edgeCount, 1))) * 2));
-    for (std::size_t e = 0; e < first.back(); ++e) {
-        IntPoint a, b;
-        ends(e, a, b);
-        grid.Cells(a, b, [&](std::uint64_t key) { grid.entries.push_back({key, std::uint32_t(e)}); });
-    }
+    for (std::size_t e = 0; e < er.size(); ++e)
+        grid.Cells(er[e].a, er[e].b, [&](std::uint64_t key) { grid.entries.push_back({key, std::uint32_t(e)}); });
     std::sort(grid.entries.begin(), grid.entries.end());
 
     // Each crossing is mended by bending an edge through the end of the other that lies
@@ -191,15 +192,16 @@ bool RepairRound(std::vector<Path*>& rings, const BoolBox& box, std::size_t edge
         for (std::size_t i = lo; i < hi; ++i)
             for (std::size_t j = i + 1; j < hi; ++j) {
                 const std::size_t e = grid.entries[i].second, f = grid.entries[j].second;
-                IntPoint a, b, c, d;
-                ends(e, a, b);
-                ends(f, c, d);
+                const EdgeRec &ee = er[e], &ef = er[f];
+                const IntPoint &a = ee.a, &b = ee.b, &c = ef.a, &d = ef.b;
+                if (std::max(a.X, b.X) < std::min(c.X, d.X) || std::max(c.X, d.X) < std::min(a.X, b.X) ||
+                    std::max(a.Y, b.Y) < std::min(c.Y, d.Y) || std::max(c.Y, d.Y) < std::min(a.Y, b.Y))
+                    continue;
                 if (!ProperlyCross(a, b, c, d)) {
-                    const std::size_t re = ringOf(e), rf = ringOf(f);
-                    const std::size_t n = rings[re]->size();
-                    const bool neighbours = re == rf && (f == e + 1 || e == f + 1 || (e - first[re]) + (f - first[re]) == n - 1);
+                    const std::uint32_t n = std::uint32_t(rings[ee.ring]->size());
+                    const bool neighbours = ee.ring == ef.ring && ((ee.local + 1) % n == ef.local || (ef.local + 1) % n == ee.local);
                     if (!neighbours && (OnSegment(a, c, d) || OnSegment(b, c, d) || OnSegment(c, a, b) || OnSegment(d, a, b)))
-                        touches.push_back({re, rf});
+                        touches.push_back({ee.ring, ef.ring});
                     continue;
                 }
                 bool mended = false;
@@ -297,12 +299,13 @@ std::vector<InputEdge> InputEdges(const ClipperLib::Paths& a, const ClipperLib::
 
 namespace {
 
-bool RepairRoundOfRegions(std::vector<BoolRegion>& regions, const std::vector<InputEdge>& inputEdges) {
+// 0: nothing to do; 1: regions were united again; 2: edges crossed and were bent, too.
+int RepairRoundOfRegions(std::vector<BoolRegion>& regions, const std::vector<InputEdge>& inputEdges) {
     const std::vector<char> involved = NearMadeEdges(regions, inputEdges);
     BoolBox near;
     for (std::size_t i = 0; i < regions.size(); ++i)
         if (involved[i]) near.Add(regions[i].box);
-    if (near.Empty()) return false;
+    if (near.Empty()) return 0;
     near = {near.x0 - 1, near.y0 - 1, near.x1 + 1, near.y1 + 1};
     std::vector<Path*> rings;
     std::vector<std::size_t> regionOf;
@@ -320,7 +323,8 @@ bool RepairRoundOfRegions(std::vector<BoolRegion>& regions, const std::vector<In
     for (const Path* p : rings) edges += p->size();
     std::vector<char> bent(rings.size(), 0);
     std::vector<std::pair<std::size_t, std::size_t>> touches;
-    for (int round = 0; round < 8 && RepairRound(rings, near, edges, bent, touches); ++round) {}
+    bool anyBent = false;
+    for (int round = 0; round < 8 && RepairRound(rings, near, edges, bent, touches); ++round) anyBent = true;
 
     // Regions that were bent, or whose boundaries meet, may overlap or pass a meeting point
     // crossing over: their union is worked out again from points that no longer cross (so
@@ -334,7 +338,7 @@ bool RepairRoundOfRegions(std::vector<BoolRegion>& regions, const std::vector<In
         redo[regionOf[r]] = redo[regionOf[s]] = 1;
         parent[Root(parent, regionOf[r])] = Root(parent, regionOf[s]);
     }
-    if (std::find(redo.begin(), redo.end(), 1) == redo.end()) return false;
+    if (std::find(redo.begin(), redo.end(), 1) == redo.end()) return 0;
     std::vector<std::vector<std::size_t>> groups(regions.size());
     for (std::size_t i = 0; i < regions.size(); ++i)
         if (redo[i]) groups[Root(parent, i)].push_back(i);
@@ -357,7 +361,7 @@ bool RepairRoundOfRegions(std::vector<BoolRegion>& regions, const std::vector<In
     for (std::vector<BoolRegion>& g : redone)
         for (BoolRegion& r : g) out.push_back(std::move(r));
     regions = std::move(out);
-    return true;
+    return anyBent ? 2 : 1;
 }
 
 }  // namespace
@@ -365,7 +369,10 @@ bool RepairRoundOfRegions(std::vector<BoolRegion>& regions, const std::vector<In
 // The clipping library may round a point of its own again while it unites: a few rounds.
 void RepairCrossings(std::vector<BoolRegion>& regions, const std::vector<InputEdge>& inputEdges) {
     if (inputEdges.empty()) return;   // axis-parallel input: no point was rounded
-    for (int round = 0; round < 3 && RepairRoundOfRegions(regions, inputEdges); ++round) {}
+    // A round that only united touching regions is looked at once more: the library may
+    // have rounded a point there; after that only rounds that found crossings go on.
+    for (int round = 0, last = 2; round < 3 && (last == 2 || (last == 1 && round == 1)); ++round)
+        last = RepairRoundOfRegions(regions, inputEdges);
 }
 
 namespace {
