@@ -1,8 +1,14 @@
-// vexlay3 [FILE]: the layout editor, for now its layout windows in a small host window.
-#include "Hostmainwindow.h"
-#include "Settingsfile.h"
+// vexlay3 [FILE...]: the layout editor. A start that names files while an editor runs
+// already hands them to it and ends.
+#include "Fileactions.h"
 #include "GuardedApplication.h"
+#include "Mainform.h"
+#include "OkRightDlg.h"
+#include "QtSettingsDialogs.h"
 #include "QtUiServices.h"
+#include "Settingsfile.h"
+#include "SingleInstance.h"
+#include "UserRegistry.h"
 
 #ifdef VEXLAY_HAVE_INTERCHANGE
 #include "Importdxfdlg.h"
@@ -11,6 +17,8 @@
 #endif
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -37,7 +45,16 @@ int main(int argc, char** argv) {
     RaiseStackLimit();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Vexlay3");
+    QStringList files;
+    for (int i = 1; i < argc; ++i) files << QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
+
+    SingleInstance instance(SingleInstance::DefaultSocketPath("vexlay3"));
+    if (!files.isEmpty() && instance.ForwardToRunning(files)) return 0;
+
     InstallQtUiServices();
+    QtLayoutDialogs dialogs;
+    QtSettingsDialogs settingsForms;
+    InstallSettingsDialogService(&settingsForms);
 #ifdef VEXLAY_HAVE_INTERCHANGE
     RegisterInterchangeFormats();
 #endif
@@ -48,12 +65,18 @@ int main(int argc, char** argv) {
     TImportDxfDlg importDxf;
     InstallImportDxfDlg(&importDxf);
 #endif
-    HostMainWindow window(LocateSettingsFile());
+    const SettingsPaths paths = LocateSettingsFile();
+    TVexMainForm window({paths.IniPath, UserRegistry::DefaultPath("Tolvan/Vexlay"), true, paths.LayerMapPath});
 #ifdef VEXLAY_HAVE_INTERCHANGE
     window.settingsFile().Keep([&](const IniFile& ini) { LoadDxfOptions(ini, importDxf.options); },
                                [&](IniFile& ini) { StoreDxfOptions(ini, importDxf.options); });
 #endif
+    SetDialogHelpHandler([&window](int context) { window.ShowHelp(context); });
+    instance.onFiles = [&window](const QStringList& names) { window.ReceiveFiles(names); };
+    instance.Listen();
     window.show();
-    for (int i = 1; i < argc; ++i) window.OpenCommandLineFile(argv[i]);
+    // Files of the command line and of other starts wait until start-up is complete.
+    window.ReceiveFiles(files);
+    QTimer::singleShot(0, &window, [&window] { window.CompleteStartup(); });
     return app.exec();
 }

@@ -1,0 +1,54 @@
+// The real main window under a virtual X server, with a layout open and the bars docked,
+// checked by the pixels of scripts/screenshot-main's picture.
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+// Pixels in the rectangle for which the test holds.
+template <class Test>
+int Count(const QImage& image, QRect r, Test test) {
+    int n = 0;
+    r = r.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (test(QColor(image.pixel(x, y)))) ++n;
+    return n;
+}
+bool Dark(const QColor& c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
+bool Light(const QColor& c) { return c.red() > 180 && c.green() > 180 && c.blue() > 180; }
+bool Coloured(const QColor& c) {
+    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
+}
+}  // namespace
+
+TEST(Screenshot, TheMainWindowShowsItsMenuBarStatusLineAndTheLayout) {
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const QString build = QFileInfo(VEXLAY3_BINARY).absoluteDir().absolutePath() + "/..";
+    const std::string out = (std::filesystem::temp_directory_path() /
+                             ("vexlay_screenshot_" + std::to_string(::getpid()) + ".png")).string();
+    QProcess shot;
+    shot.setProcessChannelMode(QProcess::MergedChannels);
+    shot.start(QString(SOURCE_ROOT) + "/scripts/screenshot-main", {build, QString::fromStdString(out)});
+    ASSERT_TRUE(shot.waitForFinished(60000));
+    ASSERT_EQ(shot.exitCode(), 0) << shot.readAll().toStdString();
+    QImage image(QString::fromStdString(out));
+    std::filesystem::remove(out);
+    ASSERT_FALSE(image.isNull());
+    // The window stands at 30, 30 at a first start, 1024 x 740, on a black screen.
+    EXPECT_GT(Count(image, QRect(30, 30, 1024, 740), Light), 200000);
+    // Menu bar: the captions' letters along the top edge.
+    EXPECT_GT(Count(image, QRect(32, 30, 400, 18), Dark), 60);
+    // Status line: a light band along the bottom with the grid text in its middle panel.
+    EXPECT_GT(Count(image, QRect(30, 748, 1024, 20), Light), 10000);
+    EXPECT_GT(Count(image, QRect(640, 748, 210, 20), Dark), 15);
+    // The layout: coloured layer shapes in the view, below the document window's title.
+    EXPECT_GT(Count(image, QRect(300, 160, 490, 460), Coloured), 20000);
+}
