@@ -238,10 +238,32 @@ bool RepairRound(std::vector<Path*>& rings, const BoolBox& box, std::size_t edge
 
 }  // namespace
 
+namespace {
+
+// The union of some regions. Each region is first taken by an even-odd fill of its own rings:
+// the library's output can pass a point of a region's boundary twice the same way round, and
+// a non-zero fill would then cover what lies between.
+std::vector<BoolRegion> UniteRegions(const std::vector<BoolRegion>& regions, const std::vector<std::size_t>& which) {
+    ClipperLib::Clipper all;
+    for (std::size_t i : which) {
+        ClipperLib::Clipper own;
+        own.AddPath(regions[i].outer, ClipperLib::ptSubject, true);
+        for (const Path& h : regions[i].holes) own.AddPath(h, ClipperLib::ptSubject, true);
+        ClipperLib::Paths filled;
+        own.Execute(ClipperLib::ctUnion, filled, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        all.AddPaths(filled, ClipperLib::ptSubject, true);
+    }
+    ClipperLib::PolyTree tree;
+    all.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return RegionsOf(tree);
+}
+
 std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
     while (parent[i] != i) i = parent[i] = parent[parent[i]];
     return i;
 }
+
+}  // namespace
 
 // Regions with a slanted edge that is not an edge of the input (so that a point the clipping
 // library made ends it), and regions with slanted edges whose boxes meet: the library can also
@@ -349,14 +371,7 @@ int RepairRoundOfRegions(std::vector<BoolRegion>& regions, const std::vector<Inp
     std::vector<std::vector<BoolRegion>> redone(regions.size());
     ParallelFor(regions.size(), [&](std::size_t g) {
         if (groups[g].empty()) return;
-        ClipperLib::Clipper c;
-        for (std::size_t i : groups[g]) {
-            c.AddPath(regions[i].outer, ClipperLib::ptSubject, true);
-            for (const Path& h : regions[i].holes) c.AddPath(h, ClipperLib::ptSubject, true);
-        }
-        ClipperLib::PolyTree tree;
-        c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        redone[g] = RegionsOf(tree);
+        redone[g] = UniteRegions(regions, groups[g]);
     }, 256);
     for (std::vector<BoolRegion>& g : redone)
         for (BoolRegion& r : g) out.push_back(std::move(r));
@@ -477,14 +492,7 @@ bool JoinRound(std::vector<BoolRegion>& regions) {
     std::vector<std::vector<BoolRegion>> redone(regions.size());
     ParallelFor(regions.size(), [&](std::size_t g) {
         if (groups[g].empty()) return;
-        ClipperLib::Clipper c;
-        for (std::size_t i : groups[g]) {
-            c.AddPath(regions[i].outer, ClipperLib::ptSubject, true);
-            for (const Path& h : regions[i].holes) c.AddPath(h, ClipperLib::ptSubject, true);
-        }
-        ClipperLib::PolyTree tree;
-        c.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-        redone[g] = RegionsOf(tree);
+        redone[g] = UniteRegions(regions, groups[g]);
     }, 256);
     for (std::vector<BoolRegion>& g : redone)
         for (BoolRegion& r : g)

@@ -158,7 +158,7 @@ TEST_P(TouchingSquares, GiveOneOutlineWherePiecesMeetForEveryOperation) {
 
 INSTANTIATE_TEST_SUITE_P(Boolean, TouchingSquares,
                          ::testing::Values(GridCase{"Grid5", 5}, GridCase{"Grid12", 12}, GridCase{"Grid20", 20},
-                                           GridCase{"Grid66", 66}),
+                                           GridCase{"Grid66", 66}, GridCase{"Grid73", 73}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A hole over a slanted edge whose nearer end another edge hides: the seam must not run to
