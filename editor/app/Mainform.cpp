@@ -22,11 +22,14 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFrame>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -312,12 +315,16 @@ void TVexMainForm::CreateBars() {
     makeDock(3, layerBar_)->setMinimumSize(47, 30);
 
     auto* panel = new QWidget(this);
-    auto* panelLayout = new QVBoxLayout(panel);
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* content = new QWidget(panel);
+    auto* panelLayout = new QVBoxLayout(content);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    auto* tabs = new QTabBar(panel);
+    auto* tabs = new QTabBar(content);
     tabs->setObjectName("FileTab");
     tabs->addTab("lib");
-    libraryTree_ = new QTreeWidget(panel);
+    libraryTree_ = new QTreeWidget(content);
     libraryTree_->setObjectName("TheTreeView");
     libraryTree_->setHeaderHidden(true);
     libraryTree_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -325,10 +332,25 @@ void TVexMainForm::CreateBars() {
             [this](const QPoint& p) { Popup("LibraryPopupMenu")->popup(libraryTree_->mapToGlobal(p)); });
     panelLayout->addWidget(tabs);
     panelLayout->addWidget(libraryTree_);
+    resizePanel_ = new QFrame(panel);
+    resizePanel_->setObjectName("ResizePanel");
+    resizePanel_->setFixedWidth(4);
+    resizePanel_->setFrameShape(QFrame::VLine);
+    resizePanel_->setCursor(Qt::SizeHorCursor);
+    resizePanel_->installEventFilter(this);
+    row->addWidget(resizePanel_);
+    row->addWidget(content, 1);
     QDockWidget* library = makeDock(4, panel);
     library->setMinimumWidth(150);
     // The library panel has no room in the horizontal sites.
     library->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    // The sizing strip stands on the panel's inner edge: its right side in the left site.
+    connect(library, &QDockWidget::dockLocationChanged, this, [row, content, this](Qt::DockWidgetArea area) {
+        row->removeWidget(resizePanel_);
+        row->insertWidget(area == Qt::LeftDockWidgetArea ? 1 : 0, resizePanel_);
+        (void)content;
+    });
+    connect(library, &QDockWidget::topLevelChanged, this, [this](bool floating) { resizePanel_->setVisible(!floating); });
 
     for (int i = 0; i < 2; ++i) {
         QDockWidget* dock = bars_[i];
@@ -757,6 +779,29 @@ void TVexMainForm::ShowHelp(int helpContext) {
 
 bool TVexMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == statusBar() && event->type() == QEvent::Resize) LayoutProgressBar();
+    if (watched == resizePanel_) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            panelDragging_ = true;
+            panelPress_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            panelLastDx_ = 0;
+            return true;
+        }
+        if ((event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease) && panelDragging_) {
+            const int dx = static_cast<QMouseEvent*>(event)->globalPosition().toPoint().x() - panelPress_.x();
+            if (dx != panelLastDx_) {
+                // The panel grows when the strip on its left moves left, or the one on its right moves right.
+                const bool stripOnLeft = resizePanel_->x() == 0;
+                const int change = stripOnLeft ? panelLastDx_ - dx : dx - panelLastDx_;
+                QDockWidget* library = bars_[3];
+                const int width = std::max(library->minimumWidth(), library->width() + change);
+                if (library->isFloating()) library->resize(width, library->height());
+                else resizeDocks({library}, {width}, Qt::Horizontal);
+                panelLastDx_ = dx;
+            }
+            if (event->type() == QEvent::MouseButtonRelease) panelDragging_ = false;
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         if (auto* menu = qobject_cast<QMenu*>(watched)) {
             QAction* item = menu->activeAction();

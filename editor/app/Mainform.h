@@ -14,6 +14,7 @@
 #include "Viewservices.h"
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QStringList>
 
 #include <map>
@@ -27,6 +28,7 @@ class QAction;
 class QActionGroup;
 class QDialog;
 class QDockWidget;
+class QFrame;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -170,6 +172,10 @@ private:
     QToolBar* modeBar_ = nullptr;
     LayerBarWidget* layerBar_ = nullptr;
     QTreeWidget* libraryTree_ = nullptr;
+    QFrame* resizePanel_ = nullptr;   // the library panel's sizing strip
+    bool panelDragging_ = false;
+    QPoint panelPress_;
+    int panelLastDx_ = 0;
     QTimer* idleTimer_ = nullptr;
     HelpViewer* help_ = nullptr;
     QDialog* splash_ = nullptr;

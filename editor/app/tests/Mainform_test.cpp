@@ -11,6 +11,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -261,6 +265,31 @@ TEST(MainForm, SaveAsWritesTheChosenTypeAndListsTheNameEvenWhenTheSaveFails) {
     EXPECT_EQ(w.RecentFiles().Item(0), dxf);
     RegisterLayoutWriter(FormatGds, {});
     RegisterLayoutWriter(FormatDxf, {});
+}
+
+// Picking DXF in the save-as dialog while the name box holds chip.gds makes it chip.dxf.
+TEST(SaveAsDialog, AnotherTypeSwapsTheExtensionInTheNameBox) {
+    Folder folder;
+    QtLayoutDialogs dialogs;
+    SaveAsRequest request{(folder.path / "chip.gds").string(), EditorSettings{}.SaveAsFilter, 1};
+    std::string shownAfterSwap;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(types, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(types->currentIndex(), 1);   // the name's extension chose GDS-II
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);   // DXF
+        shownAfterSwap = name->text().toStdString();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    ASSERT_TRUE(dialogs.SelectOutputFile(request));
+    EXPECT_EQ(shownAfterSwap, "chip.dxf");
+    EXPECT_EQ(request.filterIndex, 3);
+    EXPECT_EQ(fs::path(request.fileName).filename(), "chip.dxf");
 }
 
 TEST(MainForm, DroppedFilesOpenInTheOrderGiven) {

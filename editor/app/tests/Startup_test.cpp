@@ -8,7 +8,10 @@
 #include "Unitfileformats.h"
 #include "UserRegistry.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDockWidget>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -168,4 +171,29 @@ TEST(Startup, PlacementIsStoredAtExitAndRestoredAtStart) {
     EXPECT_EQ(w.dockWidgetArea(w.Bar(1)), Qt::TopDockWidgetArea);   // first listing wins
     EXPECT_EQ(w.dockWidgetArea(w.Bar(3)), Qt::LeftDockWidgetArea);
     EXPECT_FALSE(w.Bar(3)->isFloating());
+}
+
+// The strip on the library panel's inner edge widens it when dragged outward.
+TEST(LibraryPanel, TheSizingStripChangesItsWidth) {
+    TVexMainForm w({{}, {}, false});
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // "Libraries" is enabled only while a library is open or the panel shows.
+    EXPECT_FALSE(w.Action("ActionShowTreeview")->isEnabled());
+    QDockWidget* library = w.Bar(4);
+    library->show();
+    ASSERT_TRUE(library->isVisible());
+    ASSERT_EQ(w.dockWidgetArea(library), Qt::RightDockWidgetArea);
+    QWidget* strip = library->findChild<QWidget*>("ResizePanel");
+    ASSERT_NE(strip, nullptr);
+    QTest::qWait(20);
+    EXPECT_EQ(strip->x(), 0);   // on its left side in the right site
+    const int before = library->width();
+    QTest::mousePress(strip, Qt::LeftButton, {}, QPoint(2, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(-38, 20), strip->mapToGlobal(QPointF(-38, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(strip, &move);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, QPoint(-38, 20));
+    QTest::qWait(20);
+    EXPECT_EQ(library->width(), before + 40);
 }
