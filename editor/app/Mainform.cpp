@@ -9,6 +9,7 @@
 #include "Layoutwindowform.h"
 #include "MessageBox.h"
 #include "NumberText.h"
+#include "OkRightDlg.h"
 #include "QtSettingsDialogs.h"
 #include "Savemetafile.h"
 #include "Unitfileformats.h"
@@ -122,6 +123,8 @@ TVexMainForm::TVexMainForm(const MainFormOptions& options)
     InstallMainWindowServices(this);
     InstallViewShell(this);
     InstallEditorGrid(&grid_);
+    // Every dialog's Help button opens our help window at the dialog's topic.
+    SetDialogHelpHandler([this](int helpContext) { ShowHelp(helpContext); });
 
     setObjectName("VexMainForm");
     setWindowTitle("Vexlay 3.0");
@@ -155,6 +158,7 @@ TVexMainForm::~TVexMainForm() {
     settingsFile_.SaveAtExit(Settings, gerber_, drill_, clipboardLayout_);
     for (QMdiSubWindow* w : mdi_->subWindowList()) delete w;
     delete help_;
+    SetDialogHelpHandler({});
     InstallEditorGrid(nullptr);
     InstallViewShell(nullptr);
     InstallMainWindowServices(nullptr);

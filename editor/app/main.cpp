@@ -3,7 +3,6 @@
 #include "Fileactions.h"
 #include "GuardedApplication.h"
 #include "Mainform.h"
-#include "OkRightDlg.h"
 #include "QtSettingsDialogs.h"
 #include "QtUiServices.h"
 #include "Settingsfile.h"
@@ -71,7 +70,6 @@ int main(int argc, char** argv) {
     window.settingsFile().Keep([&](const IniFile& ini) { LoadDxfOptions(ini, importDxf.options); },
                                [&](IniFile& ini) { StoreDxfOptions(ini, importDxf.options); });
 #endif
-    SetDialogHelpHandler([&window](int context) { window.ShowHelp(context); });
     instance.onFiles = [&window](const QStringList& names) { window.ReceiveFiles(names); };
     instance.Listen();
     window.show();

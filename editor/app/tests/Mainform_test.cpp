@@ -25,6 +25,9 @@
 #include <QTextBrowser>
 
 #include "HelpViewer.h"
+#include "OkRightDlg.h"
+
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +385,12 @@ TEST(MainForm, HelpOpensAtTheTopicOfTheContext) {
     EXPECT_TRUE(w.Help()->browser()->toPlainText().contains("Zooms to show the entire layout"));
     w.Action("ActionHelpContents")->trigger();
     EXPECT_TRUE(w.Help()->browser()->toPlainText().contains("Vexlay 3.0 help"));
+    // A dialog's Help button opens the same window at the dialog's topic.
+    TOKRightDlg dialog(nullptr, 1630);
+    ASSERT_NE(dialog.HelpBtn, nullptr);
+    dialog.HelpBtn->click();
+    EXPECT_EQ(w.Help()->CurrentPage().toString(), "qrc:/help/layout.html#h1630");
+    EXPECT_TRUE(w.Help()->browser()->toPlainText().contains("Mask and wafer size"));
 }
 
 TEST(MainForm, TheViewsPopupMenusHoldTheRealActions) {
