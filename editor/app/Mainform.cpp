@@ -349,10 +349,9 @@ void TVexMainForm::CreateBars() {
     // The library panel has no room in the horizontal sites.
     library->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
     // The sizing strip stands on the panel's inner edge: its right side in the left site.
-    connect(library, &QDockWidget::dockLocationChanged, this, [row, content, this](Qt::DockWidgetArea area) {
+    connect(library, &QDockWidget::dockLocationChanged, this, [row, this](Qt::DockWidgetArea area) {
         row->removeWidget(resizePanel_);
         row->insertWidget(area == Qt::LeftDockWidgetArea ? 1 : 0, resizePanel_);
-        (void)content;
     });
     connect(library, &QDockWidget::topLevelChanged, this, [this](bool floating) { resizePanel_->setVisible(!floating); });
 
