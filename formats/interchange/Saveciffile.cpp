@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -29,12 +30,13 @@ constexpr const char* NonRoundWiresMessage =
     "compatible\nwith the standard CIF 2.0 file format.\n";
 
 // A symbol name is one word of the "9" statement: blanks (and other white space) as "~",
-// no ';' that would end the statement.
+// no ';' that would end the statement. A zero byte, which ends a text where it is formatted,
+// is written as "_" here and in the other texts of the file.
 std::string SymbolNameWord(const std::string& name) {
     std::string s = name;
     for (char& c : s) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') c = '~';
-        else if (c == ';') c = '_';
+        else if (c == ';' || c == '\0') c = '_';
     }
     return s;
 }
@@ -45,6 +47,7 @@ std::string CommentText(const std::string& text) {
     for (char& c : s) {
         if (c == '(') c = '[';
         else if (c == ')') c = ']';
+        else if (c == '\0') c = '_';
     }
     return s;
 }
@@ -64,7 +67,7 @@ std::string CifNameWord(const std::string& name) {
     std::string s;
     for (char c : name) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == ';' ||
-            c == '(' || c == ')')
+            c == '(' || c == ')' || c == '\0')
             c = '_';
         s.push_back(c);
     }
@@ -141,7 +144,7 @@ public:
             for (std::size_t i = 1; i < symbols.size(); ++i) Definition(*symbols[i], symbols[i]->Id());
         }
         out += "(Top level:);\n";
-        const std::int32_t topId = layout_.NextFreeSymbolId();
+        const std::int32_t topId = TopLevelId();
         Definition(*symbols.front(), topId);
         FormatTo("C %d;\n", topId);
         out += "E";
@@ -155,6 +158,26 @@ private:
     }
 
     bool LayerWritten(int layer) const { return all_ || layer == exportLayer_; }
+
+    // One past every symbol id and every called id, normally the layout's free id: a call of
+    // a symbol that is gone must not call the top level once the file is read.
+    std::int32_t TopLevelId() const {
+        const auto eachCalledId = [&](auto use) {
+            for (const auto& s : layout_.Symbols())
+                for (RecordIndex r = s->FirstRecord(); r != NoRecord; r = s->NextRecord(r))
+                    if (HeaderKind(s->Header(r)) == DPSYMBOL) use(s->RecordWords(r)[CallIdWord]);
+        };
+        std::int32_t largest = 0;
+        for (const auto& s : layout_.Symbols()) largest = std::max(largest, s->Id());
+        eachCalledId([&](std::int32_t id) { largest = std::max(largest, id); });
+        if (largest < std::numeric_limits<std::int32_t>::max()) return largest + 1;
+        std::unordered_set<std::int32_t> used;
+        for (const auto& s : layout_.Symbols()) used.insert(s->Id());
+        eachCalledId([&](std::int32_t id) { used.insert(id); });
+        std::int32_t id = 1;
+        while (used.count(id)) ++id;
+        return id;
+    }
 
     // Which layers get a header line and under which CIF names. A layer that records use
     // but whose slot is gone gets one too, so that its records keep their layer.

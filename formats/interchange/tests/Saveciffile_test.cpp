@@ -79,6 +79,21 @@ TEST_F(CifWriter, DefinitionsComeBeforeTheTopLevelUnderTheirIds) {
         << text;
 }
 
+// A call of a symbol that is gone named the free id, so the top level called itself once read.
+TEST_F(CifWriter, TheTopLevelIdIsNoneThatACallNames) {
+    layout.NewSymbol(1, "A")->AddCircle(0, 0, 10, 1);
+    Main().AddCall(1, 0, 0);
+    Main().AddCall(2, 5, 5);   // symbol 2 does not exist
+    const std::string text = Save();
+    EXPECT_NE(text.find("(Top level:);\nDS3 1 10;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("C 2 T5 5; (symbol 2);\nDF;\nC 3;\nE"), std::string::npos) << text;
+    Layout back;
+    ASSERT_TRUE(LoadCifFile(back, path).Load());
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front();
+    ASSERT_NE(back.SymbolById(3), nullptr);
+    EXPECT_EQ(back.SymbolById(3)->RecordCount(), 2);
+}
+
 TEST_F(CifWriter, RectanglesWriteBoxesThatReadBackExactly) {
     layout.NewLayer(1, std::nullopt, -1, 0, 0);
     Main().AddRectangle(0, 0, 10, 4, 1);
@@ -270,6 +285,23 @@ TEST_F(CifWriter, UserTextCannotBreakTheFile) {
     EXPECT_NE(text.find("L CP_G__x_; (Vexlay: 2 poly [gate], a|b/"), std::string::npos) << text;
     EXPECT_NE(text.find("9 pad_~x~y;\n"), std::string::npos) << text;
     EXPECT_NE(text.find("(VexText 0 0 0 1000 9 f[x] = 1]);\n"), std::string::npos) << text;
+}
+
+// A CIF name read with zero bytes in it was written as "L ;", so its records lost their layer.
+TEST_F(CifWriter, ZeroBytesInNamesAreWrittenAsUnderscores) {
+    using namespace std::string_literals;
+    LayerDescription* l = layout.NewLayer(2, "a\0b"s, 0x10, 0, 0);
+    l->cifName = "\0\0X"s;
+    layout.NewSymbol(1, "s\0t"s)->AddRectangle(0, 0, 2, 2, 2);
+    Main().AddCall(1, 0, 0);
+    const std::string text = Save();
+    EXPECT_NE(text.find("L __X; (Vexlay: 2 a_b/"), std::string::npos) << text;
+    EXPECT_NE(text.find("9 s_t;\nL __X;\nB 2 2 1 1;\n"), std::string::npos) << text;
+    Layout back;
+    ASSERT_TRUE(LoadCifFile(back, path).Load());
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front();
+    ASSERT_NE(back.SymbolByName("s_t"), nullptr);
+    EXPECT_EQ(back.SymbolByName("s_t")->RecordCount(), 1);
 }
 
 TEST_F(CifWriter, TextsWriteFontMatrixAndCharacters) {
