@@ -1,14 +1,13 @@
 #pragma once
 // The settings dialogs' fill and store, and the main-window commands that open them: About
 // and the splash, mask size, preferences, wire settings, text properties with its font
-// dialog, and the symbol definition properties. The commands read and write the settings of
-// the main window (VexMainForm) and show the forms through the installed dialog service.
+// dialog (the symbol properties are the layout window's, Symbolproperties.h). The commands
+// read and write the settings of the main window (VexMainForm) and show the forms through
+// the installed dialog service.
 #include "Backgroundsettings.h"
 #include "Okrightdlg.h"
 #include "SettingsDialogs.h"
 #include "Unitsettings.h"
-
-class SymbolDescription;
 
 // ---- About ----
 void HelpAbout();          // from the Help menu: stays until OK
@@ -50,11 +49,3 @@ void ButtonFontClick(FontBytes& font);
 void ActionTextPropertiesExecute();
 // Visible and enabled only in the text mode (9).
 bool ActionTextPropertiesUpdate(int editMode);
-
-// ---- Symbol properties ----
-// Caption "Properties of " + name, the name, the record count and the used buffer in kB
-// (words × 4 / 1024, integer part, plus one).
-SymbolPropertiesFields FillSymbolProperties(const SymbolDescription& symbol);
-// Shows the dialog; on OK with another name the symbol is renamed. True when renamed (the
-// caller updates the tree and the view).
-bool DefinitionPropertiesExecute(SymbolDescription& symbol);

@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "QImageSurface.h"
+#include "Symbolproperties.h"
 #include "Unitlistviews.h"
 #include "Unitmainform.h"
 #include "Viewservices.h"
@@ -586,10 +587,18 @@ void LayoutWindowForm::TreeContextMenu(const QPoint& pos) {
     SymbolDescription* context =
         tree_->currentItem() ? l.SymbolByName(tree_->currentItem()->text(0).toStdString()) : nullptr;
     QMenu menu(this);
+    QAction* properties = menu.addAction("Properties...");
     QAction* del = menu.addAction("Delete");
     del->setVisible(!hierarchy_);
     del->setEnabled(context && context != l.MainSymbol() && context->IsTopLevel());
     QAction* chosen = menu.exec(tree_->viewport()->mapToGlobal(pos));
+    if (chosen == properties && context) {
+        if (DefinitionPropertiesExecute(*context)) {
+            ShowTree(hierarchy_);
+            InvalidateView();
+        }
+        return;
+    }
     if (chosen != del || !context) return;
     if (!context->IsTopLevel()) {
         ShowMessageBox("This symbol is called by other symbols and cannot be deleted.", "Warning",

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "RecordingMessageBoxes.h"
 #include "ScriptedSettingsDialogs.h"
+#include "Symbolproperties.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
 #include "Unitsymbol.h"

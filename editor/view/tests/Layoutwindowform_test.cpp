@@ -2,12 +2,15 @@
 #include "Layoutwindowform.h"
 
 #include "RecordingMessageBoxes.h"
+#include "ScriptedSettingsDialogs.h"
 #include "Unitfileformats.h"
 #include "ViewTestSupport.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -255,4 +258,46 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The symbol panel's "Properties..." entry shows the definition properties and renames the
+// symbol on OK; the panel then shows the new name.
+TEST_F(Form, ThePropertiesEntryOfTheSymbolPanelRenamesTheSymbol) {
+    ScriptedSettingsDialogs dialogs;
+    dialogs.symbolPropertiesAnswers.push_back([](SymbolPropertiesFields& f) {
+        f.name = "Pad";
+        return true;
+    });
+    Open();
+    QTreeWidgetItem* cell = nullptr;
+    for (QTreeWidgetItemIterator it(form->tree()); *it; ++it)
+        if ((*it)->text(0) == "Cell") cell = *it;
+    ASSERT_NE(cell, nullptr);
+    // The menu runs its own loop: pick the entry once it is up.
+    QTimer picker;
+    int tries = 0;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (++tries > 200) picker.stop(), ADD_FAILURE() << "no menu";
+            return;
+        }
+        picker.stop();
+        for (QAction* a : menu->actions())
+            if (a->text() == "Properties...") {
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        ADD_FAILURE() << "no Properties... entry";
+        menu->close();
+    });
+    picker.start(10);
+    emit form->tree()->customContextMenuRequested(form->tree()->visualItemRect(cell).center());
+    ASSERT_EQ(dialogs.symbolPropertiesShown.size(), 1u);
+    EXPECT_EQ(dialogs.symbolPropertiesShown[0].caption, "Properties of Cell");
+    EXPECT_EQ(dialogs.symbolPropertiesShown[0].numObjects, "1");
+    EXPECT_EQ(form->window().layout().SymbolById(1)->Name(), "Pad");
+    EXPECT_TRUE(TreeTexts().contains("Pad"));
+    EXPECT_FALSE(TreeTexts().contains("Cell"));
 }
