@@ -166,7 +166,8 @@ TEST_F(AreaRun, HolesOfMoreThanAPassOfShapesAreNotCounted) {
     EXPECT_EQ(Calculate("2").texts.area, "Total area: 27345.00 square micrometer");
 }
 
-// Axis-parallel frames heaped on one spot: each tile holds more shapes than one pass unites.
+// Frames heaped on one spot, and a slanted triangle: each tile holds more shapes than one
+// pass unites.
 TEST_F(AreaRun, HolesInCrowdedTilesAreNotCounted) {
     constexpr int cell = 10, size = 120;   // every coordinate a multiple of 10 units
     std::vector<std::vector<bool>> covered(size, std::vector<bool>(size, false));
@@ -182,12 +183,16 @@ TEST_F(AreaRun, HolesInCrowdedTilesAreNotCounted) {
     layout.AddRectangle(1100, 0, 1200, 100, 1);
     for (int u = 110; u < 120; ++u)
         for (int v = 0; v < 10; ++v) covered[u][v] = true;
+    // A slanted triangle of 1800 square units above the frames.
+    const std::int32_t triangle[] = {100, 1150, 190, 1150, 100, 1190};
+    layout.AddPolygon(triangle, 3, 1);
     Bounds(0, cell * size, 0, cell * size);
     long cells = 0;
     for (const auto& column : covered) cells += std::count(column.begin(), column.end(), true);
+    const double expected = cells * 0.01 + 0.18;
     const CalculationResult r = Calculate("1");
-    EXPECT_DOUBLE_EQ(r.totalArea, cells * 0.01);
-    EXPECT_EQ(r.texts.area, TotalAreaText(cells * 0.01));
+    EXPECT_NEAR(r.totalArea, expected, 1e-9);
+    EXPECT_EQ(r.texts.area, TotalAreaText(expected));
 }
 
 TEST_F(AreaRun, FullLayerIsAHundredPercent) {
