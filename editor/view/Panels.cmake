@@ -3,10 +3,13 @@
 # offscreen platform).
 target_sources(vexlay_view PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Layerpanel.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Layerpanelwidget.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Layerpanelwidget.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Libraries.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Librarypanelwidget.cpp)
 
 add_executable(vexlay_panels_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/Layerpanel_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/Libraries_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PanelsTestMain.cpp)
 target_link_libraries(vexlay_panels_tests PRIVATE vexlay_view platform_qt_surface Qt6::Test GTest::gtest)
 target_include_directories(vexlay_panels_tests PRIVATE ${CMAKE_SOURCE_DIR}/common/tests)
