@@ -1,5 +1,6 @@
 #include "Mainform.h"
 
+#include "Background.h"
 #include "Fileactions.h"
 #include "HelpViewer.h"
 #include "Helptopics.h"
@@ -123,6 +124,7 @@ TVexMainForm::TVexMainForm(const MainFormOptions& options)
     InstallMainWindowServices(this);
     InstallViewShell(this);
     InstallEditorGrid(&grid_);
+    InstallEditorBackground(&Background);
     // Every dialog's Help button opens our help window at the dialog's topic.
     SetDialogHelpHandler([this](int helpContext) { ShowHelp(helpContext); });
 
@@ -160,6 +162,7 @@ TVexMainForm::~TVexMainForm() {
     delete help_;
     SetDialogHelpHandler({});
     InstallEditorGrid(nullptr);
+    InstallEditorBackground(nullptr);
     InstallViewShell(nullptr);
     InstallMainWindowServices(nullptr);
     if (gForm == this) gForm = nullptr;

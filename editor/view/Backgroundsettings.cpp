@@ -17,9 +17,10 @@ int ReadInt(const IniFile& ini, const char* key, int fallback) {
 
 void ReadSize(const IniFile& ini, const char* key, std::int32_t& nm) {
     std::int64_t v = 0;
-    if (MicronTextToUnits(ini.ReadString(Section, key, "127000"), v) && v >= std::numeric_limits<std::int32_t>::min() &&
-        v <= std::numeric_limits<std::int32_t>::max())
-        nm = std::int32_t(v);
+    if (!MicronTextToUnits(ini.ReadString(Section, key, "127000"), v) || v > std::numeric_limits<std::int32_t>::max())
+        return;
+    // Halves and the save warning's comparisons assume a mask of some size.
+    nm = std::int32_t(std::max<std::int64_t>(v, MaskSizeMin));
 }
 }  // namespace
 

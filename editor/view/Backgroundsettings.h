@@ -17,8 +17,12 @@ struct BackgroundSettings {
     bool operator==(const BackgroundSettings&) const = default;
 };
 
+// The smallest mask side read from the settings file: 1 µm.
+inline constexpr std::int32_t MaskSizeMin = 1000;
+
 // "Size", "HSize", "VSize", "Wafer", "ShowMask", "ShowWafer", "ShowWarning". A size that is
-// empty, no number or beyond what 32 bits hold keeps its value.
+// empty, no number or beyond what 32 bits hold keeps its value; one below 1 µm (zero,
+// negative) becomes 1 µm.
 void LoadBackgroundSettings(const IniFile& ini, BackgroundSettings& settings);
 // The sizes as whole micrometres.
 void SaveBackgroundSettings(IniFile& ini, const BackgroundSettings& settings);

@@ -2,12 +2,14 @@
 # Qt widgets, tested in vexlay_panels_tests (plain parts without widgets, widgets on the
 # offscreen platform).
 target_sources(vexlay_view PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Background.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Layerpanel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Layerpanelwidget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Libraries.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Librarypanelwidget.cpp)
 
 add_executable(vexlay_panels_tests
+    ${CMAKE_CURRENT_LIST_DIR}/tests/Background_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Layerpanel_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Libraries_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PanelsTestMain.cpp)

@@ -1,5 +1,6 @@
 #include "Savemetafile.h"
 
+#include "Background.h"
 #include "BinaryFile.h"
 #include "EmfRecorder.h"
 #include "Layoutdrawing.h"
@@ -31,6 +32,10 @@ void DrawLayoutPicture(Layout& layout, gdi::Surface& surface, int width, int hei
     // A layout that has no scale yet (never painted, or on under 2 by 2 pixels) shows only
     // the background, as on the screen.
     if (width < 2 || height < 2 || !(layout.scaleX > 0) || !(layout.scaleY > 0)) return;
+    // The view's picture shows the mask and wafer as the screen does; the clipboard's not.
+    if (entry == PaintEntry::Metafile)
+        if (const BackgroundSettings* background = EditorBackground())
+            TBackground(*background, settings.BackgroundBlack).DrawOnCanvas(layout, surface);
     // No poll: a picture is drawn whole whatever the user does meanwhile.
     if (layout.CurrentSymbol()) PaintLayout(layout, surface, entry, settings);
 }

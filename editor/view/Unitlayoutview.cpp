@@ -1,5 +1,6 @@
 #include "Unitlayoutview.h"
 
+#include "Background.h"
 #include "Grid.h"
 #include "MessageBox.h"
 #include "Rounding.h"
@@ -380,6 +381,8 @@ bool TLayoutView::BeginPaint(gdi::Surface& s, DrawPollFunction poll) {
     }
     paintSurface_ = &s;
     painting_ = true;
+    if (const BackgroundSettings* background = EditorBackground())
+        TBackground(*background, settings.BackgroundBlack).Paint(*this, s);
     if (layout_->CurrentSymbol())
         painter_ = std::make_unique<LayoutPainter>(*layout_, s, PaintEntry::View, settings, std::move(poll));
     return true;
