@@ -319,34 +319,33 @@ void TLayerPanel::SetNumLayers(int n) {
     LayoutSession();
 }
 
-void TLayerPanel::SetButtonWidth(int w) {
-    if (w == buttonWidth_) return;
+void TLayerPanel::SetCellSize(int w, int h) {
+    if (w == buttonWidth_ && h == buttonHeight_) return;
     buttonWidth_ = w;
-    CopyToButtonPanel();
-    Repaint();
-}
-
-void TLayerPanel::SetButtonHeight(int h) {
-    if (h == buttonHeight_) return;
     buttonHeight_ = h;
     CopyToButtonPanel();
     Repaint();
 }
 
-void TLayerPanel::SetNumColumns(int n) {
-    numColumns_ = std::max(1, n);
-    numRows_ = CeilDiv(TotalButtons(), numColumns_);
+void TLayerPanel::SetButtonWidth(int w) { SetCellSize(w, buttonHeight_); }
+void TLayerPanel::SetButtonHeight(int h) { SetCellSize(buttonWidth_, h); }
+
+void TLayerPanel::SetGrid(int columns, int rows) {
+    numColumns_ = columns;
+    numRows_ = rows;
     Resize(numColumns_ * buttonWidth_ + 2 * BorderWidth, numRows_ * buttonHeight_ + 2 * BorderWidth);
     CopyToButtonPanel();
     Repaint();
 }
 
+void TLayerPanel::SetNumColumns(int n) {
+    n = std::max(1, n);
+    SetGrid(n, CeilDiv(TotalButtons(), n));
+}
+
 void TLayerPanel::SetNumRows(int n) {
-    numRows_ = std::max(1, n);
-    numColumns_ = CeilDiv(TotalButtons(), numRows_);
-    Resize(numColumns_ * buttonWidth_ + 2 * BorderWidth, numRows_ * buttonHeight_ + 2 * BorderWidth);
-    CopyToButtonPanel();
-    Repaint();
+    n = std::max(1, n);
+    SetGrid(CeilDiv(TotalButtons(), n), n);
 }
 
 void TLayerPanel::SetSingleLayer(bool b) {

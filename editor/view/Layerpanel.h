@@ -208,6 +208,9 @@ public:
 
 private:
     void Resize(int width, int height);
+    void SetCellSize(int width, int height);
+    // The grid asked for and the bar sized to it, borders included.
+    void SetGrid(int columns, int rows);
 
     TButtonPanel buttons_{*this};
     TLayerPanelHost* host_ = nullptr;
