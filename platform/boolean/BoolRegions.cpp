@@ -249,6 +249,8 @@ Regions Unite(Shapes shapes) {
             for (std::size_t k = shapes.start[i]; k < shapes.start[i + 1]; ++k) rest.paths.push_back(std::move(shapes.paths[k]));
             rest.start.push_back(rest.paths.size());
         }
+        // Room for what the passes give too, so that adding it moves nothing.
+        alone.reserve(alone.size() + rest.paths.size());
         shapes = std::move(rest);
         n = shapes.Count();
     }
