@@ -155,6 +155,16 @@ TEST_F(Panel, SelectedSymbolIsTheActiveLibrarysSymbolOfTheNode) {
     EXPECT_EQ(libs().SelectedSymbol(), libs().Library(0)->SymbolByName("Via"));
 }
 
+TEST_F(Panel, ClickOnATabShowsThatLibrary) {
+    ASSERT_TRUE(libs().Open("lib0.cif"));
+    ASSERT_TRUE(libs().Open("lib1.cif"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(Roots(), QStringList{"Cell of lib1.cif"});
+    QTest::mouseClick(panel->tabBar(), Qt::LeftButton, {}, panel->tabBar()->tabRect(0).center());
+    EXPECT_EQ(panel->tabBar()->currentIndex(), 0);
+    EXPECT_EQ(Roots(), QStringList{"Cell of lib0.cif"});
+}
+
 // ---- the drop into a view ----
 
 struct Drop : Panel {
