@@ -199,7 +199,9 @@ private:
             else inStructure_ = true;
             break;
         case GDS_STRNAME:
-            if (rec_.dataType != 6) {
+            // A name that is empty (or begins with its pad) names nothing that other formats
+            // can call.
+            if (rec_.dataType != 6 || NameOf().empty()) {
                 Error("STRNAME record without data.");
                 break;
             }
@@ -256,7 +258,7 @@ private:
         case GDS_XY: Points(); break;
         case GDS_ENDEL: element_ = 0; break;
         case GDS_SNAME: {
-            if (rec_.dataType != 6) {
+            if (rec_.dataType != 6 || NameOf().empty()) {
                 Error("SNAME record without data.");
                 break;
             }
@@ -285,6 +287,8 @@ private:
         case GDS_MAG:
             if (!Need(8)) break;
             mag_ = DecodeGdsReal(rec_.data.data());
+            // Reals reach 7e75: a call so magnified has no place in the coordinate range.
+            if (std::fabs(mag_) > 2147483647.0) Error("Magnification out of range in MAG record.");
             break;
         case GDS_ANGLE:
             if (!Need(8)) break;

@@ -280,7 +280,17 @@ INSTANTIATE_TEST_SUITE_P(
                       [](GdsBuilder& b) {
                           b.None(GDS_AREF).Str(GDS_SNAME, "X").I16(GDS_COLROW, {2, 2}).I32(GDS_XY, {0, 0, 10, 0});
                       },
-                      "XY record of AREF with 2 points instead of 3."}),
+                      "XY record of AREF with 2 points instead of 3."},
+        // An empty name made a symbol that other formats cannot name or call.
+        BadRecordCase{"EmptyStructureName", [](GdsBuilder& b) { b.Str(GDS_STRNAME, ""); },
+                      "STRNAME record without data."},
+        BadRecordCase{"ReferenceNameOfPadOnly",
+                      [](GdsBuilder& b) { b.None(GDS_SREF).Rec(GDS_SNAME, 6, {0, 0}); },
+                      "SNAME record without data."},
+        // A magnification of 7e75 was taken and made a call that no other format reads.
+        BadRecordCase{"MagnificationBeyondTheCoordinateRange",
+                      [](GdsBuilder& b) { b.None(GDS_SREF).Str(GDS_SNAME, "X").Real(GDS_MAG, {7e75}); },
+                      "Magnification out of range in MAG record."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
