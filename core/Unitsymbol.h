@@ -83,6 +83,8 @@ struct SelectionState {
     std::vector<std::int32_t> nodeFlags;
     Point32 measureStart, measureEnd;
     bool measureVisible = false;
+    // The dotted selection frame is on the screen of the symbol's view.
+    bool frameShown = false;
 };
 
 class SymbolDescription {

@@ -1,5 +1,7 @@
 #include "Layoutdrawing.h"
 
+#include "Unitmainform.h"
+
 #include "Rounding.h"
 #include "Selectionmarks.h"
 #include "Unitmiscfunctions.h"
@@ -93,6 +95,28 @@ LayoutPainter::LayoutPainter(Layout& layout, gdi::Surface& surface, PaintEntry e
 }
 
 LayoutPainter::~LayoutPainter() { Finish(); }
+
+bool LayoutPainter::DrawAlone(Layout& layout, gdi::Surface& surface, const std::int32_t* record,
+                              const TransformMatrix& m) {
+    const gdi::SurfaceState kept = surface.State();
+    const bool wasDrawing = layout.drawing;
+    bool drawn;
+    {
+        LayoutPainter p(layout, surface, PaintEntry::Canvas, VexMainForm().Settings);
+        p.finished_ = true;   // neither the walk nor the measurement line
+        surface.SetROP2(kept.rop2);
+        surface.SetPolyFillMode(kept.polyFillMode);
+        surface.SetBkColor(kept.bkColor);
+        drawn = p.DrawRecord(record, m);
+    }
+    surface.SetROP2(kept.rop2);
+    surface.SetBkColor(kept.bkColor);
+    surface.SetTextColor(kept.textColor);
+    surface.SetTextAlign(kept.textAlign);
+    surface.SetPolyFillMode(kept.polyFillMode);
+    layout.drawing = wasDrawing;
+    return drawn;
+}
 
 void LayoutPainter::Finish() {
     if (finished_) return;

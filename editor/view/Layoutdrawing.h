@@ -43,6 +43,11 @@ public:
     LayoutPainter(const LayoutPainter&) = delete;
     LayoutPainter& operator=(const LayoutPainter&) = delete;
 
+    // One record drawn with the surface's own pen, brush and raster operation, as the
+    // inverted feedback of the edit modes and the record an insertion has just made.
+    static bool DrawAlone(Layout& layout, gdi::Surface& surface, const std::int32_t* record,
+                          const TransformMatrix& m);
+
     DrawStatus Run();
     void Finish();
     bool Stopped() const { return stopped_; }

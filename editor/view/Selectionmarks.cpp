@@ -71,6 +71,19 @@ void DrawSelectionHandles(SymbolDescription& symbol, gdi::Surface& s, int mode) 
     s.SelectBrush(oldBrush);
 }
 
+void DrawSelectedNodes(SymbolDescription& symbol, gdi::Surface& s) {
+    const Layout& l = symbol.Owner();
+    const SelectionState& sel = symbol.selection;
+    const gdi::Brush oldBrush = s.SelectBrush(gdi::Brush::Solid(gdi::RGB(0, 0, 0)));
+    const gdi::Pen oldPen = s.SelectPen(gdi::Pen::Solid(gdi::RGB(0, 0, 0)));
+    const int oldRop = s.SetROP2(gdi::R2_NOT);
+    for (std::size_t i = 0; i < sel.nodeHandles.size() && i < sel.nodeFlags.size(); ++i)
+        if (sel.nodeFlags[i]) Handle(s, ToPixel(l, sel.nodeHandles[i].x, sel.nodeHandles[i].y), 5);
+    s.SetROP2(oldRop);
+    s.SelectPen(oldPen);
+    s.SelectBrush(oldBrush);
+}
+
 void DrawSelectionFrame(SymbolDescription& symbol, gdi::Surface& s, int mode) {
     if (mode == 2) return;
     const Layout& l = symbol.Owner();

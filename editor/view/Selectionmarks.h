@@ -11,6 +11,8 @@
 // The mode numbers the marks depend on (one-shot zoom does not count here).
 void DrawSelectionHandles(SymbolDescription& symbol, gdi::Surface& surface, int mode);
 void DrawSelectionFrame(SymbolDescription& symbol, gdi::Surface& surface, int mode);
+// The filled marks of the selected nodes alone (node-edit mode).
+void DrawSelectedNodes(SymbolDescription& symbol, gdi::Surface& surface);
 // Draws with the surface's current raster operation for the line (the paint entries set
 // R2_NOT); false when no measurement is shown.
 bool DrawMeasurement(SymbolDescription& symbol, gdi::Surface& surface,

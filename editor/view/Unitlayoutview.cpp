@@ -9,6 +9,7 @@
 #include "Unitselection.h"
 #include "Unitmainform.h"
 #include "Viewservices.h"
+#include "Editmodes.h"
 
 #include <algorithm>
 #include <array>
@@ -70,7 +71,9 @@ void InstallEditModeHandler(int mode, TEditModeHandler* handler) {
 }
 
 TEditModeHandler* EditModeHandler(int mode) {
-    return mode >= 1 && mode <= 10 ? gModes[std::size_t(mode)] : nullptr;
+    if (mode < 1 || mode > 10) return nullptr;
+    if (TEditModeHandler* h = gModes[std::size_t(mode)]) return h;
+    return BuiltInModeHandler(mode);
 }
 
 TLayoutView::TLayoutView(TLayoutViewHost* host, LayoutOwnerWindow* ownerWindow,
@@ -370,6 +373,9 @@ bool TLayoutView::BeginPaint(gdi::Surface& s, DrawPollFunction poll) {
     if (NodeDragging || InsertPending) return false;
     SetCursor(crHourGlass);
     HideCoordinateLabel();
+    // The screen is drawn anew: a rubber band of the gesture in progress is no longer on it.
+    rubberShown_ = false;
+    FeedbackShown = false;
     const EditorSettings& settings = VexMainForm().Settings;
     s.SetROP2(gdi::R2_COPYPEN);
     const gdi::COLORREF back = settings.BackgroundBlack ? gdi::RGB(0, 0, 0) : gdi::RGB(255, 255, 255);
@@ -403,7 +409,9 @@ void TLayoutView::EndPaint() {
     if (host_) DrawGuideLines(s);
     if (SymbolDescription* current = layout_->CurrentSymbol()) {
         DrawSelectionHandles(*current, s, main.EditMode);
-        if (FrameShown) DrawSelectionFrame(*current, s, main.EditMode);
+        // A frame needs a selection: after an undo or an open symbol there may be none.
+        if (current->selection.selectedCount == 0) current->selection.frameShown = false;
+        if (current->selection.frameShown) DrawSelectionFrame(*current, s, main.EditMode);
     }
     SetCursor(cursor);
     ViewShell().ShowGridStatus(EditorGrid().StatusText());
@@ -527,6 +535,98 @@ void TLayoutView::DrawRubberBand(int px, int py) {
     host_->ScreenChanged();
 }
 
+void TLayoutView::MoveRubberBand(int px, int py) {
+    if (!host_ || !host_->Screen()) return;
+    if (rubberShown_) DrawRubberBand(rubberPixel_.x, rubberPixel_.y);
+    DrawRubberBand(px, py);
+    rubberShown_ = true;
+    rubberPixel_ = {px, py};
+}
+
+void TLayoutView::EraseRubberBand() {
+    if (!rubberShown_) return;
+    rubberShown_ = false;
+    DrawRubberBand(rubberPixel_.x, rubberPixel_.y);
+}
+
+void TLayoutView::TakeDownFeedback() {
+    EraseRubberBand();
+    if (TEditModeHandler* h = EditModeHandler(LeftMode())) h->TakeDownFeedback(*this);
+    if (LeftMode() != VexMainForm().EditMode)
+        if (TEditModeHandler* h = EditModeHandler(VexMainForm().EditMode)) h->TakeDownFeedback(*this);
+}
+
+void TLayoutView::Invalidate() {
+    TakeDownFeedback();
+    if (host_) host_->InvalidateView();
+}
+
+void TLayoutView::InvalidateLayoutRect(std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                                       std::int64_t y1) {
+    HideCoordinateLabel();
+    LabelSuppressed = true;
+    if (!host_) return;
+    // The host repaints the whole view; the area is what a partial repaint would need.
+    (void)x0, (void)y0, (void)x1, (void)y1;
+    Invalidate();
+}
+
+void TLayoutView::InvalidateSelection() {
+    SymbolDescription* s = layout_->CurrentSymbol();
+    if (!s || !s->selection.frameShown) return;
+    InvalidateLayoutRect(s->selection.selX0, s->selection.selY0, s->selection.selX1, s->selection.selY1);
+}
+
+int TLayoutView::SelectionFilter() const {
+    const EditorSettings& settings = VexMainForm().Settings;
+    int filter = 0;
+    const int layer = ViewShell().SelectedLayer();
+    if (layer >= 0) {
+        filter = layer & 0xFF;
+        if (settings.SingleLayer) filter |= 0x8000;
+    }
+    if (settings.LockSymbols) filter |= 0x4000;
+    return filter;
+}
+
+bool TLayoutView::FrameShown() const {
+    const SymbolDescription* s = layout_->CurrentSymbol();
+    return s && s->selection.frameShown;
+}
+
+void TLayoutView::SetFrameShown(bool shown) {
+    if (SymbolDescription* s = layout_->CurrentSymbol()) s->selection.frameShown = shown;
+}
+
+void TLayoutView::EraseSelectionFrame() {
+    SymbolDescription* s = layout_->CurrentSymbol();
+    if (!s || !s->selection.frameShown) return;
+    s->selection.frameShown = false;
+    if (gdi::Surface* screen = host_ ? host_->Screen() : nullptr) {
+        DrawSelectionFrame(*s, *screen, VexMainForm().EditMode);
+        host_->ScreenChanged();
+    }
+}
+
+void TLayoutView::ShowSelectionFrame() {
+    SymbolDescription* s = layout_->CurrentSymbol();
+    if (!s || s->selection.frameShown) return;
+    s->selection.frameShown = true;
+    if (gdi::Surface* screen = host_ ? host_->Screen() : nullptr) {
+        DrawSelectionFrame(*s, *screen, VexMainForm().EditMode);
+        host_->ScreenChanged();
+    }
+}
+
+void TLayoutView::ToggleSelectionHandles() {
+    SymbolDescription* s = layout_->CurrentSymbol();
+    if (!s) return;
+    if (gdi::Surface* screen = host_ ? host_->Screen() : nullptr) {
+        DrawSelectionHandles(*s, *screen, VexMainForm().EditMode);
+        host_->ScreenChanged();
+    }
+}
+
 void TLayoutView::FormMouseDown(TMouseButton button, unsigned shift, int x, int y) {
     if (!host_ || !host_->IsActiveWindow()) return;
     if (button == mbRight) {
@@ -549,6 +649,8 @@ void TLayoutView::FormMouseDown(TMouseButton button, unsigned shift, int x, int 
     LeaveOriginal = false;
     HideCoordinateLabel();
     if (shift & ssDouble) {
+        // The position of a double click is the position of its first click, whose release
+        // came before: a select-mode gesture has ended, an insertion goes on.
         if (mode == 1 || mode == 5 || mode == 6)
             if (TEditModeHandler* h = EditModeHandler(mode)) h->DoubleClick(*this);
         ButtonDown = false;
@@ -588,10 +690,7 @@ void TLayoutView::FormMouseMove(unsigned shift, int x, int y) {
     default: break;
     }
     if (mode == 3) {
-        if (ButtonDown) {
-            DrawRubberBand(PrevPixel.x, PrevPixel.y);
-            DrawRubberBand(CurPixel.x, CurPixel.y);
-        }
+        if (ButtonDown) MoveRubberBand(CurPixel.x, CurPixel.y);
     } else if (mode != 9 && h) {
         h->MouseMove(*this);
     }
@@ -607,11 +706,11 @@ void TLayoutView::RouteRightRelease() {
     switch (mode) {
     case 1:
         if (ButtonDown) {
-            if (FrameShown) {
+            if (FrameShown()) {
                 LeaveOriginal = !LeaveOriginal;
                 main.SetStatusText(LeaveOriginal ? "Leave original" : "");
             }
-        } else if (FrameShown && cursor != crArrow && current) {
+        } else if (FrameShown() && cursor != crArrow && current) {
             const bool oneCall = current->selection.selectedCount == 1 &&
                                  current->IsValidRecord(current->selection.currentObject) &&
                                  HeaderKind(current->Header(current->selection.currentObject)) == DPSYMBOL;
@@ -669,7 +768,7 @@ void TLayoutView::FormMouseUp(TMouseButton button, unsigned shift, int x, int y)
         gdi::Surface* screen = host_->Screen();
         switch (mode) {
         case 3:
-            DrawRubberBand(CurPixel.x, CurPixel.y);
+            EraseRubberBand();
             ZoomToRect(PressPixel.x, PressPixel.y, x, y);
             host_->InvalidateView();
             VexMainForm().OneShotZoom = false;
@@ -691,11 +790,12 @@ void TLayoutView::FormMouseUp(TMouseButton button, unsigned shift, int x, int y)
 void TLayoutView::LeaveMode() {
     SymbolDescription* current = layout_->CurrentSymbol();
     if (!current) return;
+    TakeDownFeedback();
     CancelPendingInput();
     const int mode = VexMainForm().EditMode;
     if (gdi::Surface* s = host_ ? host_->Screen() : nullptr) {
         DrawSelectionHandles(*current, *s, mode);
-        if (FrameShown) DrawSelectionFrame(*current, *s, mode);
+        if (current->selection.frameShown) DrawSelectionFrame(*current, *s, mode);
         host_->ScreenChanged();
     }
     FreeNodeHandles(*current);
@@ -706,10 +806,10 @@ void TLayoutView::EnterMode(int mode) {
         gdi::Surface* s = host_ ? host_->Screen() : nullptr;
         if (s) DrawSelectionHandles(*current, *s, mode);
         if (current->selection.selectedCount == 0 || mode == 2) {
-            FrameShown = false;
+            current->selection.frameShown = false;
         } else {
             if (s) DrawSelectionFrame(*current, *s, mode);
-            FrameShown = true;
+            current->selection.frameShown = true;
         }
         if (s) host_->ScreenChanged();
     }
@@ -724,6 +824,8 @@ void TLayoutView::EnterMode(int mode) {
 }
 
 void TLayoutView::CancelPendingInput() {
+    // The release of a gesture cut short does nothing: its marks go now.
+    if (ButtonDown) TakeDownFeedback();
     ButtonDown = false;
     if (TEditModeHandler* h = EditModeHandler(VexMainForm().EditMode)) h->CancelPendingInput(*this);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TRuler;
 class TLayoutView;
@@ -73,6 +74,8 @@ public:
     virtual int HitTestCursor(TLayoutView&) { return crDefault; }
     // Ends an insertion in progress.
     virtual void CancelPendingInput(TLayoutView&) {}
+    // Erases the inverted feedback of a gesture in progress and ends the gesture.
+    virtual void TakeDownFeedback(TLayoutView&) {}
     // An arrow key in node-edit mode: moves the selected nodes; false when none is selected.
     virtual bool MoveSelectedNodes(TLayoutView&, std::int32_t dx, std::int32_t dy) {
         (void)dx, (void)dy;
@@ -80,8 +83,10 @@ public:
     }
 };
 
-// Stays owned by the caller; nullptr removes it. Modes 1..10 except the zoom mode 3.
+// Stays owned by the caller; nullptr puts back the built-in mode. Modes 1..10 except the
+// zoom mode 3.
 void InstallEditModeHandler(int mode, TEditModeHandler* handler);
+// The installed handler, else the built-in one (none for mode 3).
 TEditModeHandler* EditModeHandler(int mode);
 
 class TLayoutView {
@@ -151,6 +156,30 @@ public:
     void EnterMode(int mode);
     void CancelPendingInput();
     void DrawRubberBand(int px, int py);
+    // The rubber band of a drag: drawn at the pixel (erased first where it was), or erased.
+    void MoveRubberBand(int px, int py);
+    void EraseRubberBand();
+    bool RubberBandShown() const { return rubberShown_; }
+    // Takes every inverted mark of a gesture in progress off the screen and ends the
+    // gesture, so that nothing stale stays when the screen is drawn anew or the mode changes.
+    void TakeDownFeedback();
+    // The whole view painted anew from the event loop, feedback taken down first.
+    void Invalidate();
+    // The screen area of a layout rectangle (any corner order), grown by 10 pixels.
+    void InvalidateLayoutRect(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
+    void InvalidateSelection();
+    // The filter word of the select and node modes: the layer bar's layer, bit 15 with
+    // SingleLayer, bit 14 with LockSymbols.
+    int SelectionFilter() const;
+    // The frame-drawn flag of the current symbol.
+    bool FrameShown() const;
+    void SetFrameShown(bool shown);
+    // The current symbol's selection frame erased (when drawn) or drawn (when not) on the
+    // screen, with the flag following; nothing without a screen but the flag.
+    void EraseSelectionFrame();
+    void ShowSelectionFrame();
+    // The selection handles of the current mode drawn once (showing or erasing them).
+    void ToggleSelectionHandles();
     void HideCoordinateLabel();
     void ShowCoordinateLabel(int px, int py, std::int32_t x, std::int32_t y);
 
@@ -161,8 +190,27 @@ public:
     bool LeaveOriginal = false;
     bool NodeDragging = false;
     bool InsertPending = false;
-    // The selection frame is on the screen (kept by the view for its current symbol).
-    bool FrameShown = false;
+
+    // ---- select-mode drag ----
+    std::int32_t DragFrame[4] = {};   // xmin, ymin, xmax, ymax at the press
+    bool DragTop = false, DragBottom = false, DragLeft = false, DragRight = false;
+    std::int32_t DragDx = 0, DragDy = 0;
+    double DragAngle = 0;
+    double DragOriginX = 0, DragOriginY = 0;
+    double DragScaleX = 1, DragScaleY = 1;
+    bool DragSymmetric = false, DragConstrain = false;
+    bool FeedbackShown = false;       // the dragged frame (or node feedback) is on the screen
+    bool FrameTakenForDrag = false;   // the selection frame was erased when the drag began
+
+    // ---- node editing ----
+    int GrabbedNode = -1;
+    std::vector<std::int32_t> NodeWorkCopy;
+
+    // ---- insertion ----
+    std::vector<std::int32_t> TempRecord;   // empty: none
+    int TempVertex = 0;
+    int TempClicks = 0;                     // circle: extra clicks; arc wire: stage
+
     bool LabelShown = false;
     bool LabelSuppressed = false;
     gdi::Point LabelPosition;
@@ -179,4 +227,6 @@ private:
     gdi::Surface* paintSurface_ = nullptr;
     std::unique_ptr<LayoutPainter> painter_;
     std::unique_ptr<gdi::Surface> labelBackup_;
+    bool rubberShown_ = false;
+    gdi::Point rubberPixel_;
 };

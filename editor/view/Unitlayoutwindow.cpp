@@ -62,7 +62,7 @@ bool TLayoutWindow::KeyDown(TWindowKey key, unsigned shift) {
     default: dy = -g; break;
     }
     const int mode = VexMainForm().EditMode;
-    if (mode == 1 && view_->FrameShown && current && current->selection.selectedCount > 0) {
+    if (mode == 1 && view_->FrameShown() && current && current->selection.selectedCount > 0) {
         current->UndoList().PushStepMark();
         MoveSelection(*current, dx, dy, false);
         ui_.InvalidateView();

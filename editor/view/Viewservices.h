@@ -25,6 +25,9 @@ public:
     }
     // The layer bar shows this layout's layers.
     virtual void FillLayerPanel(const Layout& layout) { (void)layout; }
+    // The layer selected in the layer bar; -1 when none is (no bar, or a layout without
+    // layers): the insert modes then insert nothing.
+    virtual int SelectedLayer() { return -1; }
 };
 
 TViewShell& ViewShell();

@@ -85,9 +85,12 @@ TEST_F(Routing, UnknownModeShowsTheMessageAndSetsModeOne) {
 TEST_F(Routing, OneShotZoomDragZoomsAndRightButtonUsesTheMode) {
     main.OneShotZoom = true;
     view.FormMouseDown(mbLeft, ssLeft, 100, 100);
+    view.FormMouseMove(ssLeft, 250, 250);
+    // The rubber band: two L-shaped paths, drawn again where they are to erase them at the
+    // next move.
+    EXPECT_EQ(screen.CallsOf(gdi::SurfaceOp::Polyline).size(), 2u);
     view.FormMouseMove(ssLeft, 300, 300);
-    // The rubber band: two L-shaped paths, drawn again at the next move to erase it.
-    EXPECT_EQ(screen.CallsOf(gdi::SurfaceOp::Polyline).size(), 4u);
+    EXPECT_EQ(screen.CallsOf(gdi::SurfaceOp::Polyline).size(), 6u);
     view.FormMouseUp(mbLeft, 0, 300, 300);
     EXPECT_FALSE(main.OneShotZoom);
     EXPECT_EQ(view.layout().viewX0, 10000);
@@ -117,7 +120,7 @@ TEST_F(Routing, RightButtonInInsertModes) {
 }
 
 TEST_F(Routing, RightButtonDuringASelectDragTogglesLeaveOriginal) {
-    view.FrameShown = true;
+    view.SetFrameShown(true);
     view.FormMouseDown(mbLeft, ssLeft, 10, 10);
     view.FormMouseUp(mbRight, ssLeft, 10, 10);
     EXPECT_TRUE(view.LeaveOriginal);

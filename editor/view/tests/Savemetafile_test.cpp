@@ -178,7 +178,7 @@ TEST_F(Picture, HoldsNeitherGridNorGuideLinesNorSelectionMarks) {
     window.HRulerPanel().AddGuideLineAt(250000, true);
     Select(top, top.FirstRecord());
     UpdateSelection(top);
-    window.view().FrameShown = true;
+    window.view().SetFrameShown(true);
     std::vector<std::string> a, b;
     for (const auto& c : without) a.push_back(gdi::Describe(c));
     for (const auto& c : Recorded(busy)) b.push_back(gdi::Describe(c));

@@ -137,7 +137,7 @@ TEST_F(Marks, CoordinateLabelIsRestoredWhenHidden) {
 }
 
 TEST_F(Marks, PaintDrawsGridGuideLinesAndMarksAfterTheLayout) {
-    view.FrameShown = true;
+    view.SetFrameShown(true);
     host.hRuler.SetGuideLines({500});
     gdi::RecordingSurface s;
     view.FormPaint(s);

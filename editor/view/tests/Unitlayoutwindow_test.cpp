@@ -134,7 +134,7 @@ TEST_F(Window, ArrowMovesTheSelectionByTheGridSpacing) {
     const RecordIndex r = s.AddRectangle(0, 0, 10000, 10000, 1);
     s.RecordWords(r)[0] = std::int32_t(std::uint32_t(s.RecordWords(r)[0]) | DPSELECTED);
     s.UpdateSelection();
-    window.view().FrameShown = true;
+    window.view().SetFrameShown(true);
     grid.grid.Spacing = 1000;
     grid.grid.SnapStep = 5000;   // the drawn step is coarser: the spacing counts
     EXPECT_TRUE(window.KeyDown(vkRight, 0));
