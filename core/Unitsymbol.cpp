@@ -89,16 +89,36 @@ RecordIndex SymbolDescription::AllocRecord(int n) {
     if (n < 1 || n > MaxRecordWords) return NoRecord;
     const std::size_t u = std::size_t(wordsInUse_);
     if (u + std::size_t(n) + 1 > std::size_t(std::numeric_limits<std::int32_t>::max())) return NoRecord;
+    const std::size_t before = buffer_.size();
     if (!EnsureCapacity(u + std::size_t(n) + 1)) {
         if (buffer_.size() > u + 1) buffer_.resize(wordsInUse_ ? u + 1 : 0);
         selection.currentObject = NoRecord;
         return NoRecord;
     }
-    std::fill(buffer_.begin() + std::ptrdiff_t(u), buffer_.end(), 0);
+    // Words the buffer gained are zero already; those it had are cleared.
+    if (before > u)
+        std::fill(buffer_.begin() + std::ptrdiff_t(u),
+                  buffer_.begin() + std::ptrdiff_t(std::min(before, buffer_.size())), 0);
     buffer_[u] = MakeHeader(0, 0, n);   // walkers never meet a zero length
     wordsInUse_ += n;
     ++recordCount_;
     return RecordIndex(u);
+}
+
+void SymbolDescription::ReserveWords(std::size_t words) {
+    try {
+        buffer_.reserve(std::size_t(wordsInUse_) + words + 1);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+}
+
+void SymbolDescription::ReleaseSpareWords() {
+    if (buffer_.capacity() <= buffer_.size() + buffer_.size() / 4 + 64) return;
+    try {
+        buffer_.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 RecordIndex SymbolDescription::ResizeRecord(RecordIndex r, int n) {

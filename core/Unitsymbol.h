@@ -124,6 +124,11 @@ public:
     // Room for an n-word record at the end (header length already written, body zero);
     // NoRecord for n outside 1..65535 or when memory runs out (the buffer stays as it was).
     RecordIndex AllocRecord(int n);
+    // Room for `words` more words before the buffer next grows: a reader that expects about
+    // so many spares the copies of growing. Without memory nothing changes.
+    void ReserveWords(std::size_t words);
+    // Gives back the room beyond the words in use when it is much more than they are.
+    void ReleaseSpareWords();
     // New length n in place, moving the records behind; NoRecord for n outside 1..65535,
     // an empty buffer or no memory. Bits 16-31 of the header stay.
     RecordIndex ResizeRecord(RecordIndex r, int n);

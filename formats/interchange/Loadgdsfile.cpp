@@ -207,6 +207,8 @@ private:
             }
             structure_ = FindOrMake(NameOf());
             if (!structure_) Error(CFormat("Unable to create symbol %s", NameOf()));
+            // Structures of a file are often of a size: the last one's saves growing this one.
+            else structure_->ReserveWords(lastStructureWords_);
             break;
         case GDS_ENDSTR:
             if (!inStructure_) {
@@ -214,6 +216,10 @@ private:
                 break;
             }
             inStructure_ = false;
+            if (structure_) {
+                lastStructureWords_ = std::size_t(structure_->WordsInUse());
+                structure_->ReleaseSpareWords();
+            }
             structure_ = nullptr;
             break;
         case GDS_BOUNDARY: case GDS_PATH: case GDS_NODE: case GDS_BOX:
@@ -553,6 +559,7 @@ private:
     std::int32_t nextId_ = 1;
     bool inStructure_ = false;
     SymbolDescription* structure_ = nullptr;
+    std::size_t lastStructureWords_ = 0;   // words of the structure read before
     int element_ = 0;
     int layer_ = -1, dataType_ = -1;
     std::int32_t width_ = 1;

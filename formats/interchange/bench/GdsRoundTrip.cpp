@@ -18,7 +18,8 @@
 //                                           to a new file and over an existing one, and reads
 //                                           it back, each phase in a process of its own; with
 //                                           KLayout installed it reads and writes the same
-//                                           file in the same run; prints the best of the runs
+//                                           file in the same run; prints the best of the runs;
+//                                           a file named here stays for the read mode
 #include "Interchangeformats.h"
 #include "Unitglyph.h"
 #include "Savegdsfile.h"
@@ -264,8 +265,9 @@ int Stream(int argc, char** argv) {
     const int structures = argc > 2 ? std::atoi(argv[2]) : 500;
     const int elements = argc > 3 ? std::atoi(argv[3]) : 10000;
     const int runs = argc > 4 ? std::atoi(argv[4]) : 3;
+    const bool named = argc > 5;
     const std::string path =
-        argc > 5 ? argv[5] : (std::filesystem::temp_directory_path() / "vexlay_stream.gds").string();
+        named ? argv[5] : (std::filesystem::temp_directory_path() / "vexlay_stream.gds").string();
     const std::string klayoutCopy = path + ".klayout.gds";
     const bool klayout = std::system("command -v klayout >/dev/null 2>&1") == 0;
     const long expected = long(structures) * (elements + 1);
@@ -338,7 +340,7 @@ int Stream(int argc, char** argv) {
                     "%.2f (new file)\n",
                     kWrite.seconds[0], kWrite.seconds[1], kWrite.peakMiB, write.seconds[0] / kWrite.seconds[0]);
     }
-    std::filesystem::remove(path);
+    if (!named) std::filesystem::remove(path);
     std::filesystem::remove(klayoutCopy);
     return 0;
 }
