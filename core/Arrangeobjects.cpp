@@ -8,6 +8,7 @@
 #include "Unitmainform.h"
 #include "Unitmembers.h"
 #include "Unitmiscfunctions.h"
+#include "Unitnumbertext.h"
 #include "Unitselection.h"
 
 #include <cmath>
@@ -21,26 +22,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 void SetFlag(std::int32_t& header, std::uint32_t bit, bool on) {
     header = on ? std::int32_t(std::uint32_t(header) | bit) : std::int32_t(std::uint32_t(header) & ~bit);
-}
-
-// Micrometre text as whole nm: value x 1000, rounded half away from zero. False when the text
-// is not a number (blanks around it allowed) or the result leaves the int32 range.
-bool MicronTextToUnits(const std::string& text, std::int32_t& units) {
-    std::size_t b = text.find_first_not_of(" \t"), e = text.find_last_not_of(" \t");
-    if (b == std::string::npos) return false;
-    const std::string_view t = std::string_view(text).substr(b, e - b + 1);
-    double v = 0;
-    std::size_t used = 0;
-    if (!ParseLeadingDouble(t, v, &used) || used != t.size()) return false;
-    const double nm = v * 1000, r = nm >= 0 ? std::trunc(nm + 0.5) : std::trunc(nm - 0.5);
-    if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max()))
-        return false;
-    units = std::int32_t(r);
-    return true;
-}
-
-void ConversionError(const std::string& text) {
-    ShowMessageBox("'" + text + "' is not a valid floating point value", "Error", MsgButtons::Ok, MsgIcon::Error);
 }
 
 int CountSelected(const SymbolDescription& s) {
@@ -83,8 +64,8 @@ SymbolDescription* Combine(SymbolDescription& symbol) {
     if (!ShowNewSymbolDialog(fields)) return nullptr;
     std::string name = fields.name;
     std::int32_t xorg, yorg;
-    if (!MicronTextToUnits(fields.xorg, xorg)) return ConversionError(fields.xorg), nullptr;
-    if (!MicronTextToUnits(fields.yorg, yorg)) return ConversionError(fields.yorg), nullptr;
+    if (!MicronTextToUnits(fields.xorg, xorg)) return ShowConversionError(fields.xorg), nullptr;
+    if (!MicronTextToUnits(fields.yorg, yorg)) return ShowConversionError(fields.yorg), nullptr;
 
     bool replace = false;
     while (SymbolDescription* existing = layout.SymbolByName(name)) {

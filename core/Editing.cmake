@@ -2,6 +2,7 @@
 # polygons, copy and paste, combine and group.
 target_sources(vexlay_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Unitmiscfunctions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Unitnumbertext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Unithittest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Unitselection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Unitconvert.cpp
@@ -11,6 +12,7 @@ target_sources(vexlay_core PRIVATE
 
 add_executable(vexlay_edit_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/Unitmiscfunctions_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/Unitnumbertext_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Unithittest_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Unitselection_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Unitconvert_test.cpp

@@ -1,5 +1,7 @@
 #include "Commandtable.h"
 
+#include "Unitobjects.h"
+
 namespace {
 using R = EnableRule;
 
@@ -166,6 +168,32 @@ std::vector<MenuRow> Join(std::initializer_list<std::vector<MenuRow>> parts) {
     return out;
 }
 }  // namespace
+
+bool RuleHolds(EnableRule rule, const CommandState& s) {
+    const bool mode1 = s.mode == 1;
+    const int count = s.selectedCount;
+    switch (rule) {
+    case EnableRule::Always: return true;
+    case EnableRule::ActiveWindow: return s.activeWindow;
+    case EnableRule::Modified: return s.activeWindow && s.modified;
+    case EnableRule::CanUndo: return s.activeWindow && s.canUndo;
+    case EnableRule::Selected1: return count >= 1;
+    case EnableRule::Selected2: return count >= 2;
+    case EnableRule::Mode1Selected1: return mode1 && count >= 1;
+    case EnableRule::Mode1Selected2: return mode1 && count >= 2;
+    case EnableRule::Properties: return (count == 1 && s.currentKind != DPGROUP) || count >= 2;
+    case EnableRule::Paste: return mode1 && s.activeWindow && s.clipboardSelected;
+    case EnableRule::OneCallOrGroup: return count == 1 && (s.currentKind == DPSYMBOL || s.currentKind == DPGROUP);
+    case EnableRule::OneCall: return count == 1 && s.currentKind == DPSYMBOL;
+    case EnableRule::TreeNodeBelowTop: return s.treeNodeBelowTop;
+    case EnableRule::MainSymbolCurrent: return s.mainSymbolCurrent;
+    case EnableRule::CurrentSymbol: return s.currentSymbol;
+    case EnableRule::Mode6: return s.mode == 6;
+    case EnableRule::Mode9: return s.mode == 9;
+    case EnableRule::LibrariesPanel: return s.librariesPanel;
+    }
+    return false;
+}
 
 const std::vector<CommandInfo>& MainCommands() { return kCommands; }
 

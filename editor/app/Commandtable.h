@@ -28,6 +28,22 @@ enum class EnableRule {
     LibrariesPanel,        // the library panel is visible or a library is open
 };
 
+// What the rules read.
+struct CommandState {
+    bool activeWindow = false;
+    bool modified = false;
+    bool canUndo = false;
+    int selectedCount = 0;
+    int currentKind = 0;            // of the current object
+    int mode = 1;
+    bool clipboardSelected = false;   // the private clipboard's main symbol has selected objects
+    bool treeNodeBelowTop = false;
+    bool mainSymbolCurrent = false;
+    bool currentSymbol = false;
+    bool librariesPanel = false;
+};
+bool RuleHolds(EnableRule rule, const CommandState& state);
+
 struct CommandInfo {
     std::string_view name;        // "ActionFileNew"
     std::string_view caption;     // "&New"

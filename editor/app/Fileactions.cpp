@@ -10,6 +10,7 @@
 #include "Saveasname.h"
 #include "Savemetafile.h"
 #include "Unitfileformats.h"
+#include "Unitnumbertext.h"
 #include "UserRegistry.h"
 #include "WaitCursor.h"
 
@@ -329,8 +330,7 @@ void TVexMainForm::GridSetup() {
     if (!ok) return;
     std::int64_t nm = 0;
     if (!MicronTextToUnits(text.toStdString(), nm)) {
-        ShowMessageBox(CFormat("'%s' is not a valid floating point value", text.toStdString()), "Error",
-                       MsgButtons::Ok, MsgIcon::Error);
+        ShowConversionError(text.toStdString());
     } else if (nm < 1 || nm > GridSpacingMax) {
         // The grid's step search needs a positive spacing it can reach.
         ShowMessageBox(CFormat("The grid spacing must lie between 0.001 and %s micrometers.", MicronText(GridSpacingMax)),

@@ -1,6 +1,7 @@
 #include "Mainform.h"
 
 #include "Background.h"
+#include "Editcommands.h"
 #include "Fileactions.h"
 #include "HelpViewer.h"
 #include "Helptopics.h"
@@ -400,6 +401,36 @@ void TVexMainForm::LayoutProgressBar() { progress_->setGeometry(statusBar()->rec
 
 // ---------------------------------------------------------------- handlers
 
+namespace {
+// The edit commands reach the active layout window through the main window.
+class FormEditShell : public EditCommandShell {
+public:
+    explicit FormEditShell(TVexMainForm& form) : form_(form) {}
+    Layout* ActiveLayout() override {
+        LayoutWindowForm* f = form_.ActiveForm();
+        return f ? &f->window().layout() : nullptr;
+    }
+    Layout& Clipboard() override { return *form_.TemplateLayout(); }
+    void CancelPendingInput() override { form_.EndPendingInput(); }
+    void RepaintView() override {
+        if (LayoutWindowForm* f = form_.ActiveForm()) f->InvalidateView();
+    }
+    void RefreshTree(const SymbolDescription* added) override {
+        LayoutWindowForm* f = form_.ActiveForm();
+        if (f && (f->ShowsTree() || added)) f->ShowTree(f->ShowsTree());
+    }
+    void RebuildTree() override {
+        LayoutWindowForm* f = form_.ActiveForm();
+        if (f && f->ShowsTree()) f->ShowTree(true);
+    }
+    // The picture for other programs comes with the clipboard's formats.
+    void OfferClipboard() override {}
+
+private:
+    TVexMainForm& form_;
+};
+}  // namespace
+
 void TVexMainForm::Handle(std::string_view name, std::function<void()> handler) {
     QAction* a = Action(name);
     // A command handler never lets an exception reach the event loop.
@@ -424,19 +455,21 @@ void TVexMainForm::ConnectHandlers() {
     for (const CommandInfo& c : MainCommands()) {
         static const std::vector<std::string_view> later = {
             "ActionLibOpen", "ActionLibClose", "ActionReadLayerMap", "ActionWriteLayerMap", "ActionPrint",
-            "ActionPrintSetup", "ActionEditCut", "ActionEditCopy", "ActionEditPaste", "ActionEditDelete",
-            "ActionEditDuplicate", "ActionEditEdit", "ActionEditTransform", "ActionEditMove", "ActionEditScale",
-            "ActionEditRotate", "ActionEditMirror", "ActionEditMirrorH", "ActionEditMirrorV", "ActionGrowShrink",
-            "ActionMerge", "ActionIntersect", "ActionXOR", "ActionSubtract", "ActionInvert",
-            "ActionConvertPolygons", "ActionConnectWires", "ActionArrangeCombine", "ActionArrangeUncombine",
-            "ActionArrangeUncombineall", "ActionArrangeGroup", "ActionArrangeOpen", "ActionArrangeClose",
-            "ActionAddLayers", "ActionRemoveLayers", "ActionLayerProps", "ActionShowAll", "ActionHideAll",
-            "ActionCenterOrigin", "ActionFlatten", "ActionInsertText"};
+            "ActionPrintSetup", "ActionEditDuplicate", "ActionEditEdit", "ActionEditTransform", "ActionEditMove",
+            "ActionEditScale", "ActionEditRotate", "ActionEditMirror", "ActionGrowShrink", "ActionArrangeOpen",
+            "ActionArrangeClose", "ActionAddLayers", "ActionRemoveLayers", "ActionLayerProps", "ActionShowAll",
+            "ActionHideAll", "ActionInsertText"};
         if (std::find(later.begin(), later.end(), c.name) != later.end()) {
             const std::string caption(c.caption);
             Handle(c.name, [this, caption] {
                 EndPendingInput();
                 NotBuiltYet(caption);
+            });
+        } else if (IsEditCommand(c.name)) {
+            const std::string name(c.name);
+            Handle(c.name, [this, name] {
+                FormEditShell shell(*this);
+                ExecuteEditCommand(name, shell);
             });
         }
     }
@@ -585,38 +618,12 @@ void TVexMainForm::ConnectHandlers() {
 
 bool TVexMainForm::Enabled(EnableRule rule) const {
     LayoutWindowForm* f = ActiveForm();
-    Layout* layout = f ? &f->window().layout() : nullptr;
-    SymbolDescription* symbol = layout ? layout->CurrentSymbol() : nullptr;
-    const SelectionState* sel = symbol ? &symbol->selection : nullptr;
-    const int count = sel ? sel->selectedCount : 0;
-    const bool mode1 = EditMode == 1;
-    switch (rule) {
-    case EnableRule::Always: return true;
-    case EnableRule::ActiveWindow: return layout != nullptr;
-    case EnableRule::Modified: return layout && layout->IsModified();
-    case EnableRule::CanUndo: return layout && layout->CanUndo();
-    case EnableRule::Selected1: return count >= 1;
-    case EnableRule::Selected2: return count >= 2;
-    case EnableRule::Mode1Selected1: return mode1 && count >= 1;
-    case EnableRule::Mode1Selected2: return mode1 && count >= 2;
-    case EnableRule::Properties: return (count == 1 && sel->currentKind != DPGROUP) || count >= 2;
-    case EnableRule::Paste: {
-        const SymbolDescription* clip = clipboardLayout_.MainSymbol();
-        return mode1 && layout && clip && clip->selection.selectedCount > 0;
-    }
-    case EnableRule::OneCallOrGroup: return count == 1 && (sel->currentKind == DPSYMBOL || sel->currentKind == DPGROUP);
-    case EnableRule::OneCall: return count == 1 && sel->currentKind == DPSYMBOL;
-    case EnableRule::TreeNodeBelowTop: {
-        const QTreeWidgetItem* item = f ? f->tree()->currentItem() : nullptr;
-        return f && f->ShowsTree() && item && item->parent();
-    }
-    case EnableRule::MainSymbolCurrent: return symbol && symbol == layout->MainSymbol();
-    case EnableRule::CurrentSymbol: return symbol != nullptr;
-    case EnableRule::Mode6: return EditMode == 6;
-    case EnableRule::Mode9: return EditMode == 9;
-    case EnableRule::LibrariesPanel: return bars_[3] && bars_[3]->isVisible();
-    }
-    return false;
+    FormEditShell shell(const_cast<TVexMainForm&>(*this));
+    CommandState state = LayoutCommandState(shell, EditMode);
+    const QTreeWidgetItem* item = f ? f->tree()->currentItem() : nullptr;
+    state.treeNodeBelowTop = f && f->ShowsTree() && item && item->parent();
+    state.librariesPanel = bars_[3] && bars_[3]->isVisible();
+    return RuleHolds(rule, state);
 }
 
 bool TVexMainForm::Checked(std::string_view name, bool current) const {

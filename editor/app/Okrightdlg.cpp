@@ -15,15 +15,6 @@ std::string_view Trimmed(std::string_view text) {
 }
 }  // namespace
 
-std::optional<double> TextToFloat(std::string_view text) {
-    text = Trimmed(text);
-    double v = 0;
-    std::size_t used = 0;
-    if (text.empty() || !ParseLeadingDouble(text, v, &used) || used != text.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 std::optional<int> TextToInt(std::string_view text) {
     text = Trimmed(text);
     std::size_t digits = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
@@ -33,11 +24,6 @@ std::optional<int> TextToInt(std::string_view text) {
     const long long v = ParseLeadingInteger(text);
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
     return int(v);
-}
-
-void ShowConversionError(std::string_view text) {
-    ShowMessageBox("'" + std::string(text) + "' is not a valid floating point value", "Error", MsgButtons::Ok,
-                   MsgIcon::Error);
 }
 
 std::string GeneralFloatText(double value) { return CFormat("%.15g", value); }
@@ -55,7 +41,14 @@ DialogStore& DialogStore::Scaled(std::string_view text, double factor, std::int3
     return *this;
 }
 
-DialogStore& DialogStore::Micron(std::string_view text, std::int32_t& nm) { return Scaled(text, 1000, nm); }
+DialogStore& DialogStore::Micron(std::string_view text, std::int32_t& nm) {
+    if (!ok_) return *this;
+    if (!MicronTextToUnits(text, nm)) {
+        ok_ = false;
+        ShowConversionError(text);
+    }
+    return *this;
+}
 
 DialogStore& DialogStore::Millidegrees(std::string_view text, std::int32_t& value) {
     return Scaled(text, 1000, value);

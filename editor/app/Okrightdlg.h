@@ -4,6 +4,8 @@
 // conversion error and ends the store, leaving the fields before it stored and none after.
 // A text converts when it is a decimal number ('.' as separator, blanks around it allowed)
 // whose value is finite and fits its field.
+#include "Unitnumbertext.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,13 +20,9 @@ inline constexpr int HelpContextSelectMainSymbol = 1090;
 inline constexpr int HelpContextSymbolProperties = 2250;
 inline constexpr int HelpContextAbout = 2040;
 
-// The framework's text-to-float conversion; none for text that is not a finite number.
-std::optional<double> TextToFloat(std::string_view text);
 // An integer text: optional sign and decimal digits, blanks around allowed; none when it is
 // not one or does not fit an int.
 std::optional<int> TextToInt(std::string_view text);
-// "'abc' is not a valid floating point value", captioned "Error".
-void ShowConversionError(std::string_view text);
 
 // The general floating-point text of the dialogs: shortest form, up to 15 digits, '.'.
 std::string GeneralFloatText(double value);

@@ -3,6 +3,7 @@
 #include "Grid.h"
 #include "IniFile.h"
 #include "Rounding.h"
+#include "Unitnumbertext.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "NumberText.h"
 #include "Rounding.h"
+#include "Unitnumbertext.h"
 #include "Unitlayoutview.h"
 #include "Unitmainform.h"
 
@@ -11,16 +12,6 @@
 
 namespace {
 constexpr std::int64_t StepLimit = 4000000000LL * 16;   // beyond any window: loops end there
-}
-
-bool MicronTextToUnits(std::string_view text, std::int64_t& nm) {
-    double v = 0;
-    std::size_t used = 0;
-    if (!ParseLeadingDouble(text, v, &used)) return false;
-    while (used < text.size() && (text[used] == ' ' || text[used] == '\t')) ++used;
-    if (used != text.size()) return false;
-    nm = RoundHalfAwaySaturated(v * 1000);
-    return true;
 }
 
 std::int32_t SnapToStep(std::int32_t v, std::int64_t g) {

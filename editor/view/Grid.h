@@ -62,9 +62,6 @@ private:
 // Saturates at the int32 limits.
 std::int32_t SnapToStep(std::int32_t v, std::int64_t step);
 
-// Micrometre text to nm (value × 1000, halves away from zero); false when it does not convert.
-bool MicronTextToUnits(std::string_view text, std::int64_t& nm);
-
 // The main window's grid, or a stand-in with the defaults while none is installed.
 TGrid& EditorGrid();
 // Stays owned by the caller; nullptr puts back the stand-in.

@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "NumberText.h"
 #include "Rounding.h"
+#include "Unitnumbertext.h"
 
 #include <cmath>
 #include <filesystem>
@@ -15,25 +16,11 @@ TImportDxfDlg* gInstalled = nullptr;
 
 std::string GeneralNumber(double v) { return CFormat("%.15g", v); }
 
-// A whole number text, blanks around it allowed.
+// A number text, blanks around it allowed.
 bool NumberOf(std::string_view text, double& v) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    std::size_t used = 0;
-    return !text.empty() && ParseLeadingDouble(text, v, &used) && used == text.size() && std::isfinite(v);
-}
-
-void ConversionError(const std::string& text) {
-    ShowMessageBox("'" + text + "' is not a valid floating point value", "Error", MsgButtons::Ok,
-                   MsgIcon::Error);
-}
-
-// Micrometre text to whole nm, halves away from zero; false when it does not convert.
-bool MicronTextToUnits(const std::string& text, std::int64_t& nm) {
-    double v = 0;
-    if (!NumberOf(text, v)) return false;
-    nm = RoundHalfAwaySaturated(v * 1000);
-    return true;
+    const std::optional<double> read = TextToFloat(text);
+    if (read) v = *read;
+    return read.has_value();
 }
 
 bool ExistingFile(const std::string& path) {
@@ -109,7 +96,7 @@ bool DxfUnitScale(const DxfOptions& options, double& nmPerUnit) {
     }
     std::int64_t nm = 0;
     if (!MicronTextToUnits(options.customUnit, nm) || nm <= 0) {
-        ConversionError(options.customUnit);
+        ShowConversionError(options.customUnit);
         return false;
     }
     nmPerUnit = double(nm);
@@ -119,7 +106,7 @@ bool DxfUnitScale(const DxfOptions& options, double& nmPerUnit) {
 bool DxfDefaultWidth(const DxfOptions& options, std::int32_t& nm) {
     std::int64_t w = 0;
     if (!MicronTextToUnits(options.defLineWidth, w) || w < 0 || w > 0x0FFFFFFF) {
-        ConversionError(options.defLineWidth);
+        ShowConversionError(options.defLineWidth);
         return false;
     }
     nm = std::int32_t(w);

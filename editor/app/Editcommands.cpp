@@ -1,0 +1,260 @@
+#include "Editcommands.h"
+
+#include "Arrangeobjects.h"
+#include "Copyobjects.h"
+#include "EditDialogs.h"
+#include "Editobjects.h"
+#include "MessageBox.h"
+#include "Unitboolean.h"
+#include "Unitlayout.h"
+#include "Unitmainform.h"
+#include "Unitnumbertext.h"
+#include "Unitobjects.h"
+#include "Unitselection.h"
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Target {
+    EditCommandShell& shell;
+    Layout& layout;
+    SymbolDescription& symbol;
+};
+
+// The progress bar stays up for the operation and goes even when it throws.
+class ProgressShown {
+public:
+    ProgressShown() { VexMainForm().ShowProgressBar(); }
+    ~ProgressShown() { VexMainForm().HideProgressBar(); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+};
+
+void StepMark(Target& t) { t.symbol.UndoList().PushStepMark(); }
+
+void Error(const std::string& text) { ShowMessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error); }
+
+bool FitsInt32(std::int64_t v) {
+    return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+}
+
+void Delete(Target& t) {
+    StepMark(t);
+    DeleteSelection(t.symbol);
+    t.shell.RefreshTree(nullptr);
+    t.shell.RepaintView();
+}
+
+void Mirror(Target& t, double sx, double sy) {
+    std::int32_t x0, y0, x1, y1;
+    if (!GetSelectionExtent(t.symbol, x0, y0, x1, y1)) return;
+    StepMark(t);
+    ScaleSelection(t.symbol, (double(x0) + x1) / 2, (double(y0) + y1) / 2, sx, sy, false);
+    t.shell.RepaintView();
+}
+
+void Boolean(Target& t, void (*operation)(SymbolDescription&)) {
+    ProgressShown progress;
+    StepMark(t);
+    operation(t.symbol);
+    t.shell.RefreshTree(nullptr);
+    t.shell.RepaintView();
+}
+
+void Invert(Target& t) {
+    const std::optional<std::string> text = ShowInputBox("Invert...", "Input a border width in micrometers:", "0");
+    if (!text) return;
+    // The text is read before anything shows or changes.
+    std::int64_t b = 0;
+    if (!MicronTextToUnits(*text, b)) return ShowConversionError(*text);
+    std::int32_t x0, y0, x1, y1;
+    if (!GetSelectionExtent(t.symbol, x0, y0, x1, y1)) return;
+    const std::int64_t rx0 = x0 - b, ry0 = y0 - b, rx1 = x1 + b, ry1 = y1 + b;
+    if (!FitsInt32(b) || !FitsInt32(rx0) || !FitsInt32(ry0) || !FitsInt32(rx1) || !FitsInt32(ry1))
+        return ShowConversionError(*text);
+    ProgressShown progress;
+    StepMark(t);
+    BooleanInvert(t.symbol, std::int32_t(rx0), std::int32_t(ry0), std::int32_t(rx1), std::int32_t(ry1));
+    t.shell.RefreshTree(nullptr);
+    t.shell.RepaintView();
+}
+
+void Connect(Target& t) {
+    std::int32_t x0, y0, x1, y1;
+    if (!GetSelectionExtent(t.symbol, x0, y0, x1, y1)) return;
+    StepMark(t);
+    ConnectWires(t.symbol, 10);
+    t.shell.RepaintView();
+}
+
+void CombineCommand(Target& t) {
+    StepMark(t);
+    const int marked = t.symbol.UndoList().WordsInUse();
+    SymbolDescription* made = Combine(t.symbol);
+    if (!made && t.symbol.UndoList().WordsInUse() == marked) {
+        // Cancelled before anything changed: no empty step is left to undo.
+        std::int32_t code, index;
+        std::vector<std::int32_t> copy;
+        t.symbol.UndoList().Pop(code, index, copy);
+        return;
+    }
+    if (made) t.shell.RefreshTree(made);
+    t.shell.RepaintView();
+}
+
+void UncombineCommand(Target& t) {
+    StepMark(t);
+    if (t.symbol.selection.currentKind == DPSYMBOL) {
+        Uncombine(t.symbol);
+        t.shell.RebuildTree();
+    } else {
+        Ungroup(t.symbol);
+    }
+    t.shell.RepaintView();
+}
+
+void FlattenSelection(Target& t) {
+    StepMark(t);
+    UncombineAll(t.symbol);
+    t.shell.RebuildTree();
+    t.shell.RepaintView();
+}
+
+void GroupCommand(Target& t) {
+    StepMark(t);
+    Group(t.symbol);
+    t.shell.RepaintView();
+}
+
+void Center(Target& t) {
+    StepMark(t);
+    CenterOnOrigin(t.symbol);
+    t.shell.RepaintView();
+}
+
+void FlattenMain(Target& t) {
+    {
+        ProgressShown progress;
+        StepMark(t);
+        Flatten(t.symbol);
+    }
+    t.shell.RebuildTree();
+    t.shell.RepaintView();
+}
+
+// The selection onto the private clipboard; false when it could not be copied.
+bool CopyToClipboard(Target& t) {
+    Layout& clip = t.shell.Clipboard();
+    clip.Clear();
+    clip.CopyLayersFrom(t.layout);
+    SymbolDescription* main = clip.MainSymbol();
+    if (!main || t.symbol.FirstSelected() == NoRecord || !CopySelectionFrom(*main, t.symbol)) return false;
+    const Extent e = main->GetExtent();
+    clip.viewX0 = e.x0, clip.viewY0 = e.y0, clip.viewX1 = e.x1, clip.viewY1 = e.y1;
+    clip.viewWidth = std::uint32_t(std::int64_t(e.x1) - e.x0);
+    clip.viewHeight = std::uint32_t(std::int64_t(e.y1) - e.y0);
+    t.shell.OfferClipboard();
+    return true;
+}
+
+void Copy(Target& t) {
+    if (!CopyToClipboard(t)) Error("Cannot complete copy operation.");
+}
+
+// One undo step: the delete's.
+void Cut(Target& t) {
+    if (!CopyToClipboard(t)) return Error("Cannot complete cut operation.");
+    Delete(t);
+}
+
+void Paste(Target& t) {
+    SymbolDescription* source = t.shell.Clipboard().MainSymbol();
+    if (!source) return;
+    StepMark(t);
+    if (t.symbol.selection.selectionValid) {
+        t.symbol.selection.selectionValid = false;
+        t.symbol.DeselectAll();
+    }
+    if (!CopySelectionFrom(t.symbol, *source))
+        Error("Cannot complete paste operation. One or more symbol definitions already exist!");
+    UpdateSelection(t.symbol);
+    t.shell.RefreshTree(nullptr);
+    t.shell.RepaintView();
+}
+
+struct EditCommand {
+    std::string_view action;
+    std::function<void(Target&)> run;
+};
+
+const std::vector<EditCommand>& Commands() {
+    static const std::vector<EditCommand> commands = {
+        {"ActionEditDelete", Delete},
+        {"ActionEditMirrorV", [](Target& t) { Mirror(t, 1, -1); }},
+        {"ActionEditMirrorH", [](Target& t) { Mirror(t, -1, 1); }},
+        {"ActionEditCopy", Copy},
+        {"ActionEditCut", Cut},
+        {"ActionEditPaste", Paste},
+        {"ActionMerge", [](Target& t) { Boolean(t, BooleanMerge); }},
+        {"ActionIntersect", [](Target& t) { Boolean(t, BooleanIntersect); }},
+        {"ActionXOR", [](Target& t) { Boolean(t, BooleanXor); }},
+        {"ActionSubtract", [](Target& t) { Boolean(t, BooleanSubtract); }},
+        {"ActionInvert", Invert},
+        {"ActionConvertPolygons", [](Target& t) { Boolean(t, BooleanMerge); }},
+        {"ActionConnectWires", Connect},
+        {"ActionArrangeCombine", CombineCommand},
+        {"ActionArrangeUncombine", UncombineCommand},
+        {"ActionArrangeUncombineall", FlattenSelection},
+        {"ActionArrangeGroup", GroupCommand},
+        {"ActionCenterOrigin", Center},
+        {"ActionFlatten", FlattenMain},
+    };
+    return commands;
+}
+
+const EditCommand* Find(std::string_view action) {
+    for (const EditCommand& c : Commands())
+        if (c.action == action) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+CommandState LayoutCommandState(EditCommandShell& shell, int mode) {
+    CommandState s;
+    s.mode = mode;
+    Layout* layout = shell.ActiveLayout();
+    if (const SymbolDescription* clip = shell.Clipboard().MainSymbol())
+        s.clipboardSelected = clip->selection.selectedCount > 0;
+    if (!layout) return s;
+    s.activeWindow = true;
+    s.modified = layout->IsModified();
+    s.canUndo = layout->CanUndo();
+    const SymbolDescription* symbol = layout->CurrentSymbol();
+    if (!symbol) return s;
+    s.currentSymbol = true;
+    s.mainSymbolCurrent = symbol == layout->MainSymbol();
+    s.selectedCount = symbol->selection.selectedCount;
+    s.currentKind = symbol->selection.currentKind;
+    return s;
+}
+
+bool IsEditCommand(std::string_view action) { return Find(action) != nullptr; }
+
+void ExecuteEditCommand(std::string_view action, EditCommandShell& shell) {
+    const EditCommand* command = Find(action);
+    const CommandInfo* info = FindCommand(action);
+    if (!command || !info) return;
+    shell.CancelPendingInput();
+    Layout* layout = shell.ActiveLayout();
+    SymbolDescription* symbol = layout ? layout->CurrentSymbol() : nullptr;
+    if (!symbol) return;
+    if (!RuleHolds(info->enable, LayoutCommandState(shell, VexMainForm().GetMode()))) return;
+    Target t{shell, *layout, *symbol};
+    command->run(t);
+}

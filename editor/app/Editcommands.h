@@ -1,0 +1,37 @@
+#pragma once
+// The element commands of the Edit, Arrange and Layout menus, without Qt: each works on the
+// active layout's current symbol, pushes one undo step mark per user operation and has the
+// view repainted. The main window supplies the shell; tests a fake.
+#include "Commandtable.h"
+
+#include <string_view>
+
+class Layout;
+class SymbolDescription;
+
+class EditCommandShell {
+public:
+    virtual ~EditCommandShell() = default;
+    // The active layout window's layout; none: every command does nothing.
+    virtual Layout* ActiveLayout() = 0;
+    // The main window's private clipboard layout.
+    virtual Layout& Clipboard() = 0;
+    // Ends an insertion in progress in the active view.
+    virtual void CancelPendingInput() = 0;
+    virtual void RepaintView() = 0;
+    // With the hierarchy shown: the tree refreshed from the current symbol; `added` is a new
+    // symbol that a flat list gains.
+    virtual void RefreshTree(const SymbolDescription* added) = 0;
+    // With the hierarchy shown: the selected node's calls put in again.
+    virtual void RebuildTree() = 0;
+    // The system clipboard is offered the picture of the private one (drawn on request).
+    virtual void OfferClipboard() = 0;
+};
+
+// What the rules of the layout commands read, from the shell's active layout.
+CommandState LayoutCommandState(EditCommandShell& shell, int mode);
+
+// The commands this unit runs.
+bool IsEditCommand(std::string_view action);
+// Runs it when its rule holds now; otherwise nothing happens.
+void ExecuteEditCommand(std::string_view action, EditCommandShell& shell);
