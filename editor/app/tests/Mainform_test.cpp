@@ -415,3 +415,40 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// The element commands run through the real actions, with their rules, and undo as one step.
+TEST(MainForm, EditCommandsFollowTheSelectionAndUndoAsOneStep) {
+    RecordingMessageBoxes boxes;
+    TVexMainForm w(Quiet());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    LayoutWindowForm* f = w.FileNew();
+    ASSERT_NE(f, nullptr);
+    Layout& l = f->window().layout();
+    l.NewLayer(1, "metal", std::int32_t(0x0000FF), HatchSolid, 0);
+    SymbolDescription& s = *l.MainSymbol();
+    s.AddRectangle(0, 0, 1000, 1000, 1);
+    s.AddRectangle(500, 500, 2000, 2000, 1);
+    s.UndoList().Clear();
+    for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
+        s.RecordWords(r)[0] = std::int32_t(std::uint32_t(s.RecordWords(r)[0]) | DPSELECTED);
+    s.UpdateSelection();
+    w.UpdateActions();
+    EXPECT_TRUE(w.Action("ActionMerge")->isEnabled());
+    EXPECT_TRUE(w.Action("ActionArrangeGroup")->isEnabled());
+    EXPECT_FALSE(w.Action("ActionArrangeUncombine")->isEnabled());
+    EXPECT_FALSE(w.Action("ActionEditPaste")->isEnabled());
+    w.Action("ActionEditCopy")->trigger();
+    EXPECT_TRUE(w.Action("ActionEditPaste")->isEnabled());
+    w.Action("ActionMerge")->trigger();
+    EXPECT_EQ(s.RecordCount(), 1);
+    EXPECT_FALSE(w.ProgressBar()->isVisible());
+    EXPECT_FALSE(w.Action("ActionArrangeGroup")->isEnabled());   // one object left
+    ASSERT_TRUE(w.Action("ActionEditUndo")->isEnabled());
+    w.Action("ActionEditUndo")->trigger();
+    EXPECT_EQ(s.RecordCount(), 2);
+    w.SetMode(4);
+    EXPECT_FALSE(w.Action("ActionArrangeGroup")->isEnabled());
+    EXPECT_TRUE(w.Action("ActionMerge")->isEnabled());
+    EXPECT_TRUE(boxes.texts().empty());
+}
