@@ -46,6 +46,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -456,8 +457,7 @@ void TVexMainForm::ConnectHandlers() {
         static const std::vector<std::string_view> later = {
             "ActionLibOpen", "ActionLibClose", "ActionReadLayerMap", "ActionWriteLayerMap", "ActionPrint",
             "ActionPrintSetup", "ActionEditDuplicate", "ActionEditEdit", "ActionEditTransform", "ActionEditMove",
-            "ActionEditScale", "ActionEditRotate", "ActionEditMirror", "ActionGrowShrink", "ActionArrangeOpen",
-            "ActionArrangeClose", "ActionAddLayers", "ActionRemoveLayers", "ActionLayerProps", "ActionShowAll",
+            "ActionEditScale", "ActionEditRotate", "ActionEditMirror", "ActionGrowShrink", "ActionAddLayers", "ActionRemoveLayers", "ActionLayerProps", "ActionShowAll",
             "ActionHideAll", "ActionInsertText"};
         if (std::find(later.begin(), later.end(), c.name) != later.end()) {
             const std::string caption(c.caption);
@@ -484,6 +484,36 @@ void TVexMainForm::ConnectHandlers() {
         close();
     });
     Handle("ActionEditUndo", [this] { EditUndo(); });
+    // Open and Close symbol select a node of the symbol tree, which opens its symbol.
+    Handle("ActionArrangeOpen", [this] {
+        EndPendingInput();
+        LayoutWindowForm* f = ActiveForm();
+        if (!f || !Enabled(EnableRule::OneCall)) return;
+        Layout& l = f->window().layout();
+        SymbolDescription& s = *l.CurrentSymbol();
+        const RecordIndex call = s.selection.currentObject;
+        if (!s.IsValidRecord(call) || HeaderKind(s.Header(call)) != DPSYMBOL) return;
+        const SymbolDescription* called = l.SymbolById(s.RecordWords(call)[CallIdWord]);
+        if (!called) return;
+        const QString name = Q(called->Name());
+        QTreeWidget* tree = f->tree();
+        if (f->ShowsTree()) {
+            QTreeWidgetItem* node = tree->currentItem();
+            if (!node) return;
+            node->setExpanded(true);
+            for (int i = 0; i < node->childCount(); ++i)
+                if (node->child(i)->text(0) == name) return tree->setCurrentItem(node->child(i));
+        } else {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                if ((*it)->text(0) == name) return tree->setCurrentItem(*it);
+        }
+    });
+    Handle("ActionArrangeClose", [this] {
+        EndPendingInput();
+        LayoutWindowForm* f = ActiveForm();
+        if (!f || !Enabled(EnableRule::TreeNodeBelowTop)) return;
+        f->tree()->setCurrentItem(f->tree()->currentItem()->parent());
+    });
     Handle("ActionMaskSize", [this] { ActionMaskSizeExecute(Background); });
     Handle("ActionPreferences", [] { ActionPreferencesExecute(); });
     Handle("ActionWireThickness", [] { ActionWireThicknessExecute(); });

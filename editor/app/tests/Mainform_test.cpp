@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeWidget>
 
 #include "HelpViewer.h"
 #include "OkRightDlg.h"
@@ -450,5 +451,42 @@ TEST(MainForm, EditCommandsFollowTheSelectionAndUndoAsOneStep) {
     w.SetMode(4);
     EXPECT_FALSE(w.Action("ActionArrangeGroup")->isEnabled());
     EXPECT_TRUE(w.Action("ActionMerge")->isEnabled());
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+// Open symbol goes down the symbol tree to the called symbol, Close symbol back up.
+TEST(MainForm, OpenAndCloseSymbolWalkTheSymbolTree) {
+    RecordingMessageBoxes boxes;
+    TVexMainForm w(Quiet());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    LayoutWindowForm* f = w.FileNew();
+    ASSERT_NE(f, nullptr);
+    Layout& l = f->window().layout();
+    l.NewLayer(1, "metal", std::int32_t(0x0000FF), HatchSolid, 0);
+    SymbolDescription* cell = l.NewSymbol(1, "cell");
+    cell->AddRectangle(0, 0, 100, 100, 1);
+    SymbolDescription& s = *l.MainSymbol();
+    s.AddRectangle(0, 0, 1000, 1000, 1);
+    const RecordIndex call = s.AddCall(1, 2000, 0);
+    s.RecordWords(call)[0] = std::int32_t(std::uint32_t(s.RecordWords(call)[0]) | DPSELECTED);
+    s.UpdateSelection();
+    for (bool hierarchy : {true, false}) {
+        SCOPED_TRACE(hierarchy);
+        f->ShowTree(hierarchy);
+        ASSERT_NE(f->tree()->currentItem(), nullptr);
+        w.UpdateActions();
+        ASSERT_TRUE(w.Action("ActionArrangeOpen")->isEnabled());
+        EXPECT_FALSE(w.Action("ActionArrangeClose")->isEnabled());
+        w.Action("ActionArrangeOpen")->trigger();
+        EXPECT_EQ(l.CurrentSymbol(), cell);
+        EXPECT_EQ(w.Action("ActionArrangeClose")->isEnabled(), hierarchy);
+        if (hierarchy) {
+            w.Action("ActionArrangeClose")->trigger();
+        } else {
+            f->view().OpenSymbol(MainSymbolName);
+        }
+        EXPECT_EQ(l.CurrentSymbol(), &s);
+    }
     EXPECT_TRUE(boxes.texts().empty());
 }
