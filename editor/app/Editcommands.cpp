@@ -13,6 +13,7 @@
 #include "Unitselection.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -224,6 +225,34 @@ const EditCommand* Find(std::string_view action) {
 }
 
 }  // namespace
+
+bool DuplicateArray(SymbolDescription& symbol, int rows, int columns, std::int64_t rowSpacing,
+                    std::int64_t columnSpacing) {
+    if (rows <= 0 || columns <= 0 || (rows == 1 && columns == 1)) return false;
+    std::int32_t x0, y0, x1, y1;
+    if (!GetSelectionExtent(symbol, x0, y0, x1, y1)) return false;
+    // Every step and the far corner of the array, in 64 bits before anything moves.
+    const std::int64_t spanX = std::int64_t(columns - 1) * columnSpacing;
+    const std::int64_t spanY = std::int64_t(rows - 1) * rowSpacing;
+    const bool fits = FitsInt32(columnSpacing) && FitsInt32(rowSpacing) && FitsInt32(-spanX) &&
+                      FitsInt32(std::int64_t(x0) + std::min<std::int64_t>(0, spanX)) &&
+                      FitsInt32(std::int64_t(x1) + std::max<std::int64_t>(0, spanX)) &&
+                      FitsInt32(std::int64_t(y0) + std::min<std::int64_t>(0, spanY)) &&
+                      FitsInt32(std::int64_t(y1) + std::max<std::int64_t>(0, spanY));
+    if (!fits) {
+        Error("The copies would lie outside the coordinate range.");
+        return false;
+    }
+    symbol.UndoList().PushStepMark();
+    ProgressShown progress;
+    const std::int32_t dx = std::int32_t(columnSpacing), dy = std::int32_t(rowSpacing);
+    for (int i = 0; i < rows; ++i) {
+        VexMainForm().SetProgressBar(int(std::int64_t(i) * 100 / rows));
+        for (int j = 1; j < columns; ++j) MoveSelection(symbol, dx, 0, true);
+        if (i + 1 < rows) MoveSelection(symbol, std::int32_t(-spanX), dy, true);
+    }
+    return true;
+}
 
 CommandState LayoutCommandState(EditCommandShell& shell, int mode) {
     CommandState s;

@@ -4,6 +4,7 @@
 // view repainted. The main window supplies the shell; tests a fake.
 #include "Commandtable.h"
 
+#include <cstdint>
 #include <string_view>
 
 class Layout;
@@ -35,3 +36,10 @@ CommandState LayoutCommandState(EditCommandShell& shell, int mode);
 bool IsEditCommand(std::string_view action);
 // Runs it when its rule holds now; otherwise nothing happens.
 void ExecuteEditCommand(std::string_view action, EditCommandShell& shell);
+
+// Duplicate's array after its dialog: rows × columns instances of the selection, `columnSpacing`
+// apart in x and `rowSpacing` in y (nm), the last one selected; pushes the step mark itself.
+// Nothing happens unless rows and columns are positive and not both 1; an array that would
+// reach outside the int32 coordinates is refused with a message. True when it was made.
+bool DuplicateArray(SymbolDescription& symbol, int rows, int columns, std::int64_t rowSpacing,
+                    std::int64_t columnSpacing);

@@ -367,3 +367,67 @@ TEST_F(EditCommands, StateReadsTheActiveLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Duplicate's array ----
+
+TEST_F(EditCommands, DuplicateArrayMakesRowsTimesColumnsWithTheLastSelected) {
+    SymbolDescription& s = Main();
+    s.AddRectangle(0, 0, 1000, 1000, 1);
+    SelectAll(s);
+    s.UndoList().Clear();
+    const auto before = Unselected(s);
+    ASSERT_TRUE(DuplicateArray(s, 3, 2, 10000, 20000));
+    std::vector<std::pair<std::int32_t, std::int32_t>> corners;
+    RecordIndex selected = NoRecord;
+    for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r)) {
+        Extent e;
+        ASSERT_TRUE(s.RecordExtent(r, e));
+        corners.emplace_back(e.x0, e.y0);
+        if (s.IsSelected(r)) selected = r;
+    }
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                           {0, 0}, {0, 10000}, {0, 20000}, {20000, 0}, {20000, 10000}, {20000, 20000}}));
+    EXPECT_EQ(s.selection.selectedCount, 1);
+    Extent e;
+    ASSERT_TRUE(s.RecordExtent(selected, e));
+    EXPECT_EQ(e, (Extent{20000, 20000, 21000, 21000}));
+    EXPECT_EQ(main.progressShown, 1);
+    EXPECT_FALSE(main.progressVisible);
+    s.UndoList().UndoStep();
+    EXPECT_EQ(Unselected(s), before);
+    EXPECT_EQ(s.UndoList().WordsInUse(), 0);
+}
+
+struct ArrayCase {
+    int rows, columns;
+    std::int64_t rowSpacing, columnSpacing;
+    bool refusedWithMessage;
+};
+class DuplicateRefused : public EditCommands, public ::testing::WithParamInterface<ArrayCase> {};
+
+TEST_P(DuplicateRefused, ChangesNothing) {
+    const ArrayCase& c = GetParam();
+    SymbolDescription& s = Main();
+    s.AddRectangle(-1000, -1000, 1000, 1000, 1);
+    SelectAll(s);
+    s.UndoList().Clear();
+    const auto before = WordsOf(s);
+    EXPECT_FALSE(DuplicateArray(s, c.rows, c.columns, c.rowSpacing, c.columnSpacing));
+    EXPECT_EQ(WordsOf(s), before);
+    EXPECT_FALSE(s.UndoList().HasEntries());
+    EXPECT_EQ(main.progressShown, 0);
+    EXPECT_EQ(boxes.texts().size(), c.refusedWithMessage ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrays, DuplicateRefused, ::testing::Values(
+    ArrayCase{1, 1, 10, 10, false}, ArrayCase{0, 3, 10, 10, false}, ArrayCase{3, -1, 10, 10, false},
+    // 3 columns of 1.1e9 nm: the last starts at 2.2e9, past int32.
+    ArrayCase{1, 3, 0, 1100000000, true},
+    ArrayCase{3, 1, -1100000000, 0, true},
+    ArrayCase{1, 2, 0, 3000000000LL, true},               // the step itself leaves int32
+    ArrayCase{2, 70000, 10, 40000, true}));              // 64-bit span, 2.8e9
+
+}  // namespace
