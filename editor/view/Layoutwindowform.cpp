@@ -17,6 +17,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -102,6 +104,12 @@ void LayoutViewWidget::resizeEvent(QResizeEvent*) { form_.ViewResized(); }
 void LayoutViewWidget::mousePressEvent(QMouseEvent* e) {
     TMouseButton b;
     if (!ButtonOf(e->button(), b)) return;
+    // The first click on an inactive window only activates it: the window may have become
+    // active on the way of this very press.
+    if (form_.TakeActivatingPress()) {
+        swallowRelease_ = true;
+        return;
+    }
     const QPoint p = e->position().toPoint();
     form_.view().FormMouseDown(b, ShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
     form_.InputHandled();
@@ -123,6 +131,10 @@ void LayoutViewWidget::mouseMoveEvent(QMouseEvent* e) {
 void LayoutViewWidget::mouseReleaseEvent(QMouseEvent* e) {
     TMouseButton b;
     if (!ButtonOf(e->button(), b)) return;
+    if (swallowRelease_) {
+        swallowRelease_ = false;
+        return;
+    }
     const QPoint p = e->position().toPoint();
     form_.view().FormMouseUp(b, ShiftState(e->modifiers(), e->buttons()), p.x(), p.y());
     form_.InputHandled();
@@ -420,8 +432,25 @@ const QImage& LayoutWindowForm::BackBuffer() const {
 void LayoutWindowForm::SetActive(bool active) {
     if (active == active_) return;
     active_ = active;
-    if (active) window_->FormActivate();
-    else window_->FormDeactivate();
+    if (active) {
+        // Activation by a press comes just before the press itself; later events count.
+        activating_ = true;
+        QTimer::singleShot(0, this, [this] { activating_ = false; });
+        window_->FormActivate();
+    } else {
+        window_->FormDeactivate();
+    }
+}
+
+bool LayoutWindowForm::TakeActivatingPress() {
+    if (!active_) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+        return true;
+    }
+    if (!activating_) return false;
+    activating_ = false;
+    return true;
 }
 
 void LayoutWindowForm::ShowTree(bool hierarchy) {
@@ -554,6 +583,8 @@ DrawPoll LayoutWindowForm::Poll() {
 }
 
 void LayoutWindowForm::InvalidateView() {
+    // Whatever the paint will draw, inverted marks of a gesture must not survive it.
+    view().TakeDownFeedback();
     // A paint under way walks records that the change may have moved: it starts over.
     if (rendering_) sliceTimer_.stop();
     if (!paintTimer_.isActive()) paintTimer_.start();
@@ -573,6 +604,8 @@ void LayoutWindowForm::StartPaint() {
     const int w = viewWidget_->width(), h = viewWidget_->height();
     if (w < 1 || h < 1) return;
     if (!buffer_ || buffer_->Image().size() != QSize(w, h)) {
+        // A new buffer holds no preview: an insertion in progress ends with the old one.
+        if (buffer_) view().CancelPendingInput();
         view().HideCoordinateLabel();
         view().LabelShown = false;
         buffer_ = std::make_unique<gdi::QImageSurface>(w, h, gdi::RGB(255, 255, 255));

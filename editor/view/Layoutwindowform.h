@@ -44,6 +44,7 @@ protected:
 
 private:
     LayoutWindowForm& form_;
+    bool swallowRelease_ = false;
 };
 
 // One ruler: paints the ruler logic into its own buffer and hands the mouse to the window.
@@ -89,6 +90,9 @@ public:
 
     // The main window tells the form whether it is the active document window.
     void SetActive(bool active);
+    // True for a press that only activates the window (it was inactive, or became active on
+    // the way of this press); the press then goes no further.
+    bool TakeActivatingPress();
     // Fills the symbol panel in tree (hierarchy) or list form.
     void ShowTree(bool hierarchy);
     bool ShowsTree() const { return hierarchy_; }
@@ -156,6 +160,7 @@ private:
     QMenu* downMenu_ = nullptr;
 
     bool active_ = true;
+    bool activating_ = false;
     bool hierarchy_ = true;
     bool fillingTree_ = false;
     bool closing_ = false;
