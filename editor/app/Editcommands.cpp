@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
@@ -252,6 +253,32 @@ bool DuplicateArray(SymbolDescription& symbol, int rows, int columns, std::int64
         if (i + 1 < rows) MoveSelection(symbol, std::int32_t(-spanX), dy, true);
     }
     return true;
+}
+
+std::optional<std::pair<std::int32_t, std::int32_t>> MoveOffset(const std::string& x, const std::string& y,
+                                                               bool relative, bool centre,
+                                                               const Extent& e) {
+    const std::optional<double> vx = TextToFloat(x);
+    if (!vx) return ShowConversionError(x), std::nullopt;
+    const std::optional<double> vy = TextToFloat(y);
+    if (!vy) return ShowConversionError(y), std::nullopt;
+    double dx = *vx * 1000, dy = *vy * 1000;
+    if (!relative) {
+        dx -= centre ? (double(e.x0) + e.x1) / 2 : double(e.x0);
+        dy -= centre ? (double(e.y0) + e.y1) / 2 : double(e.y0);
+    }
+    dx = std::trunc(dx), dy = std::trunc(dy);
+    // Whole nm in 64 bits; the moved extent must stay inside int32.
+    constexpr double Limit = 4294967296.0;
+    const bool fits = std::abs(dx) < Limit && std::abs(dy) < Limit &&
+                      FitsInt32(std::int64_t(dx)) && FitsInt32(std::int64_t(dy)) &&
+                      FitsInt32(e.x0 + std::int64_t(dx)) && FitsInt32(e.x1 + std::int64_t(dx)) &&
+                      FitsInt32(e.y0 + std::int64_t(dy)) && FitsInt32(e.y1 + std::int64_t(dy));
+    if (!fits) {
+        Error("The moved objects would lie outside the coordinate range.");
+        return std::nullopt;
+    }
+    return std::pair{std::int32_t(dx), std::int32_t(dy)};
 }
 
 CommandState LayoutCommandState(EditCommandShell& shell, int mode) {

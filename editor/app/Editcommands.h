@@ -5,8 +5,12 @@
 #include "Commandtable.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
 #include <string_view>
 
+struct Extent;
 class Layout;
 class SymbolDescription;
 
@@ -43,3 +47,11 @@ void ExecuteEditCommand(std::string_view action, EditCommandShell& shell);
 // reach outside the int32 coordinates is refused with a message. True when it was made.
 bool DuplicateArray(SymbolDescription& symbol, int rows, int columns, std::int64_t rowSpacing,
                     std::int64_t columnSpacing);
+
+// Transform's Move page after its dialog: the offset (nm, cut toward zero) that moves the
+// selection by the typed micrometres, or that moves its lower-left corner (its centre with
+// `centre`) to them unless `relative`. None after the conversion error of a text that is not
+// a number, or a message when the moved selection would leave the int32 coordinates.
+std::optional<std::pair<std::int32_t, std::int32_t>> MoveOffset(const std::string& x, const std::string& y,
+                                                               bool relative, bool centre,
+                                                               const Extent& selection);

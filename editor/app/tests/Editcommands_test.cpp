@@ -431,3 +431,39 @@ INSTANTIATE_TEST_SUITE_P(Arrays, DuplicateRefused, ::testing::Values(
     ArrayCase{2, 70000, 10, 40000, true}));              // 64-bit span, 2.8e9
 
 }  // namespace
+
+namespace {
+
+// ---- Transform's Move page ----
+
+struct MoveCase {
+    const char* x;
+    const char* y;
+    bool relative, centre;
+    std::optional<std::pair<std::int32_t, std::int32_t>> offset;
+    const char* message;   // shown when refused
+};
+class MoveOffsets : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MoveOffsets, AreWholeNanometresInsideTheCoordinateRange) {
+    const MoveCase& c = GetParam();
+    RecordingMessageBoxes boxes;
+    const Extent selection{1000, 2000, 3000, 6000};
+    EXPECT_EQ(MoveOffset(c.x, c.y, c.relative, c.centre, selection), c.offset);
+    EXPECT_EQ(boxes.texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+}
+
+const char* const OutOfRange = "The moved objects would lie outside the coordinate range.";
+INSTANTIATE_TEST_SUITE_P(Cases, MoveOffsets, ::testing::Values(
+    MoveCase{"1.0006", "-1.0006", true, false, std::pair{1000, -1000}, nullptr},   // cut toward zero
+    MoveCase{"10", "20", false, false, std::pair{9000, 18000}, nullptr},          // lower-left to (10, 20) µm
+    MoveCase{"0", "0", false, true, std::pair{-2000, -4000}, nullptr},           // centre to the origin
+    MoveCase{"2147483.646", "0", true, false, std::nullopt, OutOfRange},         // x1 + dx leaves int32
+    // The smallest offset there is: the lower-left corner to -2147482.648 µm.
+    MoveCase{"-2147482.648", "0", false, false, std::pair{std::int32_t(-2147483647 - 1), -2000}, nullptr},
+    MoveCase{"-2147482.649", "0", false, false, std::nullopt, OutOfRange},
+    MoveCase{"1e300", "0", true, false, std::nullopt, OutOfRange},
+    MoveCase{"inf", "0", true, false, std::nullopt, "'inf' is not a valid floating point value"},
+    MoveCase{"0", "1,5", true, false, std::nullopt, "'1,5' is not a valid floating point value"}));
+
+}  // namespace
