@@ -1,6 +1,7 @@
 #include "Loaddxffile.h"
 
 #include "Angles.h"
+#include "ArrayCallCap.h"
 #include "BinaryFile.h"
 #include "Importdxfdlg.h"
 #include "MessageBox.h"
@@ -24,9 +25,6 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr int MaxPolylinePoints = 32000;
 constexpr int MaxArcPoints = 720;
-constexpr std::int64_t MaxArrayCalls = 1000000;
-// Each call takes a record of about a hundred bytes: this keeps a file's arrays near 400 MB.
-constexpr std::int64_t MaxFileArrayCalls = 4000000;
 constexpr std::size_t MaxTextLength = 255;
 
 constexpr const char* TooManyLayersWarning =
@@ -477,23 +475,17 @@ private:
         double c, s;
         CosSinDegrees(angle, c, s);
         TransformMatrix m{sx * c, sx * s, -sy * s, sy * c, 0, 0};
-        std::int64_t calls = columns * rows;
-        if (calls > MaxArrayCalls) {
-            if (!bigArrayShown_)
+        std::int64_t calls = arrayCap_.Cut(
+            columns * rows,
+            [&] {
                 Warning(CFormat("INSERT with %lld x %lld calls in line %ld (at most %ld are read).",
-                                columns, rows, in_->line, long(MaxArrayCalls)));
-            bigArrayShown_ = true;
-            calls = MaxArrayCalls;
-        }
-        // Arrays of a few groups each can describe more calls than memory holds.
-        if (calls > MaxFileArrayCalls - arrayCalls_) {
-            if (!fileArraysShown_)
+                                columns, rows, in_->line, long(ArrayCallCap::MaxCalls)));
+            },
+            [&] {
                 Warning(CFormat("The INSERT entities of this file hold more than %ld calls; only the "
                                 "first %ld are read.",
-                                long(MaxFileArrayCalls), long(MaxFileArrayCalls)));
-            fileArraysShown_ = true;
-            calls = MaxFileArrayCalls - arrayCalls_;
-        }
+                                long(ArrayCallCap::MaxFileCalls), long(ArrayCallCap::MaxFileCalls)));
+            });
         if (calls <= 0) return;
         // The array's columns and rows run along the insert's rotated axes.
         std::int32_t tx, ty;
@@ -506,7 +498,7 @@ private:
         const long long lastColumn = std::min<long long>(columns, calls) - 1, lastRow = (calls - 1) / columns;
         for (const auto& [i, j] : {std::pair{0LL, 0LL}, {lastColumn, 0LL}, {0LL, lastRow}, {lastColumn, lastRow}})
             if (!place(i, j)) return RangeError("Coordinate", "INSERT", LineOf(10));
-        arrayCalls_ += calls;
+        arrayCap_.Made(calls);
         for (long long j = 0; j < rows && calls > 0; ++j) {
             for (long long i = 0; i < columns && calls > 0; ++i, --calls) {
                 place(i, j);
@@ -738,8 +730,7 @@ private:
     bool hasLayer_ = false;
     std::string layerName_, text_, name_;
     bool truncatedShown_ = false;
-    std::int64_t arrayCalls_ = 0;
-    bool bigArrayShown_ = false, fileArraysShown_ = false;
+    ArrayCallCap arrayCap_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Loadgdsfile.h"
 
 #include "Angles.h"
+#include "ArrayCallCap.h"
 #include "GdsNumbers.h"
 #include "GdsStream.h"
 #include "MessageBox.h"
@@ -19,9 +20,6 @@
 namespace {
 
 constexpr double DegreesPerRadian = 57.29577951308232;
-constexpr std::int64_t MaxArrayCalls = 1000000;
-// Each call takes a record of about a hundred bytes: this keeps a file's arrays near 400 MB.
-constexpr std::int64_t MaxFileArrayCalls = 4000000;
 
 constexpr const char* HighLayerWarning =
     "File contains layers with index higher than 255. Objects in these layers have been added "
@@ -454,24 +452,18 @@ private:
         std::int32_t id;
         if (!CallTarget(n, 3, id)) return;
         if (columns_ <= 0 || rows_ <= 0) return;
-        std::int64_t calls = std::int64_t(columns_) * rows_;
-        if (calls > MaxArrayCalls) {
-            if (!bigArrayShown_)
+        std::int64_t calls = arrayCap_.Cut(
+            std::int64_t(columns_) * rows_,
+            [&] {
                 Notice(CFormat("AREF record with %d x %d calls (at most %ld are read).", columns_,
-                               rows_, long(MaxArrayCalls)));
-            bigArrayShown_ = true;
-            calls = MaxArrayCalls;
-        }
-        // Arrays of a few bytes each can describe more calls than memory holds.
-        if (calls > MaxFileArrayCalls - arrayCalls_) {
-            if (!fileArraysShown_)
+                               rows_, long(ArrayCallCap::MaxCalls)));
+            },
+            [&] {
                 Notice(CFormat("The AREF records of this file hold more than %ld calls; only the "
                                "first %ld are read.",
-                               long(MaxFileArrayCalls), long(MaxFileArrayCalls)));
-            fileArraysShown_ = true;
-            calls = MaxFileArrayCalls - arrayCalls_;
-        }
-        arrayCalls_ += calls;
+                               long(ArrayCallCap::MaxFileCalls), long(ArrayCallCap::MaxFileCalls)));
+            });
+        arrayCap_.Made(calls);
         TransformMatrix m = Matrix();
         const double x0 = P(0)[0], y0 = P(0)[1];
         const double colX = (double(P(1)[0]) - x0) / columns_, colY = (double(P(1)[1]) - y0) / columns_;
@@ -566,8 +558,7 @@ private:
     int pathType_ = 0;
     std::optional<std::int32_t> referencedId_;
     int columns_ = -1, rows_ = -1;
-    std::int64_t arrayCalls_ = 0;   // made so far from all the arrays of the file
-    bool bigArrayShown_ = false, fileArraysShown_ = false;
+    ArrayCallCap arrayCap_;
     bool reflection_ = false, absMag_ = false, absAngle_ = false;
     double mag_ = 1.0, angle_ = 0.0;
     FontBytes font_ = EditorSettings::DefaultTextFont();
