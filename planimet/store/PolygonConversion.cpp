@@ -1,17 +1,12 @@
 #include "PolygonConversion.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
-#include <functional>
-#include <mutex>
 #include <numbers>
-#include <system_error>
-#include <thread>
 
 #include "BoolEngine.h"
 #include "MessageBox.h"
+#include "ParallelFor.h"
 #include "Rounding.h"
 #include "VEXLayout.h"
 
@@ -503,36 +498,6 @@ bool StarShapedOnGrid(const G_Polygon& p, std::vector<std::int64_t>& xy) {
     return quarters == 4;
 }
 
-// Runs f(0) .. f(n - 1) on the machine's cores; the first exception is passed on.
-void ForEachTile(std::size_t n, const std::function<void(std::size_t)>& f) {
-    const std::size_t workers = std::min<std::size_t>({n, 8, std::max(1u, std::thread::hardware_concurrency())});
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr error;
-    std::mutex lock;
-    auto run = [&] {
-        for (std::size_t i; (i = next++) < n;) {
-            try {
-                f(i);
-            } catch (...) {
-                std::lock_guard<std::mutex> guard(lock);
-                if (!error) error = std::current_exception();
-                next = n;
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    for (std::size_t k = 1; k < workers; ++k) {
-        try {
-            threads.emplace_back(run);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    run();
-    for (std::thread& t : threads) t.join();
-    if (error) std::rethrow_exception(error);
-}
-
 }  // namespace
 
 double OutlinesArea(const G_PolygonList& outlines) {
@@ -612,7 +577,7 @@ double AreaInsideBounds(G_PolygonList& list) {
     // twice there, slanted edges included.
     const std::size_t count = std::size_t(nx) * std::size_t(ny);
     std::vector<long double> twice(count, 0);
-    ForEachTile(count, [&](std::size_t t) {
+    ParallelFor(count, [&](std::size_t t) {
         const auto& bucket = buckets[t];
         if (bucket.empty()) return;
         const std::size_t tx = t % std::size_t(nx), ty = t / std::size_t(nx);

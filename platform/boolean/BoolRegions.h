@@ -36,7 +36,3 @@ std::vector<BoolRegion> CombineGroups(std::vector<ClipperLib::Path> a, std::vect
 
 // The regions of a clipping result: each outer boundary with its holes.
 std::vector<BoolRegion> RegionsOf(ClipperLib::PolyTree& tree);
-
-// Runs f(0) .. f(n - 1) on up to eight threads, one for each `grain` calls at most (small,
-// cheap calls: a large grain); the first exception is passed on.
-void ParallelFor(std::size_t n, const std::function<void(std::size_t)>& f, std::size_t grain = 1);

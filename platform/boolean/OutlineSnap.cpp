@@ -1,5 +1,7 @@
 #include "OutlineSnap.h"
 
+#include "ParallelFor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
