@@ -265,6 +265,29 @@ std::size_t Root(std::vector<std::size_t>& parent, std::size_t i) {
     return i;
 }
 
+// Each group of marked regions (one root in `parent`) is replaced by its union; of the
+// united regions, those `keep` takes stay.
+template <class Keep>
+void ReuniteMarked(std::vector<BoolRegion>& regions, const std::vector<char>& redo,
+                   std::vector<std::size_t>& parent, Keep keep) {
+    std::vector<std::vector<std::size_t>> groups(regions.size());
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        if (redo[i]) groups[Root(parent, i)].push_back(i);
+    std::vector<BoolRegion> out;
+    out.reserve(regions.size());
+    for (std::size_t i = 0; i < regions.size(); ++i)
+        if (!redo[i]) out.push_back(std::move(regions[i]));
+    std::vector<std::vector<BoolRegion>> redone(regions.size());
+    ParallelFor(regions.size(), [&](std::size_t g) {
+        if (groups[g].empty()) return;
+        redone[g] = UniteRegions(regions, groups[g]);
+    }, 256);
+    for (std::vector<BoolRegion>& g : redone)
+        for (BoolRegion& r : g)
+            if (keep(r)) out.push_back(std::move(r));
+    regions = std::move(out);
+}
+
 }  // namespace
 
 // Regions with a slanted edge that is not an edge of the input (so that a point the clipping
@@ -363,21 +386,7 @@ int RepairRoundOfRegions(std::vector<BoolRegion>& regions, const std::vector<Inp
         parent[Root(parent, regionOf[r])] = Root(parent, regionOf[s]);
     }
     if (std::find(redo.begin(), redo.end(), 1) == redo.end()) return 0;
-    std::vector<std::vector<std::size_t>> groups(regions.size());
-    for (std::size_t i = 0; i < regions.size(); ++i)
-        if (redo[i]) groups[Root(parent, i)].push_back(i);
-    std::vector<BoolRegion> out;
-    out.reserve(regions.size());
-    for (std::size_t i = 0; i < regions.size(); ++i)
-        if (!redo[i]) out.push_back(std::move(regions[i]));
-    std::vector<std::vector<BoolRegion>> redone(regions.size());
-    ParallelFor(regions.size(), [&](std::size_t g) {
-        if (groups[g].empty()) return;
-        redone[g] = UniteRegions(regions, groups[g]);
-    }, 256);
-    for (std::vector<BoolRegion>& g : redone)
-        for (BoolRegion& r : g) out.push_back(std::move(r));
-    regions = std::move(out);
+    ReuniteMarked(regions, redo, parent, [](const BoolRegion&) { return true; });
     return anyBent ? 2 : 1;
 }
 
@@ -484,22 +493,7 @@ bool JoinRound(std::vector<BoolRegion>& regions) {
     }
 
     if (std::find(redo.begin(), redo.end(), 1) == redo.end()) return false;
-    std::vector<std::vector<std::size_t>> groups(regions.size());
-    for (std::size_t i = 0; i < regions.size(); ++i)
-        if (redo[i]) groups[Root(parent, i)].push_back(i);
-    std::vector<BoolRegion> out;
-    out.reserve(regions.size());
-    for (std::size_t i = 0; i < regions.size(); ++i)
-        if (!redo[i]) out.push_back(std::move(regions[i]));
-    std::vector<std::vector<BoolRegion>> redone(regions.size());
-    ParallelFor(regions.size(), [&](std::size_t g) {
-        if (groups[g].empty()) return;
-        redone[g] = UniteRegions(regions, groups[g]);
-    }, 256);
-    for (std::vector<BoolRegion>& g : redone)
-        for (BoolRegion& r : g)
-            if (ClipperLib::Area(r.outer) > 0) out.push_back(std::move(r));
-    regions = std::move(out);
+    ReuniteMarked(regions, redo, parent, [](const BoolRegion& r) { return ClipperLib::Area(r.outer) > 0; });
     return true;
 }
 
