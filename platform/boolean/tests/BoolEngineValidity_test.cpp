@@ -1,6 +1,7 @@
 // Results of slanted input, checked for what every result must be (OutlineValidity.h).
 #include "BoolEngine.h"
 #include "OutlineValidity.h"
+#include "Operate.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,6 @@ std::string OperationName(BoolOperation op) {
     case BoolOperation::BMinusA: return "B-A";
     }
     return "?";
-}
-
-std::vector<BoolOutline> Operate(const std::vector<BoolOutline>& a, const std::vector<BoolOutline>& b,
-                                 BoolOperation op) {
-    Bool_Engine engine;
-    for (const BoolOutline& o : a) engine.AddPolygon(BoolGroup::A, o);
-    for (const BoolOutline& o : b) engine.AddPolygon(BoolGroup::B, o);
-    engine.Do(op);
-    return engine.Outlines();
 }
 
 void ExpectValidForEveryOperation(const std::vector<BoolOutline>& a, const std::vector<BoolOutline>& b) {

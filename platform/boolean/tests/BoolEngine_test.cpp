@@ -1,5 +1,6 @@
 #include "BoolEngine.h"
 #include "OutlineGeometry.h"
+#include "Operate.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,6 @@ BoolOutline Rect(double x0, double y0, double x1, double y1) {
 BoolOutline Reversed(BoolOutline o) {
     std::reverse(o.begin(), o.end());
     return o;
-}
-
-std::vector<BoolOutline> Operate(const std::vector<BoolOutline>& a, const std::vector<BoolOutline>& b,
-                             BoolOperation op) {
-    Bool_Engine engine;
-    for (const BoolOutline& o : a) engine.AddPolygon(BoolGroup::A, o);
-    for (const BoolOutline& o : b) engine.AddPolygon(BoolGroup::B, o);
-    engine.Do(op);
-    return engine.Outlines();
 }
 
 // A filled region sampled at points: an even-odd fill of the result must match it, and the
