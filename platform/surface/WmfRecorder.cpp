@@ -146,19 +146,15 @@ void WmfRecorder::RecordRestoreState() { Words(META_RESTOREDC, {-1}); }
 void WmfRecorder::RecordMoveTo(int x, int y) { Words(META_MOVETO, {y, x}); }
 void WmfRecorder::RecordLineTo(int x, int y) { Words(META_LINETO, {y, x}); }
 
-void WmfRecorder::RecordPolyline(std::span<const Point> points) {
-    const std::size_t r = Open(META_POLYLINE);
+void WmfRecorder::Poly(unsigned function, std::span<const Point> points) {
+    const std::size_t r = Open(function);
     records_.I16(int(points.size()));
     for (const Point& p : points) records_.I16(p.x), records_.I16(p.y);
     Close(r);
 }
 
-void WmfRecorder::RecordPolygon(std::span<const Point> points) {
-    const std::size_t r = Open(META_POLYGON);
-    records_.I16(int(points.size()));
-    for (const Point& p : points) records_.I16(p.x), records_.I16(p.y);
-    Close(r);
-}
+void WmfRecorder::RecordPolyline(std::span<const Point> points) { Poly(META_POLYLINE, points); }
+void WmfRecorder::RecordPolygon(std::span<const Point> points) { Poly(META_POLYGON, points); }
 
 void WmfRecorder::RecordRectangle(int left, int top, int right, int bottom) {
     Words(META_RECTANGLE, {bottom, right, top, left});

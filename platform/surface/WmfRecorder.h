@@ -50,6 +50,7 @@ private:
     std::size_t Open(unsigned function);
     void Close(std::size_t start);
     void Words(unsigned function, std::initializer_list<int> words);
+    void Poly(unsigned function, std::span<const Point> points);
 
     Header header_;
     int dpi_;
