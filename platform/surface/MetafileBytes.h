@@ -35,10 +35,6 @@ public:
     void Patch(std::size_t at, const std::vector<std::uint8_t>& bytes) {
         std::copy(bytes.begin(), bytes.end(), data_.begin() + std::ptrdiff_t(at));
     }
-    void PatchU16(std::size_t at, unsigned v) {
-        data_[at] = std::uint8_t(v & 0xFF);
-        data_[at + 1] = std::uint8_t((v >> 8) & 0xFF);
-    }
 
     // A device-independent bitmap: its 40-byte header and 24-bit rows, bottom row first,
     // each padded to four bytes. pixels: top row first.
