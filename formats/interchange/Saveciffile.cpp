@@ -305,10 +305,11 @@ private:
             const long x0 = std::min(w[1], w[3]), x1 = std::max(w[1], w[3]);
             const long y0 = std::min(w[2], w[4]), y1 = std::max(w[2], w[4]);
             const long width = x1 - x0, height = y1 - y0;
-            if (width % 2 == 0 && height % 2 == 0) {
+            if (width % 2 == 0 && height % 2 == 0 && width <= INT32_MAX && height <= INT32_MAX) {
                 FormatTo("B %ld %ld %ld %ld;\n", width, height, (x0 + x1) / 2, (y0 + y1) / 2);
             } else {
-                // A box of odd size cannot be centred on a whole unit: its corners keep it exact.
+                // A box of odd size cannot be centred on a whole unit, and one wider than a
+                // number of the file cannot give its size: its corners keep it exact.
                 FormatTo("P %ld %ld %ld %ld %ld %ld %ld %ld;\n", x0, y0, x1, y0, x1, y1, x0, y1);
             }
             break;

@@ -101,6 +101,17 @@ TEST_F(CifWriter, RectanglesWriteBoxesThatReadBackExactly) {
     EXPECT_EQ(TopBody(Save()), "L L1;\nB 10 4 5 2;\nP 0 0 5 0 5 5 0 5;\n");
 }
 
+// A rectangle across most of the coordinate range was written with a size that no CIF
+// number holds, and did not read back.
+TEST_F(CifWriter, RectanglesWiderThanANumberWriteTheirCorners) {
+    layout.NewLayer(1, std::nullopt, -1, 0, 0);
+    Main().AddRectangle(0, -1500000000, 10, 1500000000, 1);
+    EXPECT_EQ(TopBody(Save()), "L L1;\nP 0 -1500000000 10 -1500000000 10 1500000000 0 1500000000;\n");
+    Layout back;
+    ASSERT_TRUE(LoadCifFile(back, path).Load());
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front();
+}
+
 TEST_F(CifWriter, BoxesWriteTheirDirection) {
     layout.NewLayer(1, std::nullopt, -1, 0, 0);
     Main().AddBox(500, 600, 300, 100, 90, 1);
