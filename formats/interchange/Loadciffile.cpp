@@ -493,6 +493,12 @@ private:
             }
         }
         if (Overflowed(sc, text)) return;
+        // The place must be a coordinate, and the scale no larger than a number of the file.
+        std::int32_t tx, ty;
+        if (!RoundHalfAwayToInt32(m.tx, tx) || !RoundHalfAwayToInt32(m.ty, ty))
+            return StatementError("Coordinate out of range.\nStatement: %ld\n%.200s", text);
+        if (!(std::hypot(m.a, m.b) <= 2147483647.0 && std::hypot(m.c, m.d) <= 2147483647.0))
+            return StatementError("Number out of range.\nStatement: %ld\n%.200s", text);
         Made(current_->AddCallTransformed(id, m));
     }
 

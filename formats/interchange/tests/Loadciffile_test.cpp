@@ -145,12 +145,12 @@ TEST_F(CifReader, VersionRulesForBoxesFlashesAndRings) {
 
 TEST_F(CifReader, CallTransformationsApplyInOrder) {
     ASSERT_TRUE(Load("DS 5 1 10; DF;\nDS 2 1 10;\nC 5 MX R 0 1 T 100 0;\nC 5 S2 0.5 T 1 2;\n"
-                     "C 5 S1E-5 1.5E16;\nDF;\nE"));
+                     "C 5 S1E-5 1.5E6;\nDF;\nE"));
     SymbolDescription& s = Sym(2);
     ASSERT_EQ(s.RecordCount(), 3);
     EXPECT_EQ(ReadMatrix(s.RecordWords(0) + CallMatrixWord), (TransformMatrix{0, -1, -1, 0, 100, 0}));
     EXPECT_EQ(ReadMatrix(s.RecordWords(18) + CallMatrixWord), (TransformMatrix{2, 0, 0, 0.5, 1, 2}));
-    EXPECT_EQ(ReadMatrix(s.RecordWords(36) + CallMatrixWord), (TransformMatrix{1e-5, 0, 0, 1.5e16, 0, 0}));
+    EXPECT_EQ(ReadMatrix(s.RecordWords(36) + CallMatrixWord), (TransformMatrix{1e-5, 0, 0, 1.5e6, 0, 0}));
     EXPECT_EQ(s.RecordWords(0)[CallIdWord], 5);
 }
 
@@ -319,6 +319,11 @@ TEST_F(CifReader, DefinitionMessages) {
         {"L L1; (VexWireStyle);", "Unexpected end of statement# 2\nMissing wire style information"},
         {"L L1; B 99999999999 2 0 0;", "Number out of range.\nStatement: 2\nB 99999999999 2 0 0;"},
         {"L L1; B 500000000 2 0 0;", "Coordinate out of range.\nStatement: 2\nB 500000000 2 0 0;"},
+        // Calls placed or scaled beyond the coordinate range were taken and did not save.
+        {"C 1 T 300000000 0;", "Coordinate out of range.\nStatement: 1\nC 1 T 300000000 0;"},
+        {"C 1 T 200000000 0 S 2 1;", "Coordinate out of range.\nStatement: 1\nC 1 T 200000000 0 S 2 1;"},
+        {"C 1 S 3e9 1;", "Number out of range.\nStatement: 1\nC 1 S 3e9 1;"},
+        {"C 1 S 1e300 1 S 1e300 1;", "Number out of range.\nStatement: 1\nC 1 S 1e300 1 S 1e300 1;"},
     };
     for (const auto& c : cases) {
         boxes.Clear();
