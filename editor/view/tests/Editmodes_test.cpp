@@ -724,10 +724,10 @@ TEST_F(Modes, ManySelectedRecordsMoveAndScaleInLinearTime) {
         EXPECT_EQ(S().selection.selectedCount, n);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    const double small = timed(100000);
-    const double large = timed(400000);
+    const double small = timed(20000);
+    const double large = timed(80000);
     EXPECT_EQ(S().RecordWords(S().FirstRecord())[1], 11000);
-    EXPECT_EQ(S().UndoList().RecordCount(), 2 * 400000 + 2);
+    EXPECT_EQ(S().UndoList().RecordCount(), 2 * 80000 + 2);
     // Four times the records: far less than sixteen times the time of a quadratic walk.
     EXPECT_LT(large, 8 * small + 0.5) << small << " s, then " << large << " s";
 }

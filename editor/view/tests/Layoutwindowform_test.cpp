@@ -5,6 +5,7 @@
 #include "ScriptedSettingsDialogs.h"
 #include "Unitfileformats.h"
 #include "ViewTestSupport.h"
+#include "Viewservices.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -251,6 +252,51 @@ TEST_F(Form, RenamingANodeRenamesTheSymbolUnlessTheNameIsTaken) {
     cell->setText(0, "MainSymbol");   // would make two symbols of one name
     EXPECT_EQ(cell->text(0), "Gate");
     EXPECT_EQ(l.SymbolByName("Gate")->Id(), 1);
+}
+
+namespace {
+class CountingMode : public TEditModeHandler {
+public:
+    int downs = 0;
+    void MouseDown(TLayoutView&) override { ++downs; }
+};
+class ActionShell : public TViewShell {
+public:
+    std::vector<std::string> actions;
+    ActionShell() { InstallViewShell(this); }
+    ~ActionShell() override { InstallViewShell(nullptr); }
+    void ExecuteAction(std::string_view name) override { actions.emplace_back(name); }
+};
+}  // namespace
+
+TEST_F(Form, TheFirstClickOnAnInactiveWindowOnlyActivatesIt) {
+    CountingMode mode;
+    InstallEditModeHandler(1, &mode);
+    Open();
+    form->SetActive(false);
+    QWidget* v = form->viewWidget();
+    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(mode.downs, 0);
+    // Activated on the way of the press: that press too goes no further.
+    form->SetActive(true);
+    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(mode.downs, 0);
+    QTest::qWait(10);
+    QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(50, 50));
+    EXPECT_EQ(mode.downs, 1);
+    InstallEditModeHandler(1, nullptr);
+}
+
+TEST_F(Form, ADoubleClickInSelectModeRunsTheMainWindowsAction) {
+    ActionShell shell;
+    Open();
+    QTest::qWait(10);
+    QWindow* w = form->windowHandle();
+    const QPoint p = form->viewWidget()->mapTo(form.get(), QPoint(60, 60));
+    QTest::mouseDClick(w, Qt::LeftButton, {}, p);
+    QTest::qWait(10);
+    ASSERT_FALSE(shell.actions.empty());
+    EXPECT_EQ(shell.actions.back(), "ActionEditEdit");
 }
 
 int main(int argc, char** argv) {
