@@ -704,17 +704,18 @@ TEST_F(Modes, ManySelectedRecordsMoveAndScaleInLinearTime) {
     host.screen = nullptr;
     const auto timed = [&](int n) {
         view.layout().CurrentSymbol()->ClearContents();
-        for (int i = 0; i < n; ++i) Rect(10000 + i % 1000 * 50, 10000 + i / 1000 * 50, 10040 + i % 1000 * 50,
-                                         10040 + i / 1000 * 50);
+        for (int i = 0; i < n; ++i) Rect(10000 + i % 1000 * 50, 10000 + i / 1000 * 500, 10040 + i % 1000 * 50,
+                                         10040 + i / 1000 * 500);
         for (RecordIndex r = S().FirstRecord(); r != NoRecord; r = S().NextRecord(r)) Select(S(), r);
         UpdateSelection(S());
         view.SetFrameShown(true);
         S().UndoList().Clear();
         const auto start = std::chrono::steady_clock::now();
-        Move(X(30000), Y(12000), 0);
-        Down(X(30000), Y(12000));
-        Move(X(31000), Y(12000));
-        Up(X(31000), Y(12000));
+        // Inside the frame of every size.
+        Move(X(30000), Y(15000), 0);
+        Down(X(30000), Y(15000));
+        Move(X(31000), Y(15000));
+        Up(X(31000), Y(15000));
         // A corner drag scales the whole selection to twice its size.
         const int cx = X(S().selection.selX1), cy = Y(S().selection.selY1);
         Move(cx, cy, 0);
