@@ -40,50 +40,6 @@ Regions RegionsOf(ClipperLib::PolyTree& tree) {
     return out;
 }
 
-// Through a grid of cells about twice the size of a typical box.
-std::vector<char> MeetOthers(const std::vector<BoolBox>& boxes) {
-    double extent = 0;
-    for (const BoolBox& b : boxes) extent += double(b.x1 - b.x0) + double(b.y1 - b.y0);
-    const double cell = std::max(1.0, extent / double(std::max<std::size_t>(boxes.size(), 1)));
-    auto cellOf = [cell](cInt v) { return std::int64_t(std::floor(double(v) / cell)); };
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
-    entries.reserve(boxes.size() * 2);
-    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
-        const BoolBox& b = boxes[i];
-        const std::int64_t cx0 = cellOf(b.x0), cx1 = cellOf(b.x1), cy0 = cellOf(b.y0), cy1 = cellOf(b.y1);
-        if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 64) {   // a large box: compared with everything
-            entries.push_back({~std::uint64_t(0), i});
-            continue;
-        }
-        for (std::int64_t cx = cx0; cx <= cx1; ++cx)
-            for (std::int64_t cy = cy0; cy <= cy1; ++cy)
-                entries.push_back({(std::uint64_t(std::uint32_t(cx)) << 32) | std::uint32_t(cy), i});
-    }
-    std::sort(entries.begin(), entries.end());
-    std::vector<char> meets(boxes.size(), 0);
-    std::size_t large = entries.size();
-    while (large > 0 && entries[large - 1].first == ~std::uint64_t(0)) --large;
-    if (large < entries.size()) {
-        // Few large boxes: each against all the others.
-        for (std::size_t k = large; k < entries.size(); ++k) {
-            const std::uint32_t i = entries[k].second;
-            for (std::uint32_t j = 0; j < boxes.size(); ++j)
-                if (j != i && boxes[i].Touches(boxes[j])) meets[i] = meets[j] = 1;
-        }
-    }
-    for (std::size_t lo = 0; lo < large;) {
-        std::size_t hi = lo;
-        while (hi < large && entries[hi].first == entries[lo].first) ++hi;
-        for (std::size_t a = lo; a < hi; ++a)
-            for (std::size_t b = a + 1; b < hi; ++b) {
-                const std::uint32_t i = entries[a].second, j = entries[b].second;
-                if (boxes[i].Touches(boxes[j])) meets[i] = meets[j] = 1;
-            }
-        lo = hi;
-    }
-    return meets;
-}
-
 namespace {
 
 // A neighbourhood of this many polygons is united in one pass.
@@ -186,6 +142,51 @@ struct Shapes {
     std::vector<std::size_t> start{0};
     std::size_t Count() const { return start.size() - 1; }
 };
+
+// Which shapes have a box that meets the box of another shape, through a grid of cells
+// about twice the size of a typical box.
+std::vector<char> MeetOthers(const std::vector<BoolBox>& boxes) {
+    double extent = 0;
+    for (const BoolBox& b : boxes) extent += double(b.x1 - b.x0) + double(b.y1 - b.y0);
+    const double cell = std::max(1.0, extent / double(std::max<std::size_t>(boxes.size(), 1)));
+    auto cellOf = [cell](cInt v) { return std::int64_t(std::floor(double(v) / cell)); };
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
+    entries.reserve(boxes.size() * 2);
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        const BoolBox& b = boxes[i];
+        const std::int64_t cx0 = cellOf(b.x0), cx1 = cellOf(b.x1), cy0 = cellOf(b.y0), cy1 = cellOf(b.y1);
+        if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 64) {   // a large box: compared with everything
+            entries.push_back({~std::uint64_t(0), i});
+            continue;
+        }
+        for (std::int64_t cx = cx0; cx <= cx1; ++cx)
+            for (std::int64_t cy = cy0; cy <= cy1; ++cy)
+                entries.push_back({(std::uint64_t(std::uint32_t(cx)) << 32) | std::uint32_t(cy), i});
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<char> meets(boxes.size(), 0);
+    std::size_t large = entries.size();
+    while (large > 0 && entries[large - 1].first == ~std::uint64_t(0)) --large;
+    if (large < entries.size()) {
+        // Few large boxes: each against all the others.
+        for (std::size_t k = large; k < entries.size(); ++k) {
+            const std::uint32_t i = entries[k].second;
+            for (std::uint32_t j = 0; j < boxes.size(); ++j)
+                if (j != i && boxes[i].Touches(boxes[j])) meets[i] = meets[j] = 1;
+        }
+    }
+    for (std::size_t lo = 0; lo < large;) {
+        std::size_t hi = lo;
+        while (hi < large && entries[hi].first == entries[lo].first) ++hi;
+        for (std::size_t a = lo; a < hi; ++a)
+            for (std::size_t b = a + 1; b < hi; ++b) {
+                const std::uint32_t i = entries[a].second, j = entries[b].second;
+                if (boxes[i].Touches(boxes[j])) meets[i] = meets[j] = 1;
+            }
+        lo = hi;
+    }
+    return meets;
+}
 
 // The union of one group's polygons.
 Regions Unite(Shapes shapes) {

@@ -36,6 +36,3 @@ std::vector<BoolRegion> CombineGroups(std::vector<ClipperLib::Path> a, std::vect
 
 // The regions of a clipping result: each outer boundary with its holes.
 std::vector<BoolRegion> RegionsOf(ClipperLib::PolyTree& tree);
-
-// Which boxes touch the box of another.
-std::vector<char> MeetOthers(const std::vector<BoolBox>& boxes);

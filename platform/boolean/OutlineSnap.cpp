@@ -403,12 +403,25 @@ void RepairCrossings(std::vector<BoolRegion>& regions, const std::vector<InputEd
 
 namespace {
 
-// Regions whose boxes touch the box of another.
+// Pairs of regions whose boxes touch, by a sweep over x.
 std::vector<char> TouchingBoxes(const std::vector<BoolRegion>& regions) {
-    std::vector<BoolBox> boxes;
-    boxes.reserve(regions.size());
-    for (const BoolRegion& r : regions) boxes.push_back(r.box);
-    return MeetOthers(boxes);
+    std::vector<std::size_t> order(regions.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) { return regions[u].box.x0 < regions[v].box.x0; });
+    std::vector<char> touching(regions.size(), 0);
+    std::vector<std::size_t> active;
+    for (std::size_t i : order) {
+        const BoolBox& b = regions[i].box;
+        std::size_t kept = 0;
+        for (std::size_t a : active) {
+            if (regions[a].box.x1 < b.x0) continue;
+            active[kept++] = a;
+            if (regions[a].box.Touches(b)) touching[a] = touching[i] = 1;
+        }
+        active.resize(kept);
+        active.push_back(i);
+    }
+    return touching;
 }
 
 }  // namespace
