@@ -3,6 +3,7 @@
 
 #include "IniFile.h"
 #include "Layoutwindowform.h"
+#include "Librarypanelwidget.h"
 #include "Mainform.h"
 #include "MessageBox.h"
 #include "NumberText.h"
@@ -192,6 +193,23 @@ void TVexMainForm::FileOpen() {
     dialog.setNameFilters(QtNameFilters(DocumentFilter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     OpenChosenFile(dialog.selectedFiles().front().toStdString());
+}
+
+void TVexMainForm::LibOpen() {
+    EndPendingInput();
+    QFileDialog dialog(this, "Open library");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(QtNameFilters(LibraryFilter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    OpenLibrary(dialog.selectedFiles().front().toStdString());
+}
+
+bool TVexMainForm::OpenLibrary(const std::string& fileName) {
+    TLibraries& libraries = libraries_->libraries();
+    const bool opened = libraries.Open(fileName);
+    // A file that could not be read leaves no empty panel behind.
+    if (libraries.Count() > 0) bars_[3]->show();
+    return opened;
 }
 
 void TVexMainForm::AddToMruList(const std::string& fileName) {

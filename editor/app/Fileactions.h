@@ -13,6 +13,8 @@ inline constexpr std::string_view DocumentFilter =
     "CIF files (*.cif)|*.cif|GDS-II files (*.gds)|*.gds|DXF files (*.dxf)|*.dxf|EMK files (*.emk)|*.emk|"
     "Mann files (*.man)|*.man|Gerber RS-274X files (*.gbr)|*.gbr|Drill files (*.tap)|*.tap|"
     "All layout files |*.cif; *.gds; *.dxf; *.emk; *.man; *.gbr; *.tap";
+inline constexpr std::string_view LibraryFilter =
+    "CIF files (*.cif)|*.cif|GDS-II files (*.gds)|*.gds|DXF files (*.dxf)|*.dxf|All library files|*.cif;*.gds;*.dxf";
 inline constexpr std::string_view ExportFilter =
     "CIF files (*.cif)|*.cif|EMK files (*.emk)|*.emk|Mann files (*.man)|*.man|Postscript files (*.ps)|*.ps|"
     "Gerber RS-274X files (*.gbr)|*.gbr|Drill files (*.tap)|*.tap";

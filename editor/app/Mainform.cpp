@@ -7,7 +7,8 @@
 #include "Helptopics.h"
 #include "Settingsdialogs.h"
 #include "IniFile.h"
-#include "Layerbarwidget.h"
+#include "Layerpanelwidget.h"
+#include "Librarypanelwidget.h"
 #include "Layoutwindowform.h"
 #include "MessageBox.h"
 #include "NumberText.h"
@@ -319,28 +320,29 @@ void TVexMainForm::CreateBars() {
     makeDock(1, toolBar_)->setMinimumSize(38, 38);
     makeDock(2, modeBar_)->setMinimumSize(38, 38);
 
-    layerBar_ = new LayerBarWidget(this);
-    layerBar_->setObjectName("LayerBarList");
+    layerBar_ = new LayerPanelWidget(this);
+    layerBar_->setObjectName("LayerBar");
+    TLayerPanel& layers = layerBar_->panel();
+    layers.SetButtonWidth(39);
+    layers.SetButtonHeight(22);
+    layers.SetNumButtons(4);
+    layers.SetNumColumns(2);
+    layers.SetNumRows(2);
+    layers.OnButtonClick = [this](TLayerPanel&) { LayerBarButtonClick(); };
+    layers.OnDblClick = [this](TButtonPanel&) { LayerBarDblClick(); };
     makeDock(3, layerBar_)->setMinimumSize(47, 30);
 
     auto* panel = new QWidget(this);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* content = new QWidget(panel);
-    auto* panelLayout = new QVBoxLayout(content);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    auto* tabs = new QTabBar(content);
-    tabs->setObjectName("FileTab");
-    tabs->addTab("lib");
-    libraryTree_ = new QTreeWidget(content);
-    libraryTree_->setObjectName("TheTreeView");
-    libraryTree_->setHeaderHidden(true);
-    libraryTree_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(libraryTree_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { Popup("LibraryPopupMenu")->popup(libraryTree_->mapToGlobal(p)); });
-    panelLayout->addWidget(tabs);
-    panelLayout->addWidget(libraryTree_);
+    libraries_ = new LibraryPanelWidget(panel);
+    libraries_->tabBar()->setObjectName("FileTab");
+    QTreeWidget* tree = libraries_->tree();
+    tree->setObjectName("TheTreeView");
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this,
+            [this, tree](const QPoint& p) { Popup("LibraryPopupMenu")->popup(tree->mapToGlobal(p)); });
     resizePanel_ = new QFrame(panel);
     resizePanel_->setObjectName("ResizePanel");
     resizePanel_->setFixedWidth(4);
@@ -348,7 +350,7 @@ void TVexMainForm::CreateBars() {
     resizePanel_->setCursor(Qt::SizeHorCursor);
     resizePanel_->installEventFilter(this);
     row->addWidget(resizePanel_);
-    row->addWidget(content, 1);
+    row->addWidget(libraries_, 1);
     QDockWidget* library = makeDock(4, panel);
     library->setMinimumWidth(150);
     // The library panel has no room in the horizontal sites.
@@ -455,7 +457,7 @@ void TVexMainForm::ConnectHandlers() {
     // are built later: their items stand with their rules and say so.
     for (const CommandInfo& c : MainCommands()) {
         static const std::vector<std::string_view> later = {
-            "ActionLibOpen", "ActionLibClose", "ActionReadLayerMap", "ActionWriteLayerMap", "ActionPrint",
+            "ActionReadLayerMap", "ActionWriteLayerMap", "ActionPrint",
             "ActionPrintSetup", "ActionEditDuplicate", "ActionEditEdit", "ActionEditTransform", "ActionEditMove",
             "ActionEditScale", "ActionEditRotate", "ActionEditMirror", "ActionGrowShrink", "ActionAddLayers", "ActionRemoveLayers", "ActionLayerProps", "ActionShowAll",
             "ActionHideAll", "ActionInsertText"};
@@ -479,6 +481,8 @@ void TVexMainForm::ConnectHandlers() {
     Handle("ActionFileSaveAs", [this] { FileSaveAs(); });
     Handle("ActionFileExport", [this] { FileExport(); });
     Handle("ActionCreateMetaFile", [this] { CreateMetaFile(); });
+    Handle("ActionLibOpen", [this] { LibOpen(); });
+    Handle("ActionLibClose", [this] { libraries_->libraries().CloseActive(); });
     Handle("ActionExit", [this] {
         EndPendingInput();
         close();
@@ -652,7 +656,7 @@ bool TVexMainForm::Enabled(EnableRule rule) const {
     CommandState state = LayoutCommandState(shell, EditMode);
     const QTreeWidgetItem* item = f ? f->tree()->currentItem() : nullptr;
     state.treeNodeBelowTop = f && f->ShowsTree() && item && item->parent();
-    state.librariesPanel = bars_[3] && bars_[3]->isVisible();
+    state.librariesPanel = (bars_[3] && bars_[3]->isVisible()) || libraries_->libraries().Count() > 0;
     return RuleHolds(rule, state);
 }
 
@@ -686,6 +690,9 @@ void TVexMainForm::UpdateActions() {
         if (c.enable == EnableRule::Mode6 || c.enable == EnableRule::Mode9) a->setVisible(enabled);
         if (c.checkable && !modeGroup_->actions().contains(a)) a->setChecked(Checked(c.name, a->isChecked()));
     }
+    // The layer bar's first two extra buttons show the selection switches.
+    layerBar_->panel().SetSingleLayer(Settings.SingleLayer);
+    layerBar_->panel().SetLockSymbols(Settings.LockSymbols);
     if (QAction* sep = Popup("PopupMenuGeneral")->findChild<QAction*>("PopupSeparator"))
         sep->setVisible(EditMode == 6 || EditMode == 9);
 }
@@ -801,7 +808,21 @@ void TVexMainForm::PopupMenu(TViewPopup menu, int screenX, int screenY, bool sym
     popup->popup(QPoint(screenX, screenY));
 }
 
-void TVexMainForm::FillLayerPanel(const Layout& layout) { layout.FillLayerPanel(*layerBar_); }
+void TVexMainForm::FillLayerPanel(const Layout& layout) { layout.FillLayerPanel(layerBar_->panel()); }
+
+void TVexMainForm::LayerBarButtonClick() {
+    // A layer button selects its layer in the bar itself; the extra buttons run their commands.
+    static const char* const commands[] = {"ActionSingleLayer", "ActionLockSymbols", "ActionShowAll", "ActionHideAll"};
+    const int button = layerBar_->panel().GetActiveButton();
+    if (button >= 0 && button < int(std::size(commands))) Action(commands[button])->trigger();
+}
+
+void TVexMainForm::LayerBarDblClick() {
+    // Flips the visibility of the layer under the mouse.
+    if (layerBar_->panel().GetActiveLayer() < 0) return;
+    EndPendingInput();
+    NotBuiltYet("&Visible");
+}
 
 QDockWidget* TVexMainForm::Bar(int number) const {
     return number >= 1 && number <= BarCount ? bars_[number - 1] : nullptr;

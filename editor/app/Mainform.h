@@ -22,7 +22,8 @@
 #include <string>
 
 class HelpViewer;
-class LayerBarWidget;
+class LayerPanelWidget;
+class LibraryPanelWidget;
 class LayoutWindowForm;
 class QAction;
 class QActionGroup;
@@ -77,6 +78,10 @@ public:
     QAction* Action(std::string_view name) const;
     QMenu* Popup(std::string_view name) const;
     QDockWidget* Bar(int number) const;   // 1 tool bar .. 4 library panel
+    LayerPanelWidget* LayerBar() const { return layerBar_; }
+    LibraryPanelWidget* LibraryPanel() const { return libraries_; }
+    // Open library after the dialog: the file becomes a library in the "Libraries" panel.
+    bool OpenLibrary(const std::string& fileName);
     QProgressBar* ProgressBar() const { return progress_; }
     QMenu* RecentFileMenu() const { return mruMenu_; }
     HelpViewer* Help() const { return help_; }
@@ -148,6 +153,9 @@ private:
     void EditUndo();
     void ToggleMode();
     void ShowBar(int number);
+    void LibOpen();
+    void LayerBarButtonClick();
+    void LayerBarDblClick();
     void MruAboutToShow();
     void SubWindowActivated(QMdiSubWindow* window);
     void ModeChanged();
@@ -170,8 +178,8 @@ private:
     QDockWidget* bars_[BarCount] = {};
     QToolBar* toolBar_ = nullptr;
     QToolBar* modeBar_ = nullptr;
-    LayerBarWidget* layerBar_ = nullptr;
-    QTreeWidget* libraryTree_ = nullptr;
+    LayerPanelWidget* layerBar_ = nullptr;
+    LibraryPanelWidget* libraries_ = nullptr;
     QFrame* resizePanel_ = nullptr;   // the library panel's sizing strip
     bool panelDragging_ = false;
     QPoint panelPress_;
