@@ -28,11 +28,11 @@ std::optional<int> TextToInt(std::string_view text) {
 
 std::string GeneralFloatText(double value) { return CFormat("%.15g", value); }
 
-DialogStore& DialogStore::Scaled(std::string_view text, double factor, std::int32_t& field) {
+DialogStore& DialogStore::Scaled(std::string_view text, double factor, std::int32_t& field, std::int32_t least) {
     if (!ok_) return *this;
     const std::optional<double> v = TextToFloat(text);
     std::int32_t scaled = 0;
-    if (!v || !RoundHalfAwayToInt32(*v * factor, scaled)) {
+    if (!v || !RoundHalfAwayToInt32(*v * factor, scaled) || scaled < least) {
         ok_ = false;
         ShowConversionError(text);
         return *this;
@@ -49,6 +49,8 @@ DialogStore& DialogStore::Micron(std::string_view text, std::int32_t& nm) {
     }
     return *this;
 }
+
+DialogStore& DialogStore::PositiveMicron(std::string_view text, std::int32_t& nm) { return Scaled(text, 1000, nm, 1); }
 
 DialogStore& DialogStore::Millidegrees(std::string_view text, std::int32_t& value) {
     return Scaled(text, 1000, value);

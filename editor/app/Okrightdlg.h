@@ -7,6 +7,7 @@
 #include "Unitnumbertext.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,10 +40,13 @@ public:
     }
     // Micrometre text to nm: value × 1000, halves away from zero.
     DialogStore& Micron(std::string_view text, std::int32_t& nm);
+    // The same for a length that must be at least 1 nm: zero or less fails like bad text.
+    DialogStore& PositiveMicron(std::string_view text, std::int32_t& nm);
     // Degree text to 0.001 degree: value × 1000, halves away from zero.
     DialogStore& Millidegrees(std::string_view text, std::int32_t& value);
 
 private:
-    DialogStore& Scaled(std::string_view text, double factor, std::int32_t& field);
+    DialogStore& Scaled(std::string_view text, double factor, std::int32_t& field,
+                        std::int32_t least = std::numeric_limits<std::int32_t>::min());
     bool ok_ = true;
 };

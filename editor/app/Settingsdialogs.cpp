@@ -45,7 +45,8 @@ bool StoreMaskSize(const MaskSizeFields& f, BackgroundSettings& b) {
     redraw = redraw || f.showMask != b.ShowMask || f.showWafer != b.ShowWafer;
     b.ShowMask = f.showMask;
     b.ShowWafer = f.showWafer;
-    DialogStore().Micron(f.hSize, b.HSize).Micron(f.vSize, b.VSize).Then([&] { b.ShowWarning = f.showWarning; });
+    // A mask of no size has no inside to draw or to warn about.
+    DialogStore().PositiveMicron(f.hSize, b.HSize).PositiveMicron(f.vSize, b.VSize).Then([&] { b.ShowWarning = f.showWarning; });
     return redraw;
 }
 

@@ -233,6 +233,47 @@ TEST(MaskSizeDialog, ASizeThatDoesNotConvertLeavesTheSwitchesStoredAndTheSizesAn
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"'big' is not a valid floating point value"}));
 }
 
+// A typed size of no length (zero, negative, or below half a nanometre) is refused like text
+// that does not convert: the size before it stays stored, it and the warning switch do not.
+TEST(MaskSizeDialog, ASizeOfZeroOrLessIsRefusedLikeAConversionError) {
+    struct Case {
+        const char* hSize;
+        const char* vSize;
+        std::int32_t hStored;
+        const char* refused;
+    };
+    const Case cases[] = {{"0", "1000", 127000000, "0"},
+                          {"-5", "1000", 127000000, "-5"},
+                          {"1000", "-0.001", 1000000, "-0.001"},
+                          {"0.0004", "1000", 127000000, "0.0004"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hSize) + " x " + c.vSize);
+        RecordingMessageBoxes boxes;
+        BackgroundSettings b;
+        MaskSizeFields f = FillMaskSize(b);
+        f.maskSize = 0;
+        f.showWarning = !b.ShowWarning;
+        f.hSize = c.hSize;
+        f.vSize = c.vSize;
+        StoreMaskSize(f, b);
+        EXPECT_EQ(b.MaskSize, 0);
+        EXPECT_EQ(b.HSize, c.hStored);
+        EXPECT_EQ(b.VSize, 127000000);
+        EXPECT_EQ(b.ShowWarning, BackgroundSettings{}.ShowWarning);
+        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"'" + std::string(c.refused) + "' is not a valid floating point value"}));
+    }
+    // The least size there is still goes through.
+    RecordingMessageBoxes boxes;
+    BackgroundSettings b;
+    MaskSizeFields f = FillMaskSize(b);
+    f.hSize = "0.001";
+    f.vSize = "0.0005";
+    StoreMaskSize(f, b);
+    EXPECT_EQ(b.HSize, 1);
+    EXPECT_EQ(b.VSize, 1);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST(MaskSettings, SectionRoundTripWithDefaultsAndBadSizes) {
     IniFile ini;
     ini.SetText("[Mask]\nHSize=abc\nVSize=99999999999\nShowWafer=0\n");
