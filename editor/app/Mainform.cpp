@@ -810,6 +810,8 @@ void TVexMainForm::PopupMenu(TViewPopup menu, int screenX, int screenY, bool sym
 
 void TVexMainForm::FillLayerPanel(const Layout& layout) { layout.FillLayerPanel(layerBar_->panel()); }
 
+int TVexMainForm::SelectedLayer() { return layerBar_->panel().GetSelectedLayer(); }
+
 void TVexMainForm::LayerBarButtonClick() {
     // A layer button selects its layer in the bar itself; the extra buttons run their commands.
     static const char* const commands[] = {"ActionSingleLayer", "ActionLockSymbols", "ActionShowAll", "ActionHideAll"};

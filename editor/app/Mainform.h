@@ -113,6 +113,7 @@ public:
     Layout* TemplateLayout() override { return &clipboardLayout_; }
     void PopupMenu(TViewPopup menu, int screenX, int screenY, bool symbolEntry) override;
     void FillLayerPanel(const Layout& layout) override;
+    int SelectedLayer() override;
 
     // Objects that keep a section of the settings file register it here; it is written by
     // the one save when the window goes.

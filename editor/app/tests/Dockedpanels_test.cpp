@@ -102,6 +102,8 @@ TEST_F(Docked, TheExtraButtonsRunTheirCommands) {
 TEST_F(Docked, AClickOnALayerSelectsItAndRunsNothing) {
     QTest::mouseClick(bar(), Qt::LeftButton, {}, Centre(0));
     EXPECT_EQ(bar()->panel().GetSelectedLayer(), 0);
+    // New objects go to the layer pressed in the bar.
+    EXPECT_EQ(ViewShell().SelectedLayer(), 0);
     QTest::mouseClick(bar(), Qt::LeftButton, {}, Centre(0));   // the pressed one: a button click
     EXPECT_TRUE(boxes.shown().empty());
 }
