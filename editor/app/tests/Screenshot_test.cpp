@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -24,23 +25,38 @@ int Count(const QImage& image, QRect r, Test test) {
 }
 bool Dark(const QColor& c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
 bool Light(const QColor& c) { return c.red() > 180 && c.green() > 180 && c.blue() > 180; }
+bool Grey(const QColor& c) {
+    return c.red() > 100 && c.red() < 235 && std::abs(c.red() - c.green()) < 20 && std::abs(c.green() - c.blue()) < 20;
+}
 bool Coloured(const QColor& c) {
     return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
 }
-}  // namespace
 
-TEST(Screenshot, TheMainWindowShowsItsMenuBarStatusLineAndTheLayout) {
-    if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+// scripts/screenshot-main's picture; a null image after a failure the test has reported.
+QImage Shoot(const QStringList& extra) {
     const QString build = QFileInfo(VEXLAY3_BINARY).absoluteDir().absolutePath() + "/..";
     const std::string out = (std::filesystem::temp_directory_path() /
                              ("vexlay_screenshot_" + std::to_string(::getpid()) + ".png")).string();
     QProcess shot;
     shot.setProcessChannelMode(QProcess::MergedChannels);
-    shot.start(QString(SOURCE_ROOT) + "/scripts/screenshot-main", {build, QString::fromStdString(out)});
-    ASSERT_TRUE(shot.waitForFinished(60000));
-    ASSERT_EQ(shot.exitCode(), 0) << shot.readAll().toStdString();
+    shot.start(QString(SOURCE_ROOT) + "/scripts/screenshot-main", QStringList{build, QString::fromStdString(out)} + extra);
+    if (!shot.waitForFinished(60000)) {
+        ADD_FAILURE() << "screenshot-main did not finish";
+        return {};
+    }
+    if (shot.exitCode() != 0) {
+        ADD_FAILURE() << shot.readAll().toStdString();
+        return {};
+    }
     QImage image(QString::fromStdString(out));
     std::filesystem::remove(out);
+    return image;
+}
+}  // namespace
+
+TEST(Screenshot, TheMainWindowShowsItsMenuBarStatusLineAndTheLayout) {
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const QImage image = Shoot({});
     ASSERT_FALSE(image.isNull());
     // The window stands at 30, 30 at a first start, 1024 x 740, on a black screen.
     EXPECT_GT(Count(image, QRect(30, 30, 1024, 740), Light), 200000);
@@ -51,4 +67,21 @@ TEST(Screenshot, TheMainWindowShowsItsMenuBarStatusLineAndTheLayout) {
     EXPECT_GT(Count(image, QRect(640, 748, 210, 20), Dark), 15);
     // The layout: coloured layer shapes in the view, below the document window's title.
     EXPECT_GT(Count(image, QRect(300, 160, 490, 460), Coloured), 20000);
+}
+
+// The window itself while it edits the layout: every object selected, a custom mask of
+// 200 x 120 um over the layout's lower left, the layer bar docked at the right.
+TEST(Screenshot, EditingShowsTheSelectionHandlesTheMaskOutlineAndTheDockedLayerBar) {
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const QImage image = Shoot({"editing"});
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.size(), QSize(1024, 740));
+    // The layer bar's swatches in the strip at the right edge.
+    EXPECT_GT(Count(image, QRect(970, 100, 40, 100), Coloured), 600);
+    // Hatched bands outside the mask, plain background inside it.
+    EXPECT_GT(Count(image, QRect(570, 600, 360, 90), Grey), 3000);
+    EXPECT_LT(Count(image, QRect(320, 600, 230, 90), Grey), 50);
+    // A handle at the origin of each call: a dark square outline.
+    for (const QPoint p : {QPoint(474, 389), QPoint(639, 389), QPoint(474, 582), QPoint(639, 582)})
+        EXPECT_GE(Count(image, QRect(p - QPoint(5, 5), QSize(11, 11)), Dark), 12) << p.x() << "," << p.y();
 }
