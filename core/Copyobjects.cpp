@@ -322,7 +322,7 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
     } else {
         for (const std::int32_t id : called)
             if (MakesCycleWithin(dest, id)) {
-                Error("Cannot insert a parent symbol into one of it's child symbols!");
+                Error(ParentIntoChildMessage);
                 return false;
             }
     }

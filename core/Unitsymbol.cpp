@@ -335,11 +335,6 @@ RecordIndex SymbolDescription::AddGroupRecord(std::int32_t x, std::int32_t y,
     return r;
 }
 
-namespace {
-constexpr const char* ParentIntoChildMessage =
-    "Cannot insert a parent symbol into one of it's child symbols!";
-}
-
 // A translation moves the called extent exactly, so both forms give the same words.
 RecordIndex SymbolDescription::AddCall(std::int32_t calledId, std::int32_t x, std::int32_t y) {
     return AddCallTransformed(calledId, TransformMatrix::Translation(x, y));
@@ -475,6 +470,15 @@ bool SymbolDescription::SelectionCallsSymbol(std::int32_t id) const {
         if (const SymbolDescription* s = owner_.SymbolById(calledId)) called.push_back(s);
     }
     return CallsSymbolFrom(called, id);
+}
+
+bool SymbolDescription::CallsWouldCycle(std::span<const std::int32_t> calledIds) const {
+    std::vector<const SymbolDescription*> called;
+    for (const std::int32_t id : calledIds) {
+        if (id == id_) return true;
+        if (const SymbolDescription* s = owner_.SymbolById(id)) called.push_back(s);
+    }
+    return CallsSymbolFrom(called, id_);
 }
 
 // Any indirect caller implies a direct caller other than this symbol, so the direct

@@ -22,6 +22,10 @@ using TreeNode = int;
 using RecordIndex = std::int32_t;
 inline constexpr RecordIndex NoRecord = -1;
 
+// Shown when a call would make a symbol call itself, directly or through others.
+inline constexpr const char* ParentIntoChildMessage =
+    "Cannot insert a parent symbol into one of it's child symbols!";
+
 // A run of whole records of one buffer: `words` words holding `records` records from `start`.
 struct RecordRun {
     RecordIndex start = 0;
@@ -182,6 +186,8 @@ public:
     // file data ends the walk.
     bool CallsSymbol(std::int32_t id) const;
     bool SelectionCallsSymbol(std::int32_t id) const;
+    // Whether a call of any of these ids in this symbol would close a cycle (one walk).
+    bool CallsWouldCycle(std::span<const std::int32_t> calledIds) const;
     // No other symbol of the layout calls this one.
     bool IsTopLevel() const;
     // Records of the kind, members included; through calls each call counts its symbol's

@@ -113,7 +113,30 @@ int TUndoList::UndoDeletedRun() {
     return n;
 }
 
+// The calls that undoing back to the last step mark would put back (deleted or changed
+// records that were calls). Other symbols may have gained calls of this one since.
+std::vector<std::int32_t> TUndoList::CallsOfLastStep() const {
+    std::vector<std::int32_t> called;
+    for (std::int32_t at = wordsInUse_; at >= 3;) {
+        const std::int32_t L = words_[std::size_t(at - 1)];
+        if (L < 3 || L > at) break;
+        const std::int32_t* w = words_.data() + (at - L);
+        if (w[0] == UNDO_STEP) break;
+        if ((w[0] == UNDO_DELETED || w[0] == UNDO_CHANGED) && L - 3 > CallIdWord &&
+            HeaderKind(w[2]) == DPSYMBOL)
+            called.push_back(w[2 + CallIdWord]);
+        at -= L;
+    }
+    return called;
+}
+
+// A step that would bring back a call closing a cycle is refused whole and stays on the
+// list, so that nothing is lost and it can be undone once the other call is gone.
 void TUndoList::UndoStep() {
+    if (owner_.CallsWouldCycle(CallsOfLastStep())) {
+        ShowMessageBox(ParentIntoChildMessage, "Error", MsgButtons::Ok, MsgIcon::Error);
+        return;
+    }
     owner_.DeselectAll();
     for (;;) {
         if (UndoDeletedRun() > 0) continue;

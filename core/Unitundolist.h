@@ -53,13 +53,15 @@ public:
     // Pops one record and reverses it; its code, 0 when the list was empty.
     std::int32_t UndoOne();
     // Deselects everything, reverses back to and including the last step mark, then
-    // recomputes the selection from the restored records.
+    // recomputes the selection from the restored records. Refused with a message, nothing
+    // changed, when a call it would restore would make the symbol call itself.
     void UndoStep();
     // Empties the list; the recording flag stays.
     void Clear();
 
 private:
     int UndoDeletedRun();
+    std::vector<std::int32_t> CallsOfLastStep() const;
 
     SymbolDescription& owner_;
     bool hasEntries_ = false;

@@ -319,3 +319,107 @@ TEST(UndoList, DeletedCallsOfADeletedSymbolComeBackTogetherWithIt) {
     EXPECT_EQ(layout.SymbolById(12)->Name(), "Empty symbol 12");
     EXPECT_EQ(s.selection.selectedCount, 3);
 }
+
+namespace {
+
+// Symbols 1, 2 and 3, 1 the one edited; 2 calls 3. The step undone in symbol 1 would bring
+// back a call of 2 that a later edit of another symbol turned into a cycle.
+struct CycleCase {
+    const char* name;
+    std::function<void(SymbolDescription& one)> fill;   // before the step
+    std::function<void(SymbolDescription& one)> edit;   // the step
+    std::int32_t reverseCaller;                         // then gains a call of 1
+};
+
+class UndoOfACallThatClosesACycle : public ::testing::TestWithParam<CycleCase> {};
+
+TEST_P(UndoOfACallThatClosesACycle, IsRefusedUntilTheOtherCallIsGone) {
+    RecordingMessageBoxes boxes;
+    Layout layout;
+    SymbolDescription* syms[4] = {nullptr};
+    for (std::int32_t id = 1; id <= 3; ++id) {
+        syms[id] = layout.NewSymbol(id, "S" + std::to_string(id));
+        syms[id]->UndoList().SetRecording(true);
+        syms[id]->AddRectangle(0, 0, 10 * id, 10, 1);
+    }
+    syms[2]->AddCall(3, 0, 0);
+    SymbolDescription& one = *syms[1];
+    layout.currentSymbolId = 1;
+    GetParam().fill(one);
+    const std::vector<std::int32_t> filled = WordsOf(one);
+    one.UndoList().PushStepMark();
+    GetParam().edit(one);
+    one.RebuildChildList();
+    SymbolDescription& reverse = *syms[GetParam().reverseCaller];
+    reverse.UndoList().PushStepMark();
+    ASSERT_NE(reverse.AddCall(1, 0, 0), NoRecord);
+    ASSERT_TRUE(boxes.shown().empty());
+
+    const std::vector<std::int32_t> edited = WordsOf(one);
+    const std::vector<std::int32_t> undoWords = UndoWords(one);
+    layout.Undo();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{ParentIntoChildMessage});
+    EXPECT_EQ(boxes.shown()[0].caption, "Error");
+    EXPECT_EQ(WordsOf(one), edited);
+    EXPECT_EQ(UndoWords(one), undoWords);
+    EXPECT_FALSE(one.CallsSymbol(1));
+    EXPECT_TRUE(layout.CanUndo());
+
+    layout.currentSymbolId = GetParam().reverseCaller;
+    layout.Undo();   // the other call goes
+    layout.currentSymbolId = 1;
+    layout.Undo();
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(WordsOf(one), filled);
+    EXPECT_TRUE(one.CallsSymbol(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, UndoOfACallThatClosesACycle, ::testing::Values(
+    CycleCase{"DeletedCall", [](SymbolDescription& s) { s.AddCall(2, 5, 5); },
+              [](SymbolDescription& s) { DeleteWithUndo(s, Nth(s, 1)); }, 2},
+    CycleCase{"DeletedCallReachedThroughAnotherSymbol", [](SymbolDescription& s) { s.AddCall(2, 5, 5); },
+              [](SymbolDescription& s) { DeleteWithUndo(s, Nth(s, 1)); }, 3},
+    CycleCase{"DeletedGroupHoldingACall",
+              [](SymbolDescription& s) {
+                  s.AddGroupRecord(0, 0, 2, 2);
+                  SetMember(s, s.AddCircle(0, 0, 5, 1));
+                  SetMember(s, s.AddCall(2, 5, 5));
+              },
+              [](SymbolDescription& s) { DeleteWithUndo(s, Nth(s, 1)); }, 2},
+    CycleCase{"CallRetargetedAway", [](SymbolDescription& s) { s.AddCall(2, 5, 5); },
+              [](SymbolDescription& s) {
+                  const RecordIndex r = Nth(s, 1);
+                  s.UndoList().PushChanged(r, s.Record(r));
+                  s.RecordWords(r)[CallIdWord] = 99;
+              }, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only the step that would restore the call is held back: later steps undo as before.
+TEST(UndoList, StepsAfterARefusedCallUndoAsBefore) {
+    RecordingMessageBoxes boxes;
+    Layout layout;
+    SymbolDescription* a = layout.NewSymbol(1, "A");
+    SymbolDescription* b = layout.NewSymbol(2, "B");
+    a->UndoList().SetRecording(true);
+    layout.currentSymbolId = 1;
+    a->UndoList().PushStepMark();
+    const RecordIndex call = a->AddCall(2, 0, 0);
+    a->UndoList().PushStepMark();
+    DeleteWithUndo(*a, call);
+    a->RebuildChildList();
+    a->UndoList().PushStepMark();
+    a->AddRectangle(0, 0, 1, 1, 0);
+    ASSERT_NE(b->AddCall(1, 0, 0), NoRecord);
+
+    layout.Undo();   // the rectangle
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(a->RecordCount(), 0);
+    layout.Undo();   // the deleted call: refused
+    layout.Undo();
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(a->RecordCount(), 0);
+    EXPECT_EQ(a->UndoList().RecordCount(), 4);
+    EXPECT_FALSE(a->CallsSymbol(1));
+}
+
+}  // namespace
