@@ -31,10 +31,10 @@ int CountSelected(const SymbolDescription& s) {
 }
 
 // A called symbol that can be expanded: present, not the symbol itself, not part of a cycle.
-SymbolDescription* Expandable(SymbolDescription& symbol, std::int32_t id) {
+SymbolDescription* Expandable(SymbolDescription& symbol, std::int32_t id, bool acyclic = false) {
     SymbolDescription* called = symbol.Owner().SymbolById(id);
-    if (!called || called == &symbol || called->CallsSymbol(id) || called->CallsSymbol(symbol.Id()))
-        return nullptr;
+    if (!called || called == &symbol) return nullptr;
+    if (!acyclic && (called->CallsSymbol(id) || called->CallsSymbol(symbol.Id()))) return nullptr;
     return called;
 }
 
@@ -112,7 +112,9 @@ SymbolDescription* Combine(SymbolDescription& symbol) {
     return target;
 }
 
-void Uncombine(SymbolDescription& symbol) {
+void Uncombine(SymbolDescription& symbol) { Uncombine(symbol, false); }
+
+void Uncombine(SymbolDescription& symbol, bool hierarchyAcyclic) {
     const RecordIndex call = symbol.FirstSelected();
     if (CountSelected(symbol) != 1 || HeaderKind(symbol.Header(call)) != DPSYMBOL ||
         HeaderLength(symbol.Header(call)) < 18)
@@ -120,7 +122,7 @@ void Uncombine(SymbolDescription& symbol) {
     const std::int32_t* w = symbol.RecordWords(call);
     double sx, sy, angle, tx, ty;
     DecomposeMatrix(ReadMatrix(w + CallMatrixWord), sx, sy, angle, tx, ty);
-    const SymbolDescription* called = Expandable(symbol, w[CallIdWord]);
+    const SymbolDescription* called = Expandable(symbol, w[CallIdWord], hierarchyAcyclic);
     if (!called) return;
     DeleteRecord(symbol, call);
     const int count = called->RecordCount();

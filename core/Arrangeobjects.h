@@ -10,6 +10,9 @@
 SymbolDescription* Combine(SymbolDescription& symbol);
 // Expands the one selected call, transformed as the call says.
 void Uncombine(SymbolDescription& symbol);
+// The same, for a caller that knows that no symbol calls itself: the called symbol's
+// hierarchy is not searched for a cycle.
+void Uncombine(SymbolDescription& symbol, bool hierarchyAcyclic);
 // The new group header, NoRecord with fewer than two selected objects.
 RecordIndex Group(SymbolDescription& symbol);
 // Dissolves the first selected record when it is a group; its direct members end selected.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -398,10 +399,19 @@ void Flatten(SymbolDescription& symbol) {
         std::int32_t& h = symbol.RecordWords(r)[0];
         h = on ? std::int32_t(std::uint32_t(h) | DPMARK) : std::int32_t(std::uint32_t(h) & ~DPMARK);
     };
+    // Without a cycle every present symbol other than this one expands, and since only this
+    // symbol changes, which nothing calls, each called symbol's extent is recomputed once.
+    Layout& layout = symbol.Owner();
+    const bool acyclic = layout.CallOrdering().Acyclic();
+    std::optional<Layout::HeldExtentWalk> held;
+    if (acyclic) held.emplace(layout);
+    // Expanding puts members in the found record's place and copies at the end: the records
+    // before it are neither groups nor calls left to expand.
+    RecordIndex from = symbol.FirstRecord();
     for (int pass = 0;; ++pass) {
         symbol.DeselectAll();
         RecordIndex found = NoRecord;
-        for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) {
+        for (RecordIndex r = from; r != NoRecord; r = symbol.NextRecord(r)) {
             const std::int32_t h = symbol.Header(r);
             const int kind = HeaderKind(h);
             if ((kind == DPGROUP || kind == DPSYMBOL) && !HeaderHas(h, DPMARK)) {
@@ -417,8 +427,10 @@ void Flatten(SymbolDescription& symbol) {
         if (HeaderKind(h) == DPSYMBOL) {
             const std::int32_t id = HeaderLength(h) >= 18 ? symbol.RecordWords(found)[CallIdWord] : 0;
             const SymbolDescription* called = HeaderLength(h) >= 18 ? symbol.Owner().SymbolById(id) : nullptr;
-            expandable = called && called != &symbol && !called->CallsSymbol(id) && !called->CallsSymbol(symbol.Id());
+            expandable = called && called != &symbol &&
+                         (acyclic || (!called->CallsSymbol(id) && !called->CallsSymbol(symbol.Id())));
         }
+        from = found;
         if (!expandable) {
             setMark(found, true);
             continue;
@@ -426,7 +438,8 @@ void Flatten(SymbolDescription& symbol) {
         Select(symbol, found);
         UpdateSelection(symbol);
         if (HeaderKind(h) == DPGROUP) Ungroup(symbol);
-        else Uncombine(symbol);
+        else Uncombine(symbol, acyclic);
+        if (!symbol.IsValidRecord(from)) from = NoRecord;
     }
     for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) setMark(r, false);
     UpdateSelection(symbol);

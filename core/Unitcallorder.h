@@ -23,6 +23,11 @@ public:
     bool WouldCycle(std::int32_t caller, std::int32_t callee);
     // caller's child list has just gained callee.
     void Added(std::int32_t caller, std::int32_t callee);
+    // No symbol reaches itself through the child lists.
+    bool Acyclic() {
+        if (!valid_) Rebuild();
+        return ordered_;
+    }
 
 private:
     struct Node {

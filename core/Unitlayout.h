@@ -132,6 +132,21 @@ public:
     std::unordered_set<std::int32_t> IdsCalledByOthers() const;
     // A fresh mark for one walk over the symbols.
     std::uint64_t NewWalk() const { return ++walk_; }
+    // The mark for one refresh of the selection's extents: fresh, unless a held one stands.
+    std::uint64_t NewExtentWalk() const { return heldExtentWalk_ ? heldExtentWalk_ : NewWalk(); }
+    // While held, every selection refresh recomputes each called symbol at most once: for
+    // edits that change only one symbol that nothing calls, of a hierarchy without a cycle.
+    class HeldExtentWalk {
+    public:
+        explicit HeldExtentWalk(const Layout& layout) : layout_(layout) {
+            layout_.heldExtentWalk_ = layout_.NewWalk();
+        }
+        ~HeldExtentWalk() { layout_.heldExtentWalk_ = 0; }
+        HeldExtentWalk(const HeldExtentWalk&) = delete;
+        HeldExtentWalk& operator=(const HeldExtentWalk&) = delete;
+    private:
+        const Layout& layout_;
+    };
     // The order of the call graph that answers the cycle test of new calls.
     CallOrder& CallOrdering() { return callOrder_; }
 
@@ -139,6 +154,7 @@ private:
     bool PromoteToMain(SymbolDescription& candidate);
 
     mutable std::uint64_t walk_ = 0;
+    mutable std::uint64_t heldExtentWalk_ = 0;
     mutable std::int32_t largestId_ = 0;   // of the symbols, at least 0, while known
     mutable bool largestIdKnown_ = true;
     CallOrder callOrder_{*this};

@@ -817,7 +817,7 @@ void SymbolDescription::UpdateSelection() {
     s.selectedWords = 0;
     if (!IsSelected(s.currentObject)) s.currentObject = FirstSelected();
     // One walk for all the selected calls: each called symbol is recomputed once.
-    const std::uint64_t walk = owner_.NewWalk();
+    const std::uint64_t walk = owner_.NewExtentWalk();
     for (RecordIndex r = FirstSelected(); r != NoRecord; r = NextSelected(r)) {
         Extent e;
         if (RefreshRecordExtentIn(r, e, walk)) {

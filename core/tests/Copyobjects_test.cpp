@@ -1,11 +1,13 @@
 #include "Copyobjects.h"
 
+#include "Arrangeobjects.h"
 #include "EditFixtures.h"
 #include "RecordingMessageBoxes.h"
 #include "ScriptedEditDialogs.h"
 #include "SmallStack.h"
 #include "Unitselection.h"
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -219,6 +221,104 @@ TEST_F(Copy, FlattenLeavesACallOfAMissingSymbolAndEnds) {
     EXPECT_EQ(CountKind(Main(), DPRECT), 1);
     for (RecordIndex r = Main().FirstRecord(); r != NoRecord; r = Main().NextRecord(r))
         EXPECT_FALSE(HeaderHas(Main().Header(r), DPMARK));
+}
+
+// Flatten pass by pass through the public edits, as it has always run: each pass searches
+// from the start and checks the called hierarchy for cycles.
+void FlattenPassByPass(SymbolDescription& symbol) {
+    const auto setMark = [&symbol](RecordIndex r, bool on) {
+        std::int32_t& h = symbol.RecordWords(r)[0];
+        h = on ? std::int32_t(std::uint32_t(h) | DPMARK) : std::int32_t(std::uint32_t(h) & ~DPMARK);
+    };
+    for (;;) {
+        symbol.DeselectAll();
+        RecordIndex found = NoRecord;
+        for (RecordIndex r = symbol.FirstRecord(); r != NoRecord && found == NoRecord; r = symbol.NextRecord(r))
+            if ((HeaderKind(symbol.Header(r)) == DPGROUP || HeaderKind(symbol.Header(r)) == DPSYMBOL) &&
+                !HeaderHas(symbol.Header(r), DPMARK))
+                found = r;
+        if (found == NoRecord) break;
+        const std::int32_t h = symbol.Header(found);
+        bool expandable = HeaderLength(h) >= 5;
+        if (HeaderKind(h) == DPSYMBOL) {
+            const std::int32_t id = symbol.RecordWords(found)[CallIdWord];
+            const SymbolDescription* called = symbol.Owner().SymbolById(id);
+            expandable = called && called != &symbol && !called->CallsSymbol(id) && !called->CallsSymbol(symbol.Id());
+        }
+        if (!expandable) {
+            setMark(found, true);
+            continue;
+        }
+        Select(symbol, found);
+        UpdateSelection(symbol);
+        if (HeaderKind(h) == DPGROUP) Ungroup(symbol);
+        else Uncombine(symbol);
+    }
+    for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) setMark(r, false);
+    UpdateSelection(symbol);
+}
+
+// Nested groups and calls, turned, mirrored and scaled, a call of a missing symbol, and a
+// called symbol whose stored extent is stale.
+void FillHierarchy(Layout& layout) {
+    for (int n = 0; n < 10; ++n) layout.NewLayer(n, std::nullopt, -1, 0, 0);
+    SymbolDescription* leaf = layout.NewSymbol(1, "Leaf");
+    leaf->AddRectangle(0, 0, 10, 20, 1);
+    leaf->AddCircle(5, 5, 3, 2);
+    SymbolDescription* grouped = layout.NewSymbol(2, "Grouped");
+    grouped->AddGroupRecord(0, 0, 3, 2);
+    SetMember(*grouped, grouped->AddRectangle(-5, -5, 0, 0, 3));
+    SetMember(*grouped, grouped->AddGroupRecord(1, 1, 1, 1));
+    SetMember(*grouped, grouped->AddCallTransformed(1, TransformMatrix{0, 1, -1, 0, 50, 0}));
+    grouped->AddCallTransformed(1, TransformMatrix{-2, 0, 0, 2, 7, 9});
+    SymbolDescription* top = layout.NewSymbol(3, "Top");
+    top->AddCall(2, 100, 100);
+    top->AddWire(std::array<std::int32_t, 4>{0, 0, 30, 0}.data(), 2, 4, 0, 4);
+    SymbolDescription& main = *layout.MainSymbol();
+    main.AddCall(3, 1000, 0);
+    main.AddCall(55, 0, 0);
+    main.AddGroupRecord(0, 0, 2, 2);
+    SetMember(main, main.AddCallTransformed(2, TransformMatrix{0.5, 0, 0, 0.5, -300, 0}));
+    SetMember(main, main.AddRectangle(1, 1, 2, 2, 5));
+    main.AddCall(1, -7, -7);
+    leaf->AddRectangle(-400, -400, -300, -300, 1);   // after the calls: their stored extents are stale
+    main.UndoList().PushStepMark();
+}
+
+TEST_F(Copy, FlattenGivesWordForWordWhatThePassByPassFormGives) {
+    Layout expected, flattened;
+    FillHierarchy(expected);
+    FillHierarchy(flattened);
+    FlattenPassByPass(*expected.MainSymbol());
+    Flatten(*flattened.MainSymbol());
+    for (const auto& s : expected.Symbols()) {
+        SCOPED_TRACE(s->Name());
+        const SymbolDescription* f = flattened.SymbolById(s->Id());
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(WordsOf(*f), WordsOf(*s));
+        EXPECT_EQ(f->GetExtent(), s->GetExtent());
+        const auto eu = s->UndoList().Words(), fu = f->UndoList().Words();
+        EXPECT_EQ(std::vector<std::int32_t>(fu.begin(), fu.end()), std::vector<std::int32_t>(eu.begin(), eu.end()));
+    }
+    const SymbolDescription& m = *flattened.MainSymbol();
+    EXPECT_EQ(m.ChildIds(), expected.MainSymbol()->ChildIds());
+    EXPECT_EQ(m.selection.statusText, expected.MainSymbol()->selection.statusText);
+    EXPECT_EQ(CountKind(m, DPSYMBOL), 1);   // the call of the missing symbol
+    EXPECT_EQ(CountKind(m, DPGROUP), 0);
+    EXPECT_GT(m.RecordCount(), 10);
+}
+
+// Each pass used to check the whole remaining chain for a cycle and recompute its extents.
+TEST_F(Copy, FlattenOfADeepChainTakesLinearTime) {
+    constexpr int Levels = 20000;
+    layout.NewSymbol(1, "S1")->AddRectangle(0, 0, 10, 10, 1);
+    for (int k = 2; k <= Levels; ++k) layout.NewSymbol(k, "S" + std::to_string(k))->AddCall(k - 1, 1, 0);
+    Main().AddCall(Levels, 0, 0);
+    Flatten(Main());
+    ASSERT_EQ(Main().RecordCount(), 1);
+    EXPECT_EQ(HeaderKind(Main().Header(0)), DPRECT);
+    EXPECT_EQ(Main().RecordWords(0)[1], Levels - 1);
+    EXPECT_EQ(Main().RecordWords(0)[3], Levels + 9);
 }
 
 TEST_F(Copy, ConnectWiresAttachedPointWins) {
