@@ -1,6 +1,8 @@
 #include "Symbolproperties.h"
 
+#include "MessageBox.h"
 #include "NumberText.h"
+#include "Unitlayout.h"
 #include "Unitsymbol.h"
 
 SymbolPropertiesFields FillSymbolProperties(const SymbolDescription& symbol) {
@@ -15,6 +17,12 @@ SymbolPropertiesFields FillSymbolProperties(const SymbolDescription& symbol) {
 bool DefinitionPropertiesExecute(SymbolDescription& symbol) {
     SymbolPropertiesFields fields = FillSymbolProperties(symbol);
     if (!ShowSymbolPropertiesDialog(fields) || fields.name == symbol.Name()) return false;
+    // Symbols are found by name: an empty name or one another symbol has would lose one.
+    if (fields.name.empty() || symbol.Owner().SymbolByName(fields.name)) {
+        ShowMessageBox(fields.name.empty() ? "A symbol needs a name." : "A symbol named " + fields.name + " exists already.",
+                       "Error", MsgButtons::Ok, MsgIcon::Error);
+        return false;
+    }
     symbol.SetName(fields.name);
     return true;
 }

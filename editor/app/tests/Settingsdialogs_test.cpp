@@ -453,3 +453,19 @@ TEST(SymbolPropertiesDialog, ShowsNameCountAndSizeAndRenamesOnOk) {
     EXPECT_FALSE(DefinitionPropertiesExecute(*s));
     EXPECT_EQ(s->Name(), "Top");
 }
+
+TEST(SymbolPropertiesDialog, AnEmptyNameOrOneInUseIsRefused) {
+    Layout layout;
+    SymbolDescription* s = layout.MainSymbol();
+    layout.NewSymbol(layout.NextFreeSymbolId(), "Cell");
+    ScriptedSettingsDialogs dialogs;
+    RecordingMessageBoxes boxes;
+    for (const char* name : {"", "Cell"}) {
+        dialogs.symbolPropertiesAnswers.push_back(
+            Ok<SymbolPropertiesFields>([name](SymbolPropertiesFields& f) { f.name = name; }));
+        EXPECT_FALSE(DefinitionPropertiesExecute(*s)) << name;
+        EXPECT_EQ(s->Name(), "MainSymbol");
+    }
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"A symbol needs a name.", "A symbol named Cell exists already."}));
+    EXPECT_NE(layout.SymbolByName("Cell"), nullptr);
+}
