@@ -82,8 +82,8 @@ TEST_P(FactorText, ConvertsOnlyFiniteNumbers) {
         const std::optional<double> p = PercentTextToFactor(c.text), r = DegreeTextToRadians(c.text);
         ASSERT_EQ(p.has_value(), c.percent.has_value()) << c.text;
         ASSERT_EQ(r.has_value(), c.radians.has_value()) << c.text;
-        if (p) EXPECT_DOUBLE_EQ(*p, *c.percent) << c.text;
-        if (r) EXPECT_DOUBLE_EQ(*r, *c.radians) << c.text;
+        if (p) { EXPECT_DOUBLE_EQ(*p, *c.percent) << c.text; }
+        if (r) { EXPECT_DOUBLE_EQ(*r, *c.radians) << c.text; }
     });
 }
 

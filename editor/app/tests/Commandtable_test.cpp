@@ -53,7 +53,7 @@ Item E(std::string path, std::string caption, std::string shortcut = "") {
 }  // namespace
 
 TEST(MenuTable, EveryItemWithCaptionShortcutHintAndHelpContext) {
-    TVexMainForm w({{}, {}, false});
+    TVexMainForm w({{}, {}, false, {}});
     std::vector<Item> shown;
     for (QAction* top : w.menuBar()->actions()) {
         shown.push_back({Plain(top->text()), top->text().toStdString(), "", top->property("helpContext").toInt(), "", ""});

@@ -67,7 +67,7 @@ struct Folder {
     }
 };
 
-MainFormOptions Quiet(const std::string& ini = {}, const std::string& registry = {}) { return {ini, registry, false}; }
+MainFormOptions Quiet(const std::string& ini = {}, const std::string& registry = {}) { return {ini, registry, false, {}}; }
 }  // namespace
 
 TEST(MainForm, OpensAFileOnceAndShowsTheGridInTheStatusLine) {

@@ -63,7 +63,7 @@ TEST(SingleInstanceForwarding, ASecondStartHandsItsFilesToTheFirstAndEnds) {
     Fixture f;
     const std::string chip = f.File("chip.cif");
     const QString socket = QString::fromStdString((f.dir / "vexlay3.socket").string());
-    TVexMainForm w({{}, {}, false});
+    TVexMainForm w({{}, {}, false, {}});
     w.CompleteStartup();
     SingleInstance first(socket);
     ASSERT_TRUE(first.Listen());
@@ -104,7 +104,7 @@ TEST(SingleInstanceForwarding, AStaleSocketFromACrashedRunIsTakenOver) {
 TEST(Startup, AFileArrivingDuringTheSplashOpensOnceStartUpIsComplete) {
     Fixture f;
     const std::string chip = f.File("chip.cif");
-    TVexMainForm w({{}, {}, true});
+    TVexMainForm w({{}, {}, true, {}});
     w.show();
     std::size_t windowsWhenArrived = 99;
     QTimer::singleShot(200, &w, [&] {
@@ -124,7 +124,7 @@ TEST(Startup, PlacementIsStoredAtExitAndRestoredAtStart) {
     Fixture f;
     const std::string registry = (f.dir / "registry.ini").string();
     {
-        TVexMainForm w({{}, registry, false});
+        TVexMainForm w({{}, registry, false, {}});
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         // First start: tool bar on top, mode bar left, layer bar right.
@@ -143,7 +143,7 @@ TEST(Startup, PlacementIsStoredAtExitAndRestoredAtStart) {
         ASSERT_TRUE(w.close());
     }
     {
-        TVexMainForm w({{}, registry, false});
+        TVexMainForm w({{}, registry, false, {}});
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         EXPECT_EQ(w.dockWidgetArea(w.Bar(1)), Qt::TopDockWidgetArea);
@@ -163,7 +163,7 @@ TEST(Startup, PlacementIsStoredAtExitAndRestoredAtStart) {
     r.WriteInteger(key + "\\LeftCoolBar", "b1", 7);
     r.WriteInteger(key + "\\LeftCoolBar", "b2", 3);
     ASSERT_TRUE(r.Save());
-    TVexMainForm w({{}, registry, false});
+    TVexMainForm w({{}, registry, false, {}});
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -175,7 +175,7 @@ TEST(Startup, PlacementIsStoredAtExitAndRestoredAtStart) {
 
 // The strip on the library panel's inner edge widens it when dragged outward.
 TEST(LibraryPanel, TheSizingStripChangesItsWidth) {
-    TVexMainForm w({{}, {}, false});
+    TVexMainForm w({{}, {}, false, {}});
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     // "Libraries" is enabled only while a library is open or the panel shows.
