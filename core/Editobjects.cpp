@@ -395,6 +395,66 @@ void ForEachSelected(SymbolDescription& s, bool keepSource, Op op) {
     UpdateSelection(s);
 }
 
+// Every selected record's new words are planned on the buffer as it stands, then all go in
+// with one pass: resizing each in turn (a rectangle becomes a box) moved the rest of the
+// buffer once per record. The undo entries are those of changing one after the other.
+void ApplyToSelection(SymbolDescription& s, bool keepSource, const Change& change) {
+    if (keepSource) DuplicateSelection(s);
+    std::vector<RecordIndex> targets;
+    std::vector<Words> words;
+    std::int64_t shift = 0;   // growth of the planned records so far
+    const auto commit = [&] {
+        std::vector<RestoredRecord> records;
+        records.reserve(targets.size());
+        for (std::size_t i = 0; i < targets.size(); ++i) records.push_back({targets[i], words[i]});
+        s.ReplaceRecords(records);
+        targets.clear();
+        words.clear();
+        shift = 0;
+    };
+    RecordIndex r = s.FirstSelected();
+    while (r != NoRecord) {
+        if (!targets.empty() && r <= targets.back()) {
+            // A selected member of a record just planned: changed again on its new words.
+            std::int64_t before = 0;
+            for (std::size_t i = 0; i < targets.size() && targets[i] < r; ++i)
+                before += std::int64_t(words[i].size()) - HeaderLength(s.Header(targets[i]));
+            commit();
+            r = s.NextSelected(Apply(s, RecordIndex(r + before), change, true));
+            continue;
+        }
+        std::vector<RecordIndex> group{r};
+        if (IsOwner(s.Header(r)) && HeaderLength(s.Header(r)) > 3) {
+            const auto m = MembersOf(s, r, s.RecordWords(r)[3]);
+            group.insert(group.end(), m.begin(), m.end());
+        }
+        std::vector<Planned> plan;
+        bool refused = false;
+        for (const RecordIndex t : group) {
+            const auto rec = s.Record(t);
+            Planned p{t, Words(rec.begin(), rec.end()), {}};
+            if (!change(s, p.words, &p.intermediate)) {
+                refused = true;
+                break;
+            }
+            plan.push_back(std::move(p));
+        }
+        if (!refused) {
+            for (Planned& p : plan) {
+                const RecordIndex at = RecordIndex(p.index + shift);
+                s.UndoList().PushChanged(at, s.Record(p.index));
+                if (!p.intermediate.empty()) s.UndoList().PushChanged(at, p.intermediate);
+                shift += std::int64_t(p.words.size()) - HeaderLength(s.Header(p.index));
+                targets.push_back(p.index);
+                words.push_back(std::move(p.words));
+            }
+        }
+        r = s.NextSelected(r);
+    }
+    commit();
+    UpdateSelection(s);
+}
+
 }  // namespace
 
 RecordIndex DeleteRecord(SymbolDescription& symbol, RecordIndex r) {
@@ -570,7 +630,9 @@ void MoveSelection(SymbolDescription& symbol, std::int32_t dx, std::int32_t dy, 
 }
 
 void RotateSelection(SymbolDescription& symbol, double cx, double cy, double angle, bool keepSource) {
-    ForEachSelected(symbol, keepSource, [&](RecordIndex r) { return RotateRecord(symbol, r, cx, cy, angle); });
+    ApplyToSelection(symbol, keepSource, [=](const SymbolDescription& s, Words& w, Words*) {
+        return RotateWords(s, w, cx, cy, angle);
+    });
 }
 
 void ScaleSelection(SymbolDescription& symbol, double cx, double cy, double sx, double sy, bool keepSource) {

@@ -749,6 +749,43 @@ bool SymbolDescription::UndoDeleteRun(std::span<const RestoredRecord> records) {
     return true;
 }
 
+bool SymbolDescription::ReplaceRecords(std::span<const RestoredRecord> records) {
+    std::int64_t newUsed = wordsInUse_;
+    RecordIndex end = 0;
+    for (const RestoredRecord& rec : records) {
+        if (rec.copy.empty() || HeaderLength(rec.copy[0]) != int(rec.copy.size())) return false;
+        if (rec.index < end || !IsValidRecord(rec.index)) return false;
+        const int c = HeaderLength(buffer_[std::size_t(rec.index)]);
+        if (c < 1 || rec.index + c > wordsInUse_) return false;
+        end = rec.index + c;
+        newUsed += std::int64_t(rec.copy.size()) - c;
+    }
+    if (records.empty()) return true;
+    if (newUsed + 1 > std::numeric_limits<std::int32_t>::max()) return false;
+    std::vector<std::int32_t> out;
+    try {
+        out.reserve(std::size_t(newUsed) + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    const auto from = [&](std::int64_t a, std::int64_t b) {
+        out.insert(out.end(), buffer_.begin() + std::ptrdiff_t(a), buffer_.begin() + std::ptrdiff_t(b));
+    };
+    RecordIndex kept = 0;
+    for (const RestoredRecord& rec : records) {
+        from(kept, rec.index);
+        out.insert(out.end(), rec.copy.begin(), rec.copy.end());
+        kept = rec.index + HeaderLength(buffer_[std::size_t(rec.index)]);
+    }
+    from(kept, wordsInUse_);
+    out.push_back(0);
+    buffer_.swap(out);
+    wordsInUse_ = std::int32_t(newUsed);
+    return true;
+}
+
 void SymbolDescription::UndoDelete(RecordIndex r, std::span<const std::int32_t> copy) {
     if (copy.empty() || r < 0 || r > wordsInUse_) return;
     const int len = int(copy.size());

@@ -238,6 +238,10 @@ public:
     // (oldest first): every copy back in one pass, as UndoDelete of each, newest first,
     // would put them. False, changing nothing, when one does not fit the buffer.
     bool UndoDeleteRun(std::span<const RestoredRecord> records);
+    // Puts each copy in place of the record at its index (ascending, records apart) in one
+    // pass over the buffer, as a resize and copy of each would. False, changing nothing,
+    // when one does not designate a whole record or memory runs out.
+    bool ReplaceRecords(std::span<const RestoredRecord> records);
 
     // ---- selection summary ----
     SelectionState selection;

@@ -113,6 +113,42 @@ int TUndoList::UndoDeletedRun() {
     return n;
 }
 
+// The changes at the end of the list whose records lie apart in ascending order from the
+// oldest to the newest (one edit of many records pushes such a run): undoing them newest
+// first never moves an older one, so all go back in one pass over the buffer.
+int TUndoList::UndoChangedRun() {
+    std::int32_t at = wordsInUse_;
+    std::int32_t newer = owner_.WordsInUse();
+    int n = 0;
+    while (n < recordCount_ && at >= 4) {
+        const std::int32_t L = words_[std::size_t(at - 1)];
+        if (L < 4 || L > at) break;
+        const std::int32_t* w = words_.data() + (at - L);
+        if (w[0] != UNDO_CHANGED || HeaderLength(w[2]) != L - 3 || !owner_.IsValidRecord(w[1])) break;
+        const int len = HeaderLength(owner_.Header(w[1]));
+        if (len < 1 || std::int64_t(w[1]) + len > newer) break;
+        newer = w[1];
+        at -= L;
+        ++n;
+    }
+    if (n < 2) return 0;
+    std::vector<RestoredRecord> run;
+    run.reserve(std::size_t(n));
+    for (std::int32_t p = at; p < wordsInUse_;) {
+        const std::int32_t* w = words_.data() + p;
+        const int len = HeaderLength(w[2]);
+        run.push_back({w[1], std::span<const std::int32_t>(w + 2, std::size_t(len))});
+        p += len + 3;
+    }
+    if (!owner_.ReplaceRecords(run)) return 0;
+    wordsInUse_ = at;
+    words_[std::size_t(wordsInUse_)] = 0;
+    words_.resize(std::size_t(wordsInUse_) + 1);
+    recordCount_ -= n;
+    if (recordCount_ == 0) hasEntries_ = false;
+    return n;
+}
+
 // The calls that undoing back to the last step mark would put back (deleted or changed
 // records that were calls). Other symbols may have gained calls of this one since.
 std::vector<std::int32_t> TUndoList::CallsOfLastStep() const {
@@ -140,6 +176,7 @@ void TUndoList::UndoStep() {
     owner_.DeselectAll();
     for (;;) {
         if (UndoDeletedRun() > 0) continue;
+        if (UndoChangedRun() > 0) continue;
         const std::int32_t code = UndoOne();
         if (code == UNDO_STEP || code == 0) break;
     }

@@ -61,6 +61,7 @@ public:
 
 private:
     int UndoDeletedRun();
+    int UndoChangedRun();
     std::vector<std::int32_t> CallsOfLastStep() const;
 
     SymbolDescription& owner_;

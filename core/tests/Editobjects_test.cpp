@@ -417,3 +417,94 @@ INSTANTIATE_TEST_SUITE_P(Operations, UndoRestores, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Rectangles (which become boxes), a box, a polygon, a call, a text and a group of a
+// rectangle and a box, with unselected records between; the main symbol's words after.
+class RotateMixed : public EditTest {
+protected:
+    void Build() {
+        SymbolDescription& s = Main();
+        layout.NewSymbol(1, "A")->AddRectangle(0, 0, 100, 50, 1);
+        s.UndoList().SetRecording(true);
+        SetSelected(s, s.AddRectangle(0, 0, 30, 10, 1));
+        s.AddRectangle(5, 5, 6, 6, 2);
+        SetSelected(s, s.AddBox(40, 40, 20, 8, 15, 1));
+        const std::int32_t pts[] = {0, 0, 50, 0, 50, 20, 10, 30};
+        SetSelected(s, s.AddPolygon(pts, 4, 3));
+        SetSelected(s, s.AddCall(1, 200, 100));
+        SetSelected(s, AddText(s, -100, 50, 2));
+        s.AddRectangle(7, 7, 9, 9, 2);
+        const RecordIndex g = s.AddGroupRecord(0, 0, 2, 2);
+        SetMember(s, s.AddRectangle(10, 10, 40, 20, 4));
+        SetMember(s, s.AddBox(0, 0, 10, 4, 30, 4));
+        SetSelected(s, g);
+        SetSelected(s, s.AddRectangle(-20, -20, -5, -1, 5));
+        UpdateSelection(s);
+        s.UndoList().Clear();
+    }
+};
+
+// The words one rotation gave when each record was resized in turn, and its undo list.
+TEST_F(RotateMixed, RotatingGivesTheWordsAndUndoOfOneRecordAfterTheOther) {
+    Build();
+    SymbolDescription& s = Main();
+    const auto before = WordsOf(s);
+    s.UndoList().PushStepMark();
+    RotateSelection(s, 10, 20, 33, false);
+    const std::vector<std::int32_t> words{
+        -2113863674, 22, 10, 30, 10, 33000, 16908293, 5, 5, 6, 6, -2113863674, 24, 53, 20, 8, 48000,
+        -2096955379, 5, -2, 54, 42, 13, -2, 54, 25, 44, 42, 5, 28, -1962934254, 99, 191, 210, 287, 1,
+        -1464979492, 1072354915, -680495331, 1071738286, -680495331, -1075745362, -1464979492,
+        1072354915, -1480833896, 1079996846, -392435876, 1080545894, -2013200350, -99, -15, 2, 1000,
+        -1464979492, 1072354915, -680495331, 1071738286, -680495331, -1075745362, -1464979492,
+        1072354915, -1619784436, -1067932174, 752785708, -1070759913, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 3, 6513249, 587268109, -104, -15, -90, -1, -99, -15, -90, -9, -96, -1, -104, -6,
+        587268109, -87, -4, -73, 10, -82, -4, -73, 2, -79, 10, -87, 5, 16908293, 7, 7, 9, 9,
+        -1979711483, 13, -2, 2, 2, 570687494, 25, 24, 30, 10, 33000, 570687494, 13, -2, 10, 4, 63000,
+        -2113601530, 8, -19, 15, 19, 33000};
+    const std::vector<std::int32_t> undo{
+        900, 0, 3, 300, 0, -2130640891, 0, 0, 30, 10, 8, 300, 11, -2113863674, 40, 40, 20, 8, 15000, 9,
+        300, 17, -2096955379, 0, 0, 50, 30, 0, 0, 50, 0, 50, 20, 10, 30, 16, 300, 30, -1962934254, 200,
+        100, 300, 150, 1, 0, 1072693248, 0, 0, 0, 0, 0, 1072693248, 0, 1080623104, 0, 1079574528, 21,
+        300, 48, -2013200350, -100, 50, 2, 1000, 0, 1072693248, 0, 0, 0, 0, 0, 1072693248, 0,
+        -1067909120, 0, 1078525952, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 6513249, 37, 300,
+        82, 587268109, -100, 50, -90, 60, -100, 50, -90, 50, -90, 60, -100, 60, 16, 300, 95, 587268109,
+        -80, 50, -70, 60, -80, 50, -70, 50, -70, 60, -80, 60, 16, 300, 113, -1979711483, 0, 0, 2, 2, 8,
+        300, 118, 553910277, 10, 10, 40, 20, 8, 300, 124, 570687494, 0, 0, 10, 4, 30000, 9, 300, 130,
+        -2130378747, -20, -20, -5, -1, 8};
+    EXPECT_EQ(WordsOf(s), words);
+    const auto u = s.UndoList().Words();
+    EXPECT_EQ(std::vector<std::int32_t>(u.begin(), u.end()), undo);
+    EXPECT_EQ(s.selection.selectedCount, 7);
+    s.UndoList().UndoStep();
+    EXPECT_EQ(WordsOf(s), before);
+    EXPECT_EQ(s.selection.selectedCount, 7);
+}
+
+}  // namespace
+
+// Rotating turned each selected rectangle into a box by moving the rest of the buffer, and
+// its undo moved it back once per record: four times the records took sixteen times as long.
+TEST_F(Edit, RotatingAndUndoingALargeSelectionTakeOnePassEach) {
+    const auto seconds = [&](int n) {
+        SymbolDescription& s = Main();
+        s.ClearContents();
+        s.UndoList().SetRecording(true);
+        for (int i = 0; i < n; ++i) SetSelected(s, s.AddRectangle(i, 0, i + 1, 2, 1));
+        UpdateSelection(s);
+        const auto before = WordsOf(s);
+        s.UndoList().Clear();
+        s.UndoList().PushStepMark();
+        const auto t0 = std::chrono::steady_clock::now();
+        RotateSelection(s, 0, 0, 30, false);
+        s.UndoList().UndoStep();
+        const auto t1 = std::chrono::steady_clock::now();
+        EXPECT_EQ(WordsOf(s), before);
+        return std::chrono::duration<double>(t1 - t0).count();
+    };
+    const double small = std::min(seconds(25000), seconds(25000));
+    const double large = seconds(100000);
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
+}
