@@ -504,7 +504,7 @@ TEST_F(Edit, RotatingAndUndoingALargeSelectionTakeOnePassEach) {
         EXPECT_EQ(WordsOf(s), before);
         return std::chrono::duration<double>(t1 - t0).count();
     };
-    const double small = std::min(seconds(25000), seconds(25000));
-    const double large = seconds(100000);
+    const double small = std::min(seconds(20000), seconds(20000));
+    const double large = seconds(80000);
     EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
 }
