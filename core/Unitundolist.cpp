@@ -96,21 +96,7 @@ int TUndoList::UndoDeletedRun() {
         ++n;
     }
     if (n < 2) return 0;
-    std::vector<RestoredRecord> run;
-    run.reserve(std::size_t(n));
-    for (std::int32_t p = at; p < wordsInUse_;) {
-        const std::int32_t* w = words_.data() + p;
-        const int len = HeaderLength(w[2]);
-        run.push_back({w[1], std::span<const std::int32_t>(w + 2, std::size_t(len))});
-        p += len + 3;
-    }
-    if (!owner_.UndoDeleteRun(run)) return 0;
-    wordsInUse_ = at;
-    words_[std::size_t(wordsInUse_)] = 0;
-    words_.resize(std::size_t(wordsInUse_) + 1);
-    recordCount_ -= n;
-    if (recordCount_ == 0) hasEntries_ = false;
-    return n;
+    return owner_.UndoDeleteRun(EntriesFrom(at, n)) ? DropEntriesFrom(at, n) : 0;
 }
 
 // The changes at the end of the list whose records lie apart in ascending order from the
@@ -132,6 +118,11 @@ int TUndoList::UndoChangedRun() {
         ++n;
     }
     if (n < 2) return 0;
+    return owner_.ReplaceRecords(EntriesFrom(at, n)) ? DropEntriesFrom(at, n) : 0;
+}
+
+// The n entries from word at to the end, oldest first, as the records they keep.
+std::vector<RestoredRecord> TUndoList::EntriesFrom(std::int32_t at, int n) const {
     std::vector<RestoredRecord> run;
     run.reserve(std::size_t(n));
     for (std::int32_t p = at; p < wordsInUse_;) {
@@ -140,7 +131,10 @@ int TUndoList::UndoChangedRun() {
         run.push_back({w[1], std::span<const std::int32_t>(w + 2, std::size_t(len))});
         p += len + 3;
     }
-    if (!owner_.ReplaceRecords(run)) return 0;
+    return run;
+}
+
+int TUndoList::DropEntriesFrom(std::int32_t at, int n) {
     wordsInUse_ = at;
     words_[std::size_t(wordsInUse_)] = 0;
     words_.resize(std::size_t(wordsInUse_) + 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 class SymbolDescription;
+struct RestoredRecord;
 
 enum UndoCode : std::int32_t {
     UNDO_INSERTED = 100,   // a record was appended at the index
@@ -62,6 +63,9 @@ public:
 private:
     int UndoDeletedRun();
     int UndoChangedRun();
+    std::vector<RestoredRecord> EntriesFrom(std::int32_t at, int n) const;
+    // Removes the n entries from word at on; returns n.
+    int DropEntriesFrom(std::int32_t at, int n);
     std::vector<std::int32_t> CallsOfLastStep() const;
 
     SymbolDescription& owner_;
