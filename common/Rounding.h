@@ -1,5 +1,6 @@
 #pragma once
 // Computed coordinates become integers by rounding halves away from zero.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,6 +15,14 @@ inline std::int64_t RoundHalfAwaySaturated(double v) {
     if (r <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(r);
 }
+
+inline std::int32_t SaturateToInt32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// Nearest integer, halves away from zero, clamped to the int32 range (NaN gives 0).
+inline std::int32_t RoundHalfAwaySaturated32(double v) { return SaturateToInt32(RoundHalfAwaySaturated(v)); }
 
 // Nearest integer, halves away from zero; false when it does not fit int32. Readers call
 // it for every coordinate: the cut toward zero and the exact remainder stand in for round().

@@ -7,6 +7,7 @@
 #include "Unitmiscfunctions.h"
 #include "Unitselection.h"
 #include "Unitsettings.h"
+#include "Wide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,9 +97,9 @@ std::vector<std::int32_t> CutAtLine(const std::vector<std::int32_t>& points, boo
         const std::int64_t pa = points[2 * i + std::size_t(a)], pb = points[2 * i + std::size_t(1 - a)];
         const std::int64_t qa = points[2 * j + std::size_t(a)], qb = points[2 * j + std::size_t(1 - a)];
         // pb + (at - pa) * (qb - pb) / (qa - pa), rounded half away from zero
-        const __int128 num = __int128(at - pa) * (qb - pb), den = qa - pa;
-        __int128 q = num / den;
-        const __int128 rest = num % den;
+        const Wide num = Wide(at - pa) * (qb - pb), den = qa - pa;
+        Wide q = num / den;
+        const Wide rest = num % den;
         if (2 * (rest < 0 ? -rest : rest) >= den) q += rest < 0 ? -1 : 1;
         return std::int32_t(pb + std::int64_t(q));
     };
@@ -311,9 +312,7 @@ private:
         const SymbolDescription* called = s.Owner().SymbolById(w[CallIdWord]);
         if (!called || FeedGuard::Feeding(called) || !open_.insert(called).second) return;
         const TransformMatrix k = ReadMatrix(w + CallMatrixWord);
-        const TransformMatrix c{k.a * m.a + k.b * m.c, k.a * m.b + k.b * m.d, k.c * m.a + k.d * m.c,
-                                k.c * m.b + k.d * m.d, k.tx * m.a + k.ty * m.c + m.tx, k.tx * m.b + k.ty * m.d + m.ty};
-        stack_.push_back({called, called->FirstRecord(), 0, false, false, c});
+        stack_.push_back({called, called->FirstRecord(), 0, false, false, Compose(k, m)});
     }
 
     void Run() {

@@ -1,6 +1,7 @@
 // Extents of single records; a symbol's extent is their union (Unitsymbol.cpp).
 #include "Unitmainform.h"
 #include "Unitlayout.h"
+#include "Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,18 +10,7 @@
 
 namespace {
 
-std::int32_t Round32(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(r);
-}
-
-std::int32_t Add32(std::int64_t a, std::int64_t b) {
-    return std::int32_t(std::clamp<std::int64_t>(a + b, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
+std::int32_t Add32(std::int64_t a, std::int64_t b) { return SaturateToInt32(a + b); }
 
 class ExtentBuilder {
 public:
@@ -31,7 +21,7 @@ public:
         e_.x1 = std::max(e_.x1, x);
         e_.y1 = std::max(e_.y1, y);
     }
-    void Add(double x, double y) { Add(Round32(x), Round32(y)); }
+    void Add(double x, double y) { Add(RoundHalfAwaySaturated32(x), RoundHalfAwaySaturated32(y)); }
     void Add(const Extent& e) {
         Add(e.x0, e.y0);
         Add(e.x1, e.y1);
@@ -117,7 +107,7 @@ bool SymbolDescription::RecordExtent(RecordIndex r, Extent& e) const {
         const double alpha = w[5] * 0.001 * std::numbers::pi / 180.0;
         const double hx = std::fabs(w[3] * std::cos(alpha)) / 2 + std::fabs(w[4] * std::sin(alpha)) / 2;
         const double hy = std::fabs(w[3] * std::sin(alpha)) / 2 + std::fabs(w[4] * std::cos(alpha)) / 2;
-        e = {Round32(w[1] - hx), Round32(w[2] - hy), Round32(w[1] + hx), Round32(w[2] + hy)};
+        e = {RoundHalfAwaySaturated32(w[1] - hx), RoundHalfAwaySaturated32(w[2] - hy), RoundHalfAwaySaturated32(w[1] + hx), RoundHalfAwaySaturated32(w[2] + hy)};
         return true;
     }
     case DPPOLY:

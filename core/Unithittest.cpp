@@ -1,6 +1,7 @@
 #include "Unithittest.h"
 
 #include "Unitlayout.h"
+#include "Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,8 +52,6 @@ bool PointsTouch(const Query& q, const std::int32_t* w, int first, bool inside) 
     return false;
 }
 
-double Rounded(double v) { return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5); }
-
 // Distances from the centre to the nearest and the farthest corner of the query, rounded.
 void CornerDistances(const Query& q, double cx, double cy, double& dmin, double& dmax) {
     const double xs[2] = {q.x0, q.x1}, ys[2] = {q.y0, q.y1};
@@ -64,8 +63,8 @@ void CornerDistances(const Query& q, double cx, double cy, double& dmin, double&
             dmin = std::min(dmin, d);
             dmax = std::max(dmax, d);
         }
-    dmin = Rounded(dmin);
-    dmax = Rounded(dmax);
+    dmin = RoundHalfAway(dmin);
+    dmax = RoundHalfAway(dmax);
 }
 
 bool CallBox(const SymbolDescription& symbol, const std::int32_t* w, Extent& box) {
@@ -138,8 +137,8 @@ bool KindTest(SymbolDescription& symbol, RecordIndex r, const Query& q, bool ins
         const double h = WidthOf(w[7]) / 2.0;
         const auto endTest = [&](double px, double py) {
             const double rr = std::hypot(px - cx, py - cy), a = std::atan2(py - cy, px - cx);
-            const double c[4] = {Rounded(cx + (rr - h) * std::cos(a)), Rounded(cy + (rr - h) * std::sin(a)),
-                                 Rounded(cx + (rr + h) * std::cos(a)), Rounded(cy + (rr + h) * std::sin(a))};
+            const double c[4] = {RoundHalfAway(cx + (rr - h) * std::cos(a)), RoundHalfAway(cy + (rr - h) * std::sin(a)),
+                                 RoundHalfAway(cx + (rr + h) * std::cos(a)), RoundHalfAway(cy + (rr + h) * std::sin(a))};
             return CornerTest(q, c, 2);
         };
         if ((sx != cx || sy != cy) && endTest(sx, sy)) return true;
@@ -210,11 +209,6 @@ bool PassesFilter(std::int32_t header, int filter) {
     return (filter & FilterSingleLayer) == 0 || HeaderLayer(header) == (filter & 0xFF);
 }
 
-std::int32_t Clamp32(std::int64_t v) {
-    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 bool IsLayerSelectable(const SymbolDescription& symbol, int layer) {
@@ -257,8 +251,8 @@ RecordIndex FindInRect(SymbolDescription& symbol, std::int32_t x0, std::int32_t 
 RecordIndex FindAtPoint(SymbolDescription& symbol, std::int32_t x, std::int32_t y, int filter) {
     const std::int64_t t = ClickTolerance(symbol);
     for (const std::int64_t d : {t, 2 * t, 4 * t}) {
-        const RecordIndex r = FindInRect(symbol, Clamp32(x - d), Clamp32(y - d), Clamp32(x + d),
-                                         Clamp32(y + d), filter, false);
+        const RecordIndex r = FindInRect(symbol, SaturateToInt32(x - d), SaturateToInt32(y - d), SaturateToInt32(x + d),
+                                         SaturateToInt32(y + d), filter, false);
         if (r != NoRecord) return r;
     }
     return NoRecord;

@@ -5,6 +5,7 @@
 #include "LayoutDialogs.h"
 #include "MessageBox.h"
 #include "Unitmainform.h"
+#include "Rounding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,14 +14,6 @@
 #include <unordered_set>
 
 namespace {
-
-std::int32_t RoundDevice(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(r);
-}
 
 constexpr const char* UnknownFormatMessage = "Unknown file format";
 
@@ -54,8 +47,8 @@ void Layout::Clear() {
 void Layout::WorldToDevice(std::int32_t& x, std::int32_t& y) const {
     const double dx = (double(x) - viewX0) * scaleX;
     const double dy = (double(viewY1) - y) * scaleY;
-    x = RoundDevice(dx);
-    y = RoundDevice(dy);
+    x = RoundHalfAwaySaturated32(dx);
+    y = RoundHalfAwaySaturated32(dy);
 }
 
 void Layout::WorldToDeviceArray(std::int32_t* points, int n) const {

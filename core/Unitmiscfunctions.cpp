@@ -1,6 +1,7 @@
 #include "Unitmiscfunctions.h"
 
 #include "Unitobjects.h"
+#include "Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,13 +45,7 @@ void EdgeOffset(double ex, double ey, double d, double& ox, double& oy) {
 
 }  // namespace
 
-std::int32_t RoundCoord(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
-    if (r >= 2147483647.0) return 2147483647;
-    if (r <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<std::int32_t>(r);
-}
+std::int32_t RoundCoord(double v) { return RoundHalfAwaySaturated32(v); }
 
 int ReplaceChar(std::string& text, char from, char to) {
     std::replace(text.begin(), text.end(), from, to);

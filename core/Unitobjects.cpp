@@ -1,20 +1,9 @@
 #include "Unitobjects.h"
+#include "Rounding.h"
 
 #include <bit>
 #include <cmath>
 #include <string>
-
-namespace {
-
-std::int32_t RoundToInt32(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    if (r >= 2147483647.0) return 2147483647;
-    if (r <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<std::int32_t>(r);
-}
-
-}  // namespace
 
 TransformMatrix ReadMatrix(const std::int32_t* words) {
     double v[6];
@@ -38,8 +27,8 @@ void WriteMatrix(std::int32_t* words, const TransformMatrix& m) {
 void TransformPoints(std::int32_t* points, int n, const TransformMatrix& m) {
     for (int i = 0; i < n; ++i) {
         const double x = points[2 * i], y = points[2 * i + 1];
-        points[2 * i] = RoundToInt32(m.a * x + m.c * y + m.tx);
-        points[2 * i + 1] = RoundToInt32(m.b * x + m.d * y + m.ty);
+        points[2 * i] = RoundHalfAwaySaturated32(m.a * x + m.c * y + m.tx);
+        points[2 * i + 1] = RoundHalfAwaySaturated32(m.b * x + m.d * y + m.ty);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "TransformMatrix.h"
+
 enum ObjectKind : int {
     DPRECT = 1,      // 5 words: x0, y0, x1, y1
     DPBOX = 2,       // 6 words: cx, cy, length, width, angle (0.001 degree)
@@ -66,17 +68,7 @@ inline std::int32_t MakeWidthWord(std::int32_t width, int endStyle) {
     return std::int32_t((std::uint32_t(width) & 0x0FFFFFFFu) | (std::uint32_t(endStyle) << 28));
 }
 
-// Calls and texts: x' = a·x + c·y + tx, y' = b·x + d·y + ty. Stored as six doubles, each in two
-// words, low word first.
-struct TransformMatrix {
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-    static TransformMatrix Identity() { return {}; }
-    static TransformMatrix Translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
-    bool IsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
-    bool operator==(const TransformMatrix&) const = default;
-};
-
+// Calls and texts store their matrix as six doubles, each in two words, low word first:
 // 12 words from `words` on.
 TransformMatrix ReadMatrix(const std::int32_t* words);
 void WriteMatrix(std::int32_t* words, const TransformMatrix& m);

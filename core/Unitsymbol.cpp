@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "Unitlayout.h"
+#include "Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,18 +11,6 @@
 #include <new>
 #include <numbers>
 #include <unordered_set>
-
-namespace {
-
-std::int32_t RoundSaturated(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(r);
-}
-
-}  // namespace
 
 Extent PointsExtent(const std::int32_t* points, int n) {
     Extent e{points[0], points[1], points[0], points[1]};
@@ -208,13 +197,13 @@ RecordIndex SymbolDescription::AddBox(std::int32_t cx, std::int32_t cy, std::int
     w[2] = cy;
     w[3] = length;
     w[4] = width;
-    w[5] = RoundSaturated(angleDegrees * 1000.0);
+    w[5] = RoundHalfAwaySaturated32(angleDegrees * 1000.0);
     // The growth takes the angle as given, not the rounded millidegrees.
     const double alpha = angleDegrees * std::numbers::pi / 180.0;
     const double hx = std::fabs(length * std::cos(alpha)) / 2 + std::fabs(width * std::sin(alpha)) / 2;
     const double hy = std::fabs(length * std::sin(alpha)) / 2 + std::fabs(width * std::cos(alpha)) / 2;
-    GrowExtent(RoundSaturated(cx - hx), RoundSaturated(cy - hy), RoundSaturated(cx + hx),
-               RoundSaturated(cy + hy));
+    GrowExtent(RoundHalfAwaySaturated32(cx - hx), RoundHalfAwaySaturated32(cy - hy), RoundHalfAwaySaturated32(cx + hx),
+               RoundHalfAwaySaturated32(cy + hy));
     undo_.PushInserted(r);
     return r;
 }
@@ -284,7 +273,7 @@ RecordIndex SymbolDescription::AddArcWire(std::int32_t cx, std::int32_t cy, std:
                                           std::int32_t widthWord, int layer) {
     if (sx == ex && sy == ey) {
         const double dx = double(ex) - cx, dy = double(ey) - cy;
-        return AddRing(cx, cy, RoundSaturated(std::sqrt(dx * dx + dy * dy)), WidthOf(widthWord),
+        return AddRing(cx, cy, RoundHalfAwaySaturated32(std::sqrt(dx * dx + dy * dy)), WidthOf(widthWord),
                        layer);
     }
     const RecordIndex r = AllocRecord(8);

@@ -18,13 +18,8 @@ namespace {
 constexpr const char* Section = "Settings";
 constexpr std::size_t FaceNameOffset = 28;   // the 32 face-name bytes end the 60
 
-std::int32_t SaturatedInt32(long long v) {
-    return std::int32_t(std::clamp<long long>(v, std::numeric_limits<std::int32_t>::min(),
-                                              std::numeric_limits<std::int32_t>::max()));
-}
-
 int ReadInt(const IniFile& ini, const char* key, int fallback) {
-    return SaturatedInt32(ini.ReadInteger(Section, key, fallback));
+    return SaturateToInt32(ini.ReadInteger(Section, key, fallback));
 }
 
 bool ReadBool(const IniFile& ini, const char* key, bool fallback) {
@@ -50,7 +45,7 @@ void LoadTextFont(const IniFile& ini, FontBytes& font) {
     WriteFontBytes(words, font);
     for (int i = 0; i < 15; ++i) {
         const std::string v = ini.ReadString(Section, FontKey(i), "");
-        if (!v.empty()) words[i] = SaturatedInt32(ParseLeadingInteger(v));
+        if (!v.empty()) words[i] = SaturateToInt32(ParseLeadingInteger(v));
     }
     font = ReadFontBytes(words);
     // A face that fills all 32 bytes has no end: the last byte becomes its end.
@@ -121,9 +116,9 @@ void LoadEditorSettings(const IniFile& ini, EditorSettings& s) {
     s.WireStyle = ReadInt(ini, "WireStyle", d.WireStyle);
     s.WireWidth = d.WireWidth;
     const std::string wire = ini.ReadString(Section, "WireThickness", "100");
-    if (!wire.empty()) s.WireWidth = SaturatedInt32(std::clamp<long long>(ParseLeadingInteger(wire), -2147483, 2147483) * 1000);
-    s.TextHeight = SaturatedInt32(ParseLeadingInteger(ini.ReadString(Section, "TextHeight", "2000000")));
-    s.TextAngle = SaturatedInt32(ParseLeadingInteger(ini.ReadString(Section, "TextAngle", "0")));
+    if (!wire.empty()) s.WireWidth = SaturateToInt32(std::clamp<long long>(ParseLeadingInteger(wire), -2147483, 2147483) * 1000);
+    s.TextHeight = SaturateToInt32(ParseLeadingInteger(ini.ReadString(Section, "TextHeight", "2000000")));
+    s.TextAngle = SaturateToInt32(ParseLeadingInteger(ini.ReadString(Section, "TextAngle", "0")));
     s.TextFont = EditorSettings::DefaultTextFont();
     LoadTextFont(ini, s.TextFont);
     ClampEditorSettings(s);

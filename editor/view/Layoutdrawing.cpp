@@ -13,28 +13,14 @@
 
 namespace {
 
-std::int64_t Round64(double v) { return RoundHalfAwaySaturated(v); }
-
-int SaturateInt(std::int64_t v) {
-    return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                        std::numeric_limits<int>::max()));
-}
-
 // x' = a x + c y + tx, y' = b x + d y + ty, halves away from zero, in 64 bits.
 void Transform(std::int64_t* p, int n, const TransformMatrix& m) {
     if (m.IsIdentity()) return;
     for (int i = 0; i < n; ++i) {
         const double x = double(p[2 * i]), y = double(p[2 * i + 1]);
-        p[2 * i] = Round64(m.a * x + m.c * y + m.tx);
-        p[2 * i + 1] = Round64(m.b * x + m.d * y + m.ty);
+        p[2 * i] = RoundHalfAwaySaturated(m.a * x + m.c * y + m.tx);
+        p[2 * i + 1] = RoundHalfAwaySaturated(m.b * x + m.d * y + m.ty);
     }
-}
-
-// The call's matrix first, then the given one.
-TransformMatrix Compose(const TransformMatrix& c, const TransformMatrix& p) {
-    return {c.a * p.a + c.b * p.c,        c.a * p.b + c.b * p.d,
-            c.c * p.a + c.d * p.c,        c.c * p.b + c.d * p.d,
-            c.tx * p.a + c.ty * p.c + p.tx, c.tx * p.b + c.ty * p.d + p.ty};
 }
 
 struct Box64 {
@@ -210,7 +196,7 @@ bool LayoutPainter::Outside(std::int64_t x0, std::int64_t y0, std::int64_t x1,
 gdi::Point LayoutPainter::Pixel(std::int64_t x, std::int64_t y) const {
     const double px = (double(x) - layout_.viewX0) * layout_.scaleX;
     const double py = (double(layout_.viewY1) - double(y)) * layout_.scaleY;
-    return {SaturateInt(Round64(px)), SaturateInt(Round64(py))};
+    return {SaturateToInt32(RoundHalfAwaySaturated(px)), SaturateToInt32(RoundHalfAwaySaturated(py))};
 }
 
 bool LayoutPainter::Dot(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
@@ -300,8 +286,8 @@ bool LayoutPainter::DrawWireSegment(std::int64_t ax, std::int64_t ay, std::int64
     const double dx = double(bx - ax), dy = double(by - ay);
     const double len = Length(dx, dy);
     if (len == 0) return false;
-    ox = Round64(double(u) * dy / len);
-    oy = Round64(double(u) * -dx / len);
+    ox = RoundHalfAwaySaturated(double(u) * dy / len);
+    oy = RoundHalfAwaySaturated(double(u) * -dx / len);
     const std::int64_t q[10] = {ax - ox, ay - oy, ax + ox, ay + oy, bx + ox, by + oy,
                                 bx - ox, by - oy, ax - ox, ay - oy};
     DrawClippedPolygon(q, 5);
@@ -314,8 +300,8 @@ void Extend(std::int64_t& x, std::int64_t& y, std::int64_t x0, std::int64_t y0, 
     const double dx = double(x - x0), dy = double(y - y0);
     const double len = Length(dx, dy);
     if (len == 0) return;
-    x = Round64(double(x) + double(d) * dx / len);
-    y = Round64(double(y) + double(d) * dy / len);
+    x = RoundHalfAwaySaturated(double(x) + double(d) * dx / len);
+    y = RoundHalfAwaySaturated(double(y) + double(d) * dy / len);
 }
 }  // namespace
 
@@ -329,8 +315,8 @@ bool LayoutPainter::DrawWire(const std::int32_t* rec, const TransformMatrix& m) 
     const int style = WireEndOf(widthWord);
     std::int64_t w[6] = {0, 0, width, 0, 0, width};
     Transform(w, 3, m);
-    const std::int64_t l1 = Round64(Length(double(w[2] - w[0]), double(w[3] - w[1])));
-    const std::int64_t l2 = Round64(Length(double(w[4] - w[0]), double(w[5] - w[1])));
+    const std::int64_t l1 = RoundHalfAwaySaturated(Length(double(w[2] - w[0]), double(w[3] - w[1])));
+    const std::int64_t l2 = RoundHalfAwaySaturated(Length(double(w[4] - w[0]), double(w[5] - w[1])));
     if (l1 != l2) return false;   // a call that scales x and y differently hides its wires
     const std::int64_t u = l1 / 2;
     std::vector<std::int64_t> p(std::size_t(2 * n));
@@ -374,15 +360,15 @@ bool LayoutPainter::DrawCircle(const std::int32_t* rec, const TransformMatrix& m
     Transform(c, 3, m);
     const double l1 = Length(double(c[2] - c[0]), double(c[3] - c[1]));
     const double l2 = Length(double(c[4] - c[0]), double(c[5] - c[1]));
-    return DrawDisk(c[0], c[1], Round64((l1 + l2) / 2));
+    return DrawDisk(c[0], c[1], RoundHalfAwaySaturated((l1 + l2) / 2));
 }
 
 bool LayoutPainter::DrawRing(const std::int32_t* rec, const TransformMatrix& m) {
     std::int64_t c[6] = {rec[1], rec[2], std::int64_t(rec[1]) + rec[3], rec[2],
                          std::int64_t(rec[1]) + rec[4], rec[2]};
     Transform(c, 3, m);
-    const std::int64_t R = Round64(Length(double(c[2] - c[0]), double(c[3] - c[1])));
-    const std::int64_t w = Round64(Length(double(c[4] - c[0]), double(c[5] - c[1])));
+    const std::int64_t R = RoundHalfAwaySaturated(Length(double(c[2] - c[0]), double(c[3] - c[1])));
+    const std::int64_t w = RoundHalfAwaySaturated(Length(double(c[4] - c[0]), double(c[5] - c[1])));
     if (R < w / 2) return DrawDisk(c[0], c[1], R + w / 2);
     const std::int64_t reach = R + w / 2 + 1;
     if (Outside(c[0] - reach, c[1] - reach, c[0] + reach, c[1] + reach)) return false;
@@ -397,10 +383,10 @@ bool LayoutPainter::DrawRing(const std::int32_t* rec, const TransformMatrix& m) 
         const double tx = -uy, ty = ux;                          // tangential
         const double mx = double(c[0]) + double(R) * ux, my = double(c[1]) + double(R) * uy;
         std::int64_t q[10] = {
-            Round64(mx - a * ux - T * tx), Round64(my - a * uy - T * ty),
-            Round64(mx + a * ux - T * tx), Round64(my + a * uy - T * ty),
-            Round64(mx + a * ux + T * tx), Round64(my + a * uy + T * ty),
-            Round64(mx - a * ux + T * tx), Round64(my - a * uy + T * ty), 0, 0};
+            RoundHalfAwaySaturated(mx - a * ux - T * tx), RoundHalfAwaySaturated(my - a * uy - T * ty),
+            RoundHalfAwaySaturated(mx + a * ux - T * tx), RoundHalfAwaySaturated(my + a * uy - T * ty),
+            RoundHalfAwaySaturated(mx + a * ux + T * tx), RoundHalfAwaySaturated(my + a * uy + T * ty),
+            RoundHalfAwaySaturated(mx - a * ux + T * tx), RoundHalfAwaySaturated(my - a * uy + T * ty), 0, 0};
         q[8] = q[0], q[9] = q[1];
         any = DrawClippedPolygon(q, 5) || any;
     }
@@ -443,7 +429,7 @@ bool LayoutPainter::DrawDisk(std::int64_t cx, std::int64_t cy, std::int64_t r) {
     int inside = 0;
     for (int i = 0; i < 4; ++i) {
         const double d = Length(double(cornerX[i] - cx), double(cornerY[i] - cy));
-        if (Round64(d) < r) inside |= 1 << i;
+        if (RoundHalfAwaySaturated(d) < r) inside |= 1 << i;
     }
     if (inside == 15) {
         if (!settings_.Fill) return false;
@@ -499,8 +485,8 @@ bool LayoutPainter::DrawDisk(std::int64_t cx, std::int64_t cy, std::int64_t r) {
         if (mx < double(wx0) || mx > double(wx1) || my < double(wy0) || my > double(wy1)) continue;
         for (int k = 0; k <= 80; ++k) {
             const double phi = a0 + (a1 - a0) * k / 80;
-            pts.push_back(Round64(double(cx) + R * std::cos(phi)));
-            pts.push_back(Round64(double(cy) + R * std::sin(phi)));
+            pts.push_back(RoundHalfAwaySaturated(double(cx) + R * std::cos(phi)));
+            pts.push_back(RoundHalfAwaySaturated(double(cy) + R * std::sin(phi)));
         }
     }
     const int n = int(pts.size() / 2);
@@ -550,10 +536,10 @@ bool LayoutPainter::DrawClippedPolygon(const std::int64_t* points, int n) {
                 std::int64_t x, y;
                 if (alongX) {
                     x = e;
-                    y = Round64(double(ay) + double(by - ay) * (double(e - ax) / double(bx - ax)));
+                    y = RoundHalfAwaySaturated(double(ay) + double(by - ay) * (double(e - ax) / double(bx - ax)));
                 } else {
                     y = e;
-                    x = Round64(double(ax) + double(bx - ax) * (double(e - ay) / double(by - ay)));
+                    x = RoundHalfAwaySaturated(double(ax) + double(bx - ax) * (double(e - ay) / double(by - ay)));
                 }
                 work_.insert(work_.end(), {x, y});
             }

@@ -20,11 +20,6 @@ namespace {
 constexpr double kMin32 = double(std::numeric_limits<std::int32_t>::min());
 constexpr double kMax32 = double(std::numeric_limits<std::int32_t>::max());
 
-std::int32_t Sat32(std::int64_t v) {
-    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
-
 std::int64_t Tolerance(const TLayoutView& view) {
     return RoundHalfAwaySaturated(5 / view.layout().scaleX) + 1;
 }
@@ -168,8 +163,8 @@ void ArrowMode::MouseMove(TLayoutView& v) {
     EraseFeedback(v);
     v.DragSymmetric = (v.MoveShift & ssShift) != 0;
     v.DragConstrain = (v.MoveShift & ssCtrl) != 0;
-    v.DragDx = Sat32(std::int64_t(v.MovePoint.x) - v.PressPoint.x);
-    v.DragDy = Sat32(std::int64_t(v.MovePoint.y) - v.PressPoint.y);
+    v.DragDx = SaturateToInt32(std::int64_t(v.MovePoint.x) - v.PressPoint.x);
+    v.DragDy = SaturateToInt32(std::int64_t(v.MovePoint.y) - v.PressPoint.y);
     if (v.cursor == crRotate) {
         v.DragAngle = ArrowRotationAngle(v);
     } else if (v.cursor == crMove) {
@@ -177,10 +172,10 @@ void ArrowMode::MouseMove(TLayoutView& v) {
             v.SnapToGrid(v.DragDx, v.DragDy);
         } else {
             std::int32_t sx, sy;
-            v.SnapPoint(Sat32(std::int64_t(v.DragFrame[0]) + v.DragDx),
-                        Sat32(std::int64_t(v.DragFrame[1]) + v.DragDy), sx, sy);
-            v.DragDx = Sat32(std::int64_t(sx) - v.DragFrame[0]);
-            v.DragDy = Sat32(std::int64_t(sy) - v.DragFrame[1]);
+            v.SnapPoint(SaturateToInt32(std::int64_t(v.DragFrame[0]) + v.DragDx),
+                        SaturateToInt32(std::int64_t(v.DragFrame[1]) + v.DragDy), sx, sy);
+            v.DragDx = SaturateToInt32(std::int64_t(sx) - v.DragFrame[0]);
+            v.DragDy = SaturateToInt32(std::int64_t(sy) - v.DragFrame[1]);
         }
     }
     DrawFeedback(v);
@@ -379,12 +374,12 @@ void ArrowDragFrame(TLayoutView& v, std::int64_t n[4]) {
     }
     const auto snapX = [&](std::int64_t x) {
         std::int32_t sx;
-        v.SnapX(Sat32(x), sx);
+        v.SnapX(SaturateToInt32(x), sx);
         return std::int64_t(sx);
     };
     const auto snapY = [&](std::int64_t y) {
         std::int32_t sy;
-        v.SnapY(Sat32(y), sy);
+        v.SnapY(SaturateToInt32(y), sy);
         return std::int64_t(sy);
     };
     const int cur = v.cursor;
@@ -440,7 +435,7 @@ void ArrowDragFrame(TLayoutView& v, std::int64_t n[4]) {
             }
             const double tx = RoundHalfAway(Gx + ux), ty = RoundHalfAway(Gy + uy);
             std::int32_t Sx, Sy;
-            v.SnapPoint(Sat32(std::int64_t(tx)), Sat32(std::int64_t(ty)), Sx, Sy);
+            v.SnapPoint(SaturateToInt32(std::int64_t(tx)), SaturateToInt32(std::int64_t(ty)), Sx, Sy);
             const double sign = sw ? 1 : -1;
             std::int64_t nx, ny;
             if (std::fabs(tx - Sx) < std::fabs(ty - Sy)) {

@@ -18,11 +18,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-std::int32_t R32(double v) {
-    return std::int32_t(std::clamp<std::int64_t>(RoundHalfAwaySaturated(v), std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
-
 bool Fits(std::int64_t v) {
     return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
@@ -122,8 +117,8 @@ void NodeMode::ApplyToHandles(TLayoutView& v, SymbolDescription& s) {
     if (IsVertexKind(kind)) {
         for (std::size_t i = 0; i < sel.nodeHandles.size(); ++i)
             if (IsNodeSelected(sel, int(i)))
-                sel.nodeHandles[i] = {R32(double(sel.nodeHandles[i].x) + v.DragDx),
-                                      R32(double(sel.nodeHandles[i].y) + v.DragDy)};
+                sel.nodeHandles[i] = {RoundHalfAwaySaturated32(double(sel.nodeHandles[i].x) + v.DragDx),
+                                      RoundHalfAwaySaturated32(double(sel.nodeHandles[i].y) + v.DragDy)};
         return;
     }
     if (v.NodeWorkCopy.empty()) return;
@@ -131,8 +126,8 @@ void NodeMode::ApplyToHandles(TLayoutView& v, SymbolDescription& s) {
     std::vector<Point32> after = HandlesOf(s, v.NodeWorkCopy.data());
     if (after.size() != before.size()) return;
     if ((kind == DPCIRCLE || kind == DPRING) && v.GrabbedNode >= 1 && std::size_t(v.GrabbedNode) < after.size())
-        after[std::size_t(v.GrabbedNode)] = {R32(double(before[std::size_t(v.GrabbedNode)].x) + v.DragDx),
-                                             R32(double(before[std::size_t(v.GrabbedNode)].y) + v.DragDy)};
+        after[std::size_t(v.GrabbedNode)] = {RoundHalfAwaySaturated32(double(before[std::size_t(v.GrabbedNode)].x) + v.DragDx),
+                                             RoundHalfAwaySaturated32(double(before[std::size_t(v.GrabbedNode)].y) + v.DragDy)};
     sel.nodeHandles = std::move(after);
 }
 
@@ -143,8 +138,8 @@ void NodeMode::RevertHandles(TLayoutView& v, SymbolDescription& s) {
     if (IsVertexKind(HeaderKind(rec[0]))) {
         for (std::size_t i = 0; i < sel.nodeHandles.size(); ++i)
             if (IsNodeSelected(sel, int(i)))
-                sel.nodeHandles[i] = {R32(double(sel.nodeHandles[i].x) - v.DragDx),
-                                      R32(double(sel.nodeHandles[i].y) - v.DragDy)};
+                sel.nodeHandles[i] = {RoundHalfAwaySaturated32(double(sel.nodeHandles[i].x) - v.DragDx),
+                                      RoundHalfAwaySaturated32(double(sel.nodeHandles[i].y) - v.DragDy)};
         return;
     }
     UpdateNodeHandles(s, sel.currentObject);
@@ -178,8 +173,8 @@ void NodeMode::DrawFeedback(TLayoutView& v, bool withMarks) {
         std::vector<std::int32_t> work(rec, rec + HeaderLength(rec[0]));
         for (int i = 0; i < n; ++i)
             if (IsNodeSelected(s->selection, i)) {
-                work[std::size_t(6 + 2 * i)] = R32(double(work[std::size_t(6 + 2 * i)]) + v.DragDx);
-                work[std::size_t(7 + 2 * i)] = R32(double(work[std::size_t(7 + 2 * i)]) + v.DragDy);
+                work[std::size_t(6 + 2 * i)] = RoundHalfAwaySaturated32(double(work[std::size_t(6 + 2 * i)]) + v.DragDx);
+                work[std::size_t(7 + 2 * i)] = RoundHalfAwaySaturated32(double(work[std::size_t(7 + 2 * i)]) + v.DragDy);
             }
         LayoutPainter::DrawAlone(v.layout(), *screen, work.data(), TransformMatrix::Identity());
         if (withMarks) ApplyToHandles(v, *s), DrawSelectionHandles(*s, *screen, 2), RevertHandles(v, *s);
@@ -421,7 +416,7 @@ void MoveNodesOfObject(TLayoutView& v, std::int32_t* w, int node, const Point32*
     if (node < 0) return;
     const double dx = v.DragDx, dy = v.DragDy;
     const double px = double(handles[node].x) + dx, py = double(handles[node].y) + dy;
-    const auto add = [](std::int32_t& word, double d) { word = R32(double(word) + d); };
+    const auto add = [](std::int32_t& word, double d) { word = RoundHalfAwaySaturated32(double(word) + d); };
     const int kind = HeaderKind(w[0]);
     if (node == 0) {
         switch (kind) {
@@ -452,42 +447,42 @@ void MoveNodesOfObject(TLayoutView& v, std::int32_t* w, int node, const Point32*
         break;
     case DPBOX: {
         if (node > 8) break;
-        w[1] = R32(double(w[1]) + std::trunc(dx / 2));
-        w[2] = R32(double(w[2]) + std::trunc(dy / 2));
+        w[1] = RoundHalfAwaySaturated32(double(w[1]) + std::trunc(dx / 2));
+        w[2] = RoundHalfAwaySaturated32(double(w[2]) + std::trunc(dy / 2));
         const double vx = px - w[1], vy = py - w[2];
         const double len = std::hypot(vx, vy);
         const double theta = vy == 0 ? 0 : std::atan2(vy, vx);
         const double angle = w[5] * 0.001 * kPi / 180;
         double newAngle = w[5] * 0.001;
         if (node <= 4) {
-            w[4] = R32(std::fabs(2 * len * std::sin(theta - angle)));
-            w[3] = R32(std::fabs(2 * len * std::cos(theta - angle)));
+            w[4] = RoundHalfAwaySaturated32(std::fabs(2 * len * std::sin(theta - angle)));
+            w[3] = RoundHalfAwaySaturated32(std::fabs(2 * len * std::cos(theta - angle)));
         } else if (node == 5 || node == 7) {
-            w[3] = R32(2 * len);
+            w[3] = RoundHalfAwaySaturated32(2 * len);
             newAngle = theta * 180 / kPi - (node == 5 ? 180 : 0);
         } else {
-            w[4] = R32(2 * len);
+            w[4] = RoundHalfAwaySaturated32(2 * len);
             newAngle = theta * 180 / kPi + (node == 6 ? 90 : -90);
         }
-        w[5] = R32(Normalised(newAngle) * 1000);
+        w[5] = RoundHalfAwaySaturated32(Normalised(newAngle) * 1000);
         break;
     }
     case DPCIRCLE:
-        if (node == 1) w[3] = R32(std::hypot(px - w[1], py - w[2]));
+        if (node == 1) w[3] = RoundHalfAwaySaturated32(std::hypot(px - w[1], py - w[2]));
         break;
     case DPRING: {
         const double r = w[3], half = w[4] / 2.0;
         const double d = double(RoundHalfAwaySaturated(std::hypot(px - w[1], py - w[2])));
         if (node == 1) {
-            w[3] = R32(std::hypot(px - w[1], py - w[2]));
+            w[3] = RoundHalfAwaySaturated32(std::hypot(px - w[1], py - w[2]));
         } else if (node == 2) {
             const double i = r - half;
-            w[3] = R32((i + d) / 2);
-            w[4] = R32(std::fabs(d - i));
+            w[3] = RoundHalfAwaySaturated32((i + d) / 2);
+            w[4] = RoundHalfAwaySaturated32(std::fabs(d - i));
         } else if (node == 3) {
             const double o = r + half;
-            w[3] = R32((d + o) / 2);
-            w[4] = R32(std::fabs(o - d));
+            w[3] = RoundHalfAwaySaturated32((d + o) / 2);
+            w[4] = RoundHalfAwaySaturated32(std::fabs(o - d));
         }
         break;
     }
@@ -496,7 +491,7 @@ void MoveNodesOfObject(TLayoutView& v, std::int32_t* w, int node, const Point32*
         const std::uint32_t bits = std::uint32_t(w[7]) & 0xF0000000u;
         double width = WidthOf(w[7]);
         const auto setWidth = [&](double wd) {
-            w[7] = std::int32_t((std::uint32_t(R32(std::fabs(wd))) & 0x0FFFFFFFu) | bits);
+            w[7] = std::int32_t((std::uint32_t(RoundHalfAwaySaturated32(std::fabs(wd))) & 0x0FFFFFFFu) | bits);
         };
         if (node == 1 || node == 2) {
             const int mi = node == 1 ? 1 : 5, oi = node == 1 ? 5 : 1;
@@ -508,8 +503,8 @@ void MoveNodesOfObject(TLayoutView& v, std::int32_t* w, int node, const Point32*
                 break;
             }
             const double R = std::hypot(double(w[mi]) - cx, double(w[mi + 1]) - cy);
-            w[oi] = R32(cx + R * std::cos(other));
-            w[oi + 1] = R32(cy + R * std::sin(other));
+            w[oi] = RoundHalfAwaySaturated32(cx + R * std::cos(other));
+            w[oi + 1] = RoundHalfAwaySaturated32(cy + R * std::sin(other));
             if (R < width / 2) setWidth(2 * R);
         } else if (node >= 3 && node <= 6) {
             const bool startSide = node <= 4;
@@ -531,8 +526,8 @@ void MoveNodesOfObject(TLayoutView& v, std::int32_t* w, int node, const Point32*
             }
             setWidth(width);
             const int mi = startSide ? 1 : 5;
-            w[mi] = R32(cx + R * std::cos(a)), w[mi + 1] = R32(cy + R * std::sin(a));
-            w[oi] = R32(cx + R * std::cos(b)), w[oi + 1] = R32(cy + R * std::sin(b));
+            w[mi] = RoundHalfAwaySaturated32(cx + R * std::cos(a)), w[mi + 1] = RoundHalfAwaySaturated32(cy + R * std::sin(a));
+            w[oi] = RoundHalfAwaySaturated32(cx + R * std::cos(b)), w[oi + 1] = RoundHalfAwaySaturated32(cy + R * std::sin(b));
         }
         break;
     }

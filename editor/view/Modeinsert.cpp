@@ -20,11 +20,6 @@
 
 namespace {
 
-std::int32_t Sat32(double v) {
-    return std::int32_t(std::clamp<std::int64_t>(RoundHalfAwaySaturated(v), std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
-
 std::string Um(double nm) { return MicronText(nm); }
 
 // The circle's and arc wire's orthogonal rule on the distances from the centre.
@@ -247,7 +242,7 @@ void InsertMode::MouseMove(TLayoutView& v) {
         double dx = std::fabs(double(M.x) - t[1]), dy = std::fabs(double(M.y) - t[2]);
         SnapOrthoDistances(dx, dy);
         DrawTemp(v);
-        t[3] = Sat32(std::hypot(dx, dy));
+        t[3] = RoundHalfAwaySaturated32(std::hypot(dx, dy));
         DrawTemp(v);
         main.SetStatusText("Center: " + Um(t[1]) + "," + Um(t[2]) + ", radius: " + Um(t[3]) +
                            ", diameter: " + Um(2.0 * t[3]) + ortho);
@@ -261,13 +256,13 @@ void InsertMode::MouseMove(TLayoutView& v) {
         if (M.y < cy) dy = -dy;
         DrawTemp(v);
         if (v.TempClicks < 2) {
-            t[1] = t[5] = Sat32(cx + dx);
-            t[2] = t[6] = Sat32(cy + dy);
+            t[1] = t[5] = RoundHalfAwaySaturated32(cx + dx);
+            t[2] = t[6] = RoundHalfAwaySaturated32(cy + dy);
         } else {
             const double r0 = std::hypot(double(t[1]) - cx, double(t[2]) - cy), c = std::hypot(dx, dy);
             if (c != 0) {
-                t[5] = Sat32(cx + dx * std::fabs(r0 / c));
-                t[6] = Sat32(cy + dy * std::fabs(r0 / c));
+                t[5] = RoundHalfAwaySaturated32(cx + dx * std::fabs(r0 / c));
+                t[6] = RoundHalfAwaySaturated32(cy + dy * std::fabs(r0 / c));
             } else {
                 t[5] = t[1], t[6] = t[2];
             }

@@ -26,11 +26,6 @@ TViewShell* gShell = nullptr;
 
 std::int64_t Clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::clamp(v, lo, hi); }
 
-std::int32_t Sat32(std::int64_t v) {
-    return std::int32_t(Clamp64(v, std::numeric_limits<std::int32_t>::min(),
-                                std::numeric_limits<std::int32_t>::max()));
-}
-
 // One axis of a window of span w about centre c, kept inside the coordinate limits.
 void PlaceAxis(std::int64_t c, std::int64_t& w, std::int64_t& lo, std::int64_t& hi) {
     const std::int64_t hw = std::min(w / 2, MaxCoord);
@@ -98,8 +93,8 @@ void TLayoutView::SetClientSize(int width, int height) {
 
 void TLayoutView::ScreenToLayout(int px, int py, std::int32_t& x, std::int32_t& y) const {
     const Layout& l = *layout_;
-    x = Sat32(l.viewX0 + std::int64_t(std::trunc(px / l.scaleX + 0.5)));
-    y = Sat32(l.viewY1 - std::int64_t(std::trunc(py / l.scaleY + 0.5)));
+    x = SaturateToInt32(l.viewX0 + std::int64_t(std::trunc(px / l.scaleX + 0.5)));
+    y = SaturateToInt32(l.viewY1 - std::int64_t(std::trunc(py / l.scaleY + 0.5)));
 }
 
 bool TLayoutView::IsInClient(int px, int py) const {
@@ -186,7 +181,7 @@ bool TLayoutView::FitToClient() {
     }
     l.scaleX = cw / double(std::max<std::uint32_t>(1, l.viewWidth));
     l.scaleY = ch / double(std::max<std::uint32_t>(1, l.viewHeight));
-    l.twoPixelSize = Sat32(RoundHalfAwaySaturated(2 / l.scaleX));
+    l.twoPixelSize = SaturateToInt32(RoundHalfAwaySaturated(2 / l.scaleX));
     l.onePixelSize = l.twoPixelSize / 2;
     return true;
 }
@@ -222,7 +217,7 @@ void TLayoutView::ZoomToRect(int px1, int py1, int px2, int py2) {
     if (!s) return;
     if (!s->ZoomStack()) s->PushZoom(l.viewX0, l.viewY0, l.viewX1, l.viewY1);
     SetExtent(nx0, ny0, nx1, ny1);
-    s->PushZoom(Sat32(nx0), Sat32(ny0), Sat32(nx1), Sat32(ny1));
+    s->PushZoom(SaturateToInt32(nx0), SaturateToInt32(ny0), SaturateToInt32(nx1), SaturateToInt32(ny1));
 }
 
 void TLayoutView::ZoomAtPoint(int px, int py) {
@@ -509,8 +504,8 @@ void TLayoutView::SnapOrthogonal(std::int32_t ax, std::int32_t ay, std::int32_t&
         x = ax;
     } else {
         const std::int64_t m = std::max(dx, dy);
-        x = Sat32(ax + (x >= ax ? m : -m));
-        y = Sat32(ay + (y >= ay ? m : -m));
+        x = SaturateToInt32(ax + (x >= ax ? m : -m));
+        y = SaturateToInt32(ay + (y >= ay ? m : -m));
     }
 }
 

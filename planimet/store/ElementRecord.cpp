@@ -8,16 +8,6 @@
 #include "NumberText.h"
 #include "Rounding.h"
 
-namespace {
-
-std::int32_t Saturate(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-std::int32_t RoundSaturated(double v) { return Saturate(RoundHalfAwaySaturated(v)); }
-
-}  // namespace
-
 void WriteDouble(std::uint32_t* w, double v) {
     const auto bits = std::bit_cast<std::uint64_t>(v);
     w[0] = static_cast<std::uint32_t>(bits);
@@ -66,8 +56,8 @@ void RecordPoint(const ElementRecord* rec, int k, std::int32_t& x, std::int32_t&
     case ShortPolygon:
     case ShortWire: {
         const std::uint32_t off = rec[(RecordType(rec[0]) == ShortPolygon ? 5 : 6) + k];
-        x = Saturate(std::int64_t(Int(rec[1])) + (off & 0xFFFFu));
-        y = Saturate(std::int64_t(Int(rec[2])) + (off >> 16));
+        x = SaturateToInt32(std::int64_t(Int(rec[1])) + (off & 0xFFFFu));
+        y = SaturateToInt32(std::int64_t(Int(rec[2])) + (off >> 16));
         break;
     }
     default: break;
@@ -91,8 +81,8 @@ void ElementBounds(const ElementRecord* rec, std::int32_t& xmin, std::int32_t& y
         if (length == 4) {
             xmin = Int(rec[1]);
             ymin = Int(rec[2]);
-            xmax = Saturate(std::int64_t(xmin) + (rec[3] & 0xFFFFu));
-            ymax = Saturate(std::int64_t(ymin) + (rec[3] >> 16));
+            xmax = SaturateToInt32(std::int64_t(xmin) + (rec[3] & 0xFFFFu));
+            ymax = SaturateToInt32(std::int64_t(ymin) + (rec[3] >> 16));
         } else {
             xmin = std::min(Int(rec[1]), Int(rec[3]));
             xmax = std::max(Int(rec[1]), Int(rec[3]));
@@ -115,10 +105,10 @@ void ElementBounds(const ElementRecord* rec, std::int32_t& xmin, std::int32_t& y
         double hx, hy;
         BoxHalfExtents(width, len, dir, hx, hy);
         const double cx = Int(rec[1]), cy = Int(rec[2]);
-        xmin = RoundSaturated(cx - hx);
-        ymin = RoundSaturated(cy - hy);
-        xmax = RoundSaturated(cx + hx);
-        ymax = RoundSaturated(cy + hy);
+        xmin = RoundHalfAwaySaturated32(cx - hx);
+        ymin = RoundHalfAwaySaturated32(cy - hy);
+        xmax = RoundHalfAwaySaturated32(cx + hx);
+        ymax = RoundHalfAwaySaturated32(cy + hy);
         break;
     }
     case Polygon:
@@ -134,27 +124,27 @@ void ElementBounds(const ElementRecord* rec, std::int32_t& xmin, std::int32_t& y
     case Wire:
     case ShortWire: {
         const std::int64_t w = Int(rec[5]);
-        xmin = Saturate(Int(rec[1]) - w);
-        ymin = Saturate(Int(rec[2]) - w);
-        xmax = Saturate(Int(rec[3]) + w);
-        ymax = Saturate(Int(rec[4]) + w);
+        xmin = SaturateToInt32(Int(rec[1]) - w);
+        ymin = SaturateToInt32(Int(rec[2]) - w);
+        xmax = SaturateToInt32(Int(rec[3]) + w);
+        ymax = SaturateToInt32(Int(rec[4]) + w);
         break;
     }
     case Circle: {
         const std::int64_t cx = Int(rec[1]), cy = Int(rec[2]), r = Int(rec[3]);
-        xmin = Saturate(cx - r);
-        ymin = Saturate(cy - r);
-        xmax = Saturate(cx + r);
-        ymax = Saturate(cy + r);
+        xmin = SaturateToInt32(cx - r);
+        ymin = SaturateToInt32(cy - r);
+        xmax = SaturateToInt32(cx + r);
+        ymax = SaturateToInt32(cy + r);
         break;
     }
     case Ring: {
         const std::int64_t cx = Int(rec[1]), cy = Int(rec[2]);
         const std::int64_t r = std::int64_t(Int(rec[3])) + Int(rec[4]);
-        xmin = Saturate(cx - r);
-        ymin = Saturate(cy - r);
-        xmax = Saturate(cx + r);
-        ymax = Saturate(cy + r);
+        xmin = SaturateToInt32(cx - r);
+        ymin = SaturateToInt32(cy - r);
+        xmax = SaturateToInt32(cx + r);
+        ymax = SaturateToInt32(cy + r);
         break;
     }
     default: break;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "TransformMatrix.h"
+
 using ElementRecord = std::uint32_t;   // a record is addressed by its header word
 
 enum ElementType : std::uint32_t {
@@ -60,9 +62,6 @@ inline std::uint32_t PackOffset(std::int64_t ox, std::int64_t oy) {
 }
 
 // The six doubles of a symbol reference, two words each (low word first).
-struct TransformMatrix {
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-};
 void WriteDouble(std::uint32_t* w, double v);
 double ReadDouble(const std::uint32_t* w);
 TransformMatrix ReadMatrix(const ElementRecord* rec);        // words 6..17

@@ -9,6 +9,7 @@
 #include "ParallelFor.h"
 #include "Rounding.h"
 #include "VEXLayout.h"
+#include "Wide.h"
 
 namespace {
 
@@ -305,21 +306,21 @@ namespace {
 // Twice the area of one outline, in (0.1 layout unit)^2, as an absolute value. The engine's
 // results lie on that grid, so the sum is exact.
 template <class Points>
-__int128 TwiceArea(const Points& o) {
+Wide TwiceArea(const Points& o) {
     const std::size_t n = o.size();
-    __int128 twice = 0;
+    Wide twice = 0;
     for (std::size_t k = 0; k < n; ++k) {
         const auto& a = o[k];
         const auto& b = o[(k + 1) % n];
         const std::int64_t ax = std::llround(a.x * 10), ay = std::llround(a.y * 10);
         const std::int64_t bx = std::llround(b.x * 10), by = std::llround(b.y * 10);
-        twice += __int128(ax) * by - __int128(ay) * bx;
+        twice += Wide(ax) * by - Wide(ay) * bx;
     }
     return twice < 0 ? -twice : twice;
 }
 
 // (0.1 unit)^2 is 1e-6 square micrometres.
-double SquareMicrometres(__int128 twice) { return double(twice) / 2e6; }
+double SquareMicrometres(Wide twice) { return double(twice) / 2e6; }
 
 bool AxisParallel(const G_Polygon& p) {
     const std::size_t n = p.points.size();
@@ -361,7 +362,7 @@ bool AsRectangle(const G_Polygon& p, GridRect& r) {
 // Twice the area of the union of rectangles inside the bounds, in (0.1 unit)^2: a sweep
 // over x with the covered length in y kept by a segment tree. This is the region the
 // engine's AND gives for such input, exactly.
-__int128 TwiceUnionArea(std::vector<GridRect>& rects, const GridRect& bounds) {
+Wide TwiceUnionArea(std::vector<GridRect>& rects, const GridRect& bounds) {
     struct Event {
         std::int64_t x;
         int y0, y1;
@@ -410,10 +411,10 @@ __int128 TwiceUnionArea(std::vector<GridRect>& rects, const GridRect& bounds) {
         else
             covered[std::size_t(node)] = covered[std::size_t(2 * node)] + covered[std::size_t(2 * node + 1)];
     };
-    __int128 area = 0;
+    Wide area = 0;
     std::int64_t lastX = events.front().x;
     for (const Event& e : events) {
-        area += __int128(covered[1]) * (e.x - lastX);
+        area += Wide(covered[1]) * (e.x - lastX);
         lastX = e.x;
         update(update, 1, 0, segments, e.y0, e.y1, e.delta);
     }
@@ -481,14 +482,14 @@ bool StarShapedOnGrid(const G_Polygon& p, std::vector<std::int64_t>& xy) {
     if (n < 3) return false;
     std::int64_t sx = 0, sy = 0;   // n times the mean
     for (std::int64_t i = 0; i < n; ++i) sx += xy[2 * i], sy += xy[2 * i + 1];
-    auto quadrant = [](__int128 x, __int128 y) { return x > 0 && y >= 0 ? 0 : (x <= 0 && y > 0 ? 1 : (x < 0 && y <= 0 ? 2 : 3)); };
+    auto quadrant = [](Wide x, Wide y) { return x > 0 && y >= 0 ? 0 : (x <= 0 && y > 0 ? 1 : (x < 0 && y <= 0 ? 2 : 3)); };
     int turn = 0, quarters = 0;
     for (std::int64_t i = 0; i < n; ++i) {
         const std::int64_t j = (i + 1) % n;
-        const __int128 ax = __int128(xy[2 * i]) * n - sx, ay = __int128(xy[2 * i + 1]) * n - sy;
-        const __int128 bx = __int128(xy[2 * j]) * n - sx, by = __int128(xy[2 * j + 1]) * n - sy;
+        const Wide ax = Wide(xy[2 * i]) * n - sx, ay = Wide(xy[2 * i + 1]) * n - sy;
+        const Wide bx = Wide(xy[2 * j]) * n - sx, by = Wide(xy[2 * j + 1]) * n - sy;
         if ((ax == 0 && ay == 0) || (bx == 0 && by == 0)) return false;
-        const __int128 cross = ax * by - ay * bx;
+        const Wide cross = ax * by - ay * bx;
         if (cross == 0) return false;
         const int sgn = cross > 0 ? 1 : -1;
         if (turn != 0 && sgn != turn) return false;
@@ -501,7 +502,7 @@ bool StarShapedOnGrid(const G_Polygon& p, std::vector<std::int64_t>& xy) {
 }  // namespace
 
 double OutlinesArea(const G_PolygonList& outlines) {
-    __int128 total = 0;
+    Wide total = 0;
     for (const G_Polygon& p : outlines) total += TwiceArea(p.points);
     return SquareMicrometres(total);
 }

@@ -1,6 +1,7 @@
 #include "BoolRegions.h"
 
 #include "ParallelFor.h"
+#include "Wide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -267,9 +268,6 @@ Regions Unite(Shapes shapes) {
     Append(alone, std::move(parts[0]));
     return alone;
 }
-
-// Cross product and turn tests need exact products of coordinate differences.
-using Wide = __int128;
 
 // Convex polygons (rectangles, boxes, disks, wire segments) are taken as they are, turned
 // counterclockwise; anything else is first reduced to its own filled region, so that a

@@ -1,5 +1,7 @@
 #include "OutlineSeams.h"
 
+#include "Wide.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -10,8 +12,6 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 
 namespace {
-
-using Wide = __int128;
 
 // A non-vertical edge of one ring, stored left to right; `index` is the ring's vertex at
 // which the edge starts in the ring's own order.

@@ -1,6 +1,7 @@
 #include "OutlineSnap.h"
 
 #include "ParallelFor.h"
+#include "Wide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@ using ClipperLib::IntPoint;
 using ClipperLib::Path;
 
 namespace {
-
-using Wide = __int128;
 
 bool AxisParallel(const Path& p) {
     for (std::size_t i = 0; i < p.size(); ++i) {

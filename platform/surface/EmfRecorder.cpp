@@ -1,4 +1,5 @@
 #include "EmfRecorder.h"
+#include "Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,11 +52,6 @@ bool Fits16(std::span<const Point> points) {
     return std::all_of(points.begin(), points.end(), [](const Point& p) {
         return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
     });
-}
-
-std::int32_t Round32(double v) {
-    return std::int32_t(std::clamp(std::round(v), double(std::numeric_limits<std::int32_t>::min()),
-                                   double(std::numeric_limits<std::int32_t>::max())));
 }
 
 std::uint32_t FloatBits(float f) {
@@ -285,8 +281,8 @@ std::vector<std::uint8_t> EmfRecorder::Complete() {
     // millimetre, from which readers take the picture's size.
     h.I32(0), h.I32(0), h.I32(Width() - 1), h.I32(Height() - 1);
     h.I32(0), h.I32(0);
-    h.I32(Round32(Width() * 2540.0 / dpiX_));
-    h.I32(Round32(Height() * 2540.0 / dpiY_));
+    h.I32(RoundHalfAwaySaturated32(Width() * 2540.0 / dpiX_));
+    h.I32(RoundHalfAwaySaturated32(Height() * 2540.0 / dpiY_));
     h.U32(kSignature);
     h.U32(kVersion);
     h.U32(std::uint32_t(records_.Size()));
@@ -297,9 +293,9 @@ std::vector<std::uint8_t> EmfRecorder::Complete() {
     h.U32(0);            // no palette
     // The reference device: the picture itself at the given resolution.
     h.I32(Width()), h.I32(Height());
-    h.I32(Round32(Width() * 25.4 / dpiX_)), h.I32(Round32(Height() * 25.4 / dpiY_));
+    h.I32(RoundHalfAwaySaturated32(Width() * 25.4 / dpiX_)), h.I32(RoundHalfAwaySaturated32(Height() * 25.4 / dpiY_));
     h.U32(0), h.U32(0), h.U32(0);  // no pixel format, no OpenGL
-    h.I32(Round32(Width() * 25400.0 / dpiX_)), h.I32(Round32(Height() * 25400.0 / dpiY_));
+    h.I32(RoundHalfAwaySaturated32(Width() * 25400.0 / dpiX_)), h.I32(RoundHalfAwaySaturated32(Height() * 25400.0 / dpiY_));
     records_.Patch(0, h.Data());
     return std::move(records_.Data());
 }

@@ -1,6 +1,7 @@
 #include "SurfaceRaster.h"
 
 #include "SurfaceTypes.h"
+#include "Wide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +15,6 @@ const DashPattern kDash{{18, 6}, 2, 24};
 const DashPattern kDot{{3, 3}, 2, 6};
 const DashPattern kDashDot{{9, 6, 3, 6}, 4, 24};
 const DashPattern kDashDotDot{{9, 3, 3, 3, 3, 3}, 6, 24};
-
-using Wide = __int128;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "OutlineSeams.h"
 #include "OutlineGeometry.h"
+#include "Wide.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ bool OnSomeRing(const IntPoint& q, const std::vector<const Path*>& rings) {
         for (std::size_t i = 0; i < r->size(); ++i) {
             const IntPoint& a = (*r)[i];
             const IntPoint& b = (*r)[(i + 1) % r->size()];
-            const __int128 cross = __int128(b.X - a.X) * (q.Y - a.Y) - __int128(b.Y - a.Y) * (q.X - a.X);
+            const Wide cross = Wide(b.X - a.X) * (q.Y - a.Y) - Wide(b.Y - a.Y) * (q.X - a.X);
             if (cross == 0 && std::min(a.X, b.X) <= q.X && q.X <= std::max(a.X, b.X) &&
                 std::min(a.Y, b.Y) <= q.Y && q.Y <= std::max(a.Y, b.Y))
                 return true;

@@ -12,6 +12,7 @@
 //   coordinates 1024 times finer, within what rounding the result's new points to the grid
 //   can move.
 #include "BoolEngine.h"
+#include "Wide.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -27,7 +28,6 @@
 
 namespace outline_validity {
 
-using Wide = __int128;
 struct IPoint {
     std::int64_t x, y;
     friend bool operator==(const IPoint&, const IPoint&) = default;
