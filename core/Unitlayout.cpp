@@ -375,6 +375,14 @@ void Layout::DeleteLayer(int number) {
     if (number >= 0 && number < LayerCount) layers_[std::size_t(number)].reset();
 }
 
+bool Layout::MoveLayer(int from, int to) {
+    if (!Layer(from) || to < 0 || to >= LayerCount) return false;
+    if (from == to) return true;
+    layers_[std::size_t(to)] = std::move(layers_[std::size_t(from)]);
+    layers_[std::size_t(to)]->number = to;
+    return true;
+}
+
 void Layout::DeleteAllLayers() {
     for (auto& slot : layers_) slot.reset();
 }

@@ -97,6 +97,9 @@ public:
     LayerDescription* NewLayer(int number, std::optional<std::string_view> name,
                                std::int32_t colour, int hatch, int penStyle);
     void DeleteLayer(int number);
+    // The slot's layer goes to slot `to` with that number; `from` is left empty. False when
+    // `from` is empty or either number is outside 0..255 (nothing changes then).
+    bool MoveLayer(int from, int to);
     void DeleteAllLayers();
     int FindLayerByCifName(std::string_view name) const;
     int CountLayers() const;

@@ -14,7 +14,7 @@ const std::vector<CommandInfo> kCommands = {
     {"ActionFileSaveAs", "Save &as...", "", 1120, "Save as...|Saves the active layout with a new name", R::ActiveWindow, false},
     {"ActionFileExport", "&Export layer...", "", 1125, "Export...|Save a layer in another format (e.g. EMK, MANN, Postscript)", R::ActiveWindow, false},
     {"ActionReadLayerMap", "&Read layer map...", "", 1130, "Reads layer settings from a layer map file", R::Always, false},
-    {"ActionWriteLayerMap", "Sa&ve layer map...", "", 1140, "Stores layer settings in a layer map file", R::Always, false},
+    {"ActionWriteLayerMap", "Sa&ve layer map...", "", 1140, "Stores layer settings in a layer map file", R::ActiveWindow, false},
     {"ActionCreateMetaFile", "Create &metafile", "", 1150, "Creates a metafile from the active window", R::ActiveWindow, false},
     {"ActionPrint", "&Print...", "Ctrl+P", 1160, "Print|Prints the active layout", R::ActiveWindow, false},
     {"ActionPrintSetup", "P&rint setup...", "", 1170, "Print setup...|Selects printer and sets print characteristics", R::Always, false},

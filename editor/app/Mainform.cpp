@@ -8,6 +8,7 @@
 #include "Settingsdialogs.h"
 #include "IniFile.h"
 #include "Layerpanelwidget.h"
+#include "Layerpropsdlg.h"
 #include "Librarypanelwidget.h"
 #include "Layoutwindowform.h"
 #include "MessageBox.h"
@@ -39,6 +40,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrinter>
+#include <QClipboard>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -158,6 +161,8 @@ TVexMainForm::TVexMainForm(const MainFormOptions& options)
 
 TVexMainForm::~TVexMainForm() {
     idleTimer_->stop();
+    // The offer draws from the private clipboard, which goes with the window.
+    if (ClipboardOffer()) QGuiApplication::clipboard()->clear();
     // The frame hides its children after this body: no handler may run on what is gone.
     for (QDockWidget* dock : bars_) dock->disconnect(this);
     settingsFile_.SaveAtExit(Settings, gerber_, drill_, clipboardLayout_);
@@ -426,8 +431,7 @@ public:
         LayoutWindowForm* f = form_.ActiveForm();
         if (f && f->ShowsTree()) f->ShowTree(true);
     }
-    // The picture for other programs comes with the clipboard's formats.
-    void OfferClipboard() override {}
+    void OfferClipboard() override { form_.OfferClipboardPicture(); }
 
 private:
     TVexMainForm& form_;
@@ -457,10 +461,8 @@ void TVexMainForm::ConnectHandlers() {
     // are built later: their items stand with their rules and say so.
     for (const CommandInfo& c : MainCommands()) {
         static const std::vector<std::string_view> later = {
-            "ActionReadLayerMap", "ActionWriteLayerMap", "ActionPrint",
-            "ActionPrintSetup", "ActionEditDuplicate", "ActionEditEdit", "ActionEditTransform", "ActionEditMove",
-            "ActionEditScale", "ActionEditRotate", "ActionEditMirror", "ActionGrowShrink", "ActionAddLayers", "ActionRemoveLayers", "ActionLayerProps", "ActionShowAll",
-            "ActionHideAll", "ActionInsertText"};
+            "ActionEditDuplicate", "ActionEditEdit", "ActionEditTransform", "ActionEditMove",
+            "ActionEditScale", "ActionEditRotate", "ActionEditMirror", "ActionGrowShrink", "ActionInsertText"};
         if (std::find(later.begin(), later.end(), c.name) != later.end()) {
             const std::string caption(c.caption);
             Handle(c.name, [this, caption] {
@@ -523,6 +525,7 @@ void TVexMainForm::ConnectHandlers() {
     Handle("ActionWireThickness", [] { ActionWireThicknessExecute(); });
     Handle("ActionTextProperties", [] { ActionTextPropertiesExecute(); });
     Handle("HelpAboutItem", [] { HelpAbout(); });
+    ConnectLayerCommands();
 
     // View
     Handle("ActionViewSingleZoom", [this] {
@@ -819,12 +822,6 @@ void TVexMainForm::LayerBarButtonClick() {
     if (button >= 0 && button < int(std::size(commands))) Action(commands[button])->trigger();
 }
 
-void TVexMainForm::LayerBarDblClick() {
-    // Flips the visibility of the layer under the mouse.
-    if (layerBar_->panel().GetActiveLayer() < 0) return;
-    EndPendingInput();
-    NotBuiltYet("&Visible");
-}
 
 QDockWidget* TVexMainForm::Bar(int number) const {
     return number >= 1 && number <= BarCount ? bars_[number - 1] : nullptr;
@@ -918,6 +915,7 @@ void TVexMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     StorePlacement();
+    HandOverClipboard();
     closing_ = true;
     if (help_) help_->close();
     event->accept();

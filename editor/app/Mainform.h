@@ -15,6 +15,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QStringList>
 
 #include <map>
@@ -34,6 +35,10 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMimeData;
+class QPrinter;
+class TLayerPropsDlg;
+class TLayerPropsForm;
+class TLayerSelectForm;
 class QMenu;
 class QProgressBar;
 class QTimer;
@@ -85,6 +90,17 @@ public:
     QProgressBar* ProgressBar() const { return progress_; }
     QMenu* RecentFileMenu() const { return mruMenu_; }
     HelpViewer* Help() const { return help_; }
+    // Copy and Cut announce the picture of the private clipboard to other programs; it is
+    // drawn when one of them asks. The offer while the clipboard holds it, else none.
+    void OfferClipboardPicture();
+    QMimeData* ClipboardOffer() const;
+    // At exit: while the clipboard holds the offer, asks whether to leave the picture there
+    // and, on Yes, puts it there drawn.
+    void HandOverClipboard();
+    // "Layer properties...", kept from one use to the next.
+    TLayerPropsDlg& LayerPropsDialog() { return *layerProps_; }
+    // The printer of Print and Print setup.
+    QPrinter& Printer();
     // Evaluates the enable, check and visibility rules of every action.
     void UpdateActions();
     // Opens the help window at the topic of a help context.
@@ -157,6 +173,10 @@ private:
     void LibOpen();
     void LayerBarButtonClick();
     void LayerBarDblClick();
+    void ConnectLayerCommands();
+    void LayerBarPopup(const QPoint& at);
+    void FilePrint();
+    void FilePrintSetup();
     void MruAboutToShow();
     void SubWindowActivated(QMdiSubWindow* window);
     void ModeChanged();
@@ -194,6 +214,12 @@ private:
     std::int32_t shownX_ = 0, shownY_ = 0;
     int lastMode_ = 1;   // the mode the toggle returns to
     bool closing_ = false;
+    std::unique_ptr<TLayerPropsDlg> layerProps_;
+    TLayerPropsForm* layerPropsForm_ = nullptr;
+    TLayerSelectForm* layerSelectForm_ = nullptr;
+    int popupLayer_ = -1;   // the layer button under the mouse when the bar's pop-up opened
+    std::unique_ptr<QPrinter> printer_;
+    QPointer<QMimeData> clipboardOffer_;
 };
 
 // The one main window while it exists, else none.

@@ -94,9 +94,14 @@ TEST_F(Docked, TheExtraButtonsRunTheirCommands) {
     EXPECT_EQ(w.Settings.SingleLayer, single);
     EXPECT_EQ(bar()->panel().SingleLayer(), single);
     EXPECT_TRUE(boxes.shown().empty());
-    ClickExtra(2);
+    // Without a window, Hide all and Show all work on the template's table, which the bar shows.
     ClickExtra(3);
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"\"Show all\" is not built yet.", "\"Hide all\" is not built yet."}));
+    EXPECT_FALSE(w.TemplateLayout()->Layer(0)->visible);
+    EXPECT_NE(bar()->panel().ButtonPanel().GetButtonInfo(0).flags & LayerButtonHidden, 0);
+    ClickExtra(2);
+    EXPECT_TRUE(w.TemplateLayout()->Layer(0)->visible);
+    EXPECT_EQ(bar()->panel().ButtonPanel().GetButtonInfo(0).flags & LayerButtonHidden, 0);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(Docked, AClickOnALayerSelectsItAndRunsNothing) {
@@ -119,7 +124,9 @@ TEST_F(Docked, ADoubleClickOnALayerFlipsItsVisibilityButNotOnAnExtraButton) {
     }
     // The double click on the extra button is two clicks on it: the switch flips twice.
     EXPECT_EQ(w.Settings.SingleLayer, single);
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"\"Visible\" is not built yet."}));
+    EXPECT_FALSE(w.TemplateLayout()->Layer(0)->visible);
+    EXPECT_NE(bar()->panel().ButtonPanel().GetButtonInfo(0).flags & LayerButtonHidden, 0);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(Docked, OpenAndCloseLibraryShowAndHideTheLibrariesPanel) {

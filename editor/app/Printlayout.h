@@ -1,0 +1,19 @@
+#pragma once
+// Printing a layout window through Qt Print Support. Qt's print and PDF engines know no
+// raster operations, and the layers combine their colours through them, so the page is drawn
+// on images at the printer's resolution, a band of rows at a time, and the images printed.
+#include "Unitsettings.h"
+
+class QPrinter;
+class TGrid;
+class TLayoutWindow;
+struct BackgroundSettings;
+
+// The rows of one band are limited so that a band's image stays near 64 MB.
+inline constexpr long long PrintBandPixels = 16 * 1024 * 1024;
+
+// Prints the window's page with the job title "Vexlay layout" on white paper: the layers are
+// drawn as on a white background whatever the views use. False when nothing could be printed
+// (a page or a view with no room, or a printer that could not begin the document).
+bool PrintLayoutWindow(TLayoutWindow& window, QPrinter& printer, EditorSettings& settings, TGrid& grid,
+                       const BackgroundSettings* background);
