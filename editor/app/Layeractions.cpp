@@ -192,6 +192,9 @@ void TVexMainForm::FilePrint() {
     EndPendingInput();
     QPrintDialog dialog(&Printer(), this);
     if (dialog.exec() != QDialog::Accepted) return;
+    // The page is printed as images: a PDF file at a printer's 1200 dpi would hold ten times
+    // the pixels that 300 dpi shows.
+    if (Printer().outputFormat() == QPrinter::PdfFormat && Printer().resolution() > 300) Printer().setResolution(300);
     if (!PrintLayoutWindow(f->window(), Printer(), Settings, grid_, &Background))
         ShowMessageBox("The layout could not be printed on this page.", "Error", MsgButtons::Ok, MsgIcon::Error);
 }
