@@ -5,6 +5,8 @@
 #include "EditDialogs.h"
 #include "Editobjects.h"
 #include "MessageBox.h"
+#include "Objectproperties.h"
+#include "Transformdialogs.h"
 #include "Unitboolean.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
@@ -215,6 +217,15 @@ const std::vector<EditCommand>& Commands() {
         {"ActionArrangeGroup", GroupCommand},
         {"ActionCenterOrigin", Center},
         {"ActionFlatten", FlattenMain},
+        {"ActionEditDuplicate", [](Target& t) { DuplicateCommand(t.shell, t.symbol); }},
+        {"ActionEditEdit", [](Target& t) { EditProperties(t.shell, t.layout, t.symbol); }},
+        {"ActionEditTransform", [](Target& t) { TransformCommand(t.shell, t.symbol, std::nullopt); }},
+        {"ActionEditMove", [](Target& t) { TransformCommand(t.shell, t.symbol, TransformPage::Move); }},
+        {"ActionEditScale", [](Target& t) { TransformCommand(t.shell, t.symbol, TransformPage::Scale); }},
+        {"ActionEditRotate", [](Target& t) { TransformCommand(t.shell, t.symbol, TransformPage::Rotate); }},
+        {"ActionEditMirror", [](Target& t) { TransformCommand(t.shell, t.symbol, TransformPage::Mirror); }},
+        {"ActionGrowShrink", [](Target& t) { TransformCommand(t.shell, t.symbol, TransformPage::GrowShrink); }},
+        {"ActionInsertText", [](Target& t) { InsertTextCommand(t.shell, t.layout, t.symbol); }},
     };
     return commands;
 }

@@ -28,15 +28,18 @@ std::optional<int> TextToInt(std::string_view text) {
 
 std::string GeneralFloatText(double value) { return CFormat("%.15g", value); }
 
-DialogStore& DialogStore::Scaled(std::string_view text, double factor, std::int32_t& field, std::int32_t least) {
+DialogStore& DialogStore::Fail(std::string_view text) {
+    ok_ = false;
+    ShowConversionError(text);
+    return *this;
+}
+
+DialogStore& DialogStore::Scaled(std::string_view text, double factor, std::int32_t& field, std::int32_t least,
+                                 std::int32_t most) {
     if (!ok_) return *this;
     const std::optional<double> v = TextToFloat(text);
     std::int32_t scaled = 0;
-    if (!v || !RoundHalfAwayToInt32(*v * factor, scaled) || scaled < least) {
-        ok_ = false;
-        ShowConversionError(text);
-        return *this;
-    }
+    if (!v || !RoundHalfAwayToInt32(*v * factor, scaled) || scaled < least || scaled > most) return Fail(text);
     field = scaled;
     return *this;
 }
@@ -54,4 +57,37 @@ DialogStore& DialogStore::PositiveMicron(std::string_view text, std::int32_t& nm
 
 DialogStore& DialogStore::Millidegrees(std::string_view text, std::int32_t& value) {
     return Scaled(text, 1000, value);
+}
+
+DialogStore& DialogStore::WireWidth(std::string_view text, std::int32_t& nm) {
+    return Scaled(text, 1000, nm, 0, (1 << 28) - 1);
+}
+
+DialogStore& DialogStore::Percent(std::string_view text, double& factor) {
+    if (!ok_) return *this;
+    const std::optional<double> v = PercentTextToFactor(text);
+    if (!v) return Fail(text);
+    factor = *v;
+    return *this;
+}
+
+DialogStore& DialogStore::Radians(std::string_view text, double& radians) {
+    if (!ok_) return *this;
+    const std::optional<double> v = DegreeTextToRadians(text);
+    if (!v) return Fail(text);
+    radians = *v;
+    return *this;
+}
+
+DialogStore& DialogStore::Integer(std::string_view text, int& value) {
+    if (!ok_) return *this;
+    const std::optional<int> v = TextToInt(text);
+    if (!v) {
+        ok_ = false;
+        ShowMessageBox("'" + std::string(text) + "' is not a valid integer value", "Error", MsgButtons::Ok,
+                       MsgIcon::Error);
+        return *this;
+    }
+    value = *v;
+    return *this;
 }

@@ -44,9 +44,19 @@ public:
     DialogStore& PositiveMicron(std::string_view text, std::int32_t& nm);
     // Degree text to 0.001 degree: value × 1000, halves away from zero.
     DialogStore& Millidegrees(std::string_view text, std::int32_t& value);
+    // The width of a wire's width word: micrometres to nm, 0 .. 2^28 - 1 (the bits above
+    // hold the end style).
+    DialogStore& WireWidth(std::string_view text, std::int32_t& nm);
+    // Percent to a factor (value × 0.01), degrees to radians.
+    DialogStore& Percent(std::string_view text, double& factor);
+    DialogStore& Radians(std::string_view text, double& radians);
+    // A whole number.
+    DialogStore& Integer(std::string_view text, int& value);
 
 private:
     DialogStore& Scaled(std::string_view text, double factor, std::int32_t& field,
-                        std::int32_t least = std::numeric_limits<std::int32_t>::min());
+                        std::int32_t least = std::numeric_limits<std::int32_t>::min(),
+                        std::int32_t most = std::numeric_limits<std::int32_t>::max());
+    DialogStore& Fail(std::string_view text);
     bool ok_ = true;
 };
