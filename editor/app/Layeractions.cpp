@@ -195,8 +195,17 @@ void TVexMainForm::FilePrint() {
     // The page is printed as images: a PDF file at a printer's 1200 dpi would hold ten times
     // the pixels that 300 dpi shows.
     if (Printer().outputFormat() == QPrinter::PdfFormat && Printer().resolution() > 300) Printer().setResolution(300);
-    if (!PrintLayoutWindow(f->window(), Printer(), Settings, grid_, &Background))
-        ShowMessageBox("The layout could not be printed on this page.", "Error", MsgButtons::Ok, MsgIcon::Error);
+    switch (PrintLayoutWindow(f->window(), Printer(), Settings, grid_, &Background)) {
+    case PrintResult::Printed: break;
+    case PrintResult::NoRoom:
+        ShowMessageBox("The page has no room for the layout: nothing was printed.", "Error", MsgButtons::Ok,
+                       MsgIcon::Error);
+        break;
+    case PrintResult::PrinterFailed:
+        ShowMessageBox("The printer could not start the document: nothing was printed.", "Error", MsgButtons::Ok,
+                       MsgIcon::Error);
+        break;
+    }
 }
 
 void TVexMainForm::FilePrintSetup() {
@@ -219,7 +228,8 @@ QMimeData* TVexMainForm::ClipboardOffer() const {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard || !clipboardOffer_) return nullptr;
     // Another program's copy takes the clipboard, and Qt deletes the offer with it.
-    return clipboard->mimeData() == clipboardOffer_.data() ? clipboardOffer_.data() : nullptr;
+    const bool held = clipboard->ownsClipboard() || clipboard->mimeData() == clipboardOffer_.data();
+    return held ? clipboardOffer_.data() : nullptr;
 }
 
 void TVexMainForm::HandOverClipboard() {

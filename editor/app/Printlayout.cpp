@@ -26,16 +26,16 @@ private:
 };
 }  // namespace
 
-bool PrintLayoutWindow(TLayoutWindow& window, QPrinter& printer, EditorSettings& settings, TGrid& grid,
-                       const BackgroundSettings* background) {
+PrintResult PrintLayoutWindow(TLayoutWindow& window, QPrinter& printer, EditorSettings& settings, TGrid& grid,
+                              const BackgroundSettings* background) {
     const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
     const std::int64_t w = paper.width(), h = paper.height();
     const std::optional<PrintPage> page =
         ComputePrintPage(w, h, window.view().ClientWidth(), window.view().ClientHeight());
-    if (!page) return false;
+    if (!page) return PrintResult::NoRoom;
     printer.setDocName("Vexlay layout");
     QPainter painter;
-    if (!painter.begin(&printer)) return false;
+    if (!painter.begin(&printer)) return PrintResult::PrinterFailed;
     WhitePaper white(settings);
     const std::int64_t rows = std::clamp<std::int64_t>(PrintBandPixels / w, 1, h);
     for (std::int64_t top = 0; top < h; top += rows) {
@@ -47,5 +47,5 @@ bool PrintLayoutWindow(TLayoutWindow& window, QPrinter& printer, EditorSettings&
     painter.end();
     // The screen's scale was the page's meanwhile.
     window.InvalidateView();
-    return true;
+    return PrintResult::Printed;
 }

@@ -100,7 +100,7 @@ struct PrintToPdf : ::testing::Test {
         printer.setPageSize(QPageSize(QSizeF(300, 200), QPageSize::Millimeter));
         printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         printer.setFullPage(true);
-        EXPECT_TRUE(PrintLayoutWindow(form->window(), printer, w.Settings, EditorGrid(), &w.Background));
+        EXPECT_EQ(PrintLayoutWindow(form->window(), printer, w.Settings, EditorGrid(), &w.Background), PrintResult::Printed);
         const QString prefix = QString::fromStdString((folder / "page").string());
         QProcess render;
         render.start("pdftoppm", {"-r", "100", "-png", "-singlefile", pdf, prefix});
@@ -224,7 +224,7 @@ TEST_F(PrintToPdf, TheGridIsPrintedOnlyWhenShownAndABlackViewPrintsOnWhitePaper)
     EXPECT_TRUE(w.Settings.BackgroundBlack);   // the view's own setting is back
 }
 
-TEST_F(PrintToPdf, APageWithNoRoomPrintsNothing) {
+TEST_F(PrintToPdf, APageWithNoRoomOrAFileThatCannotBeMadePrintsNothing) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString((folder / "none.pdf").string()));
@@ -232,7 +232,13 @@ TEST_F(PrintToPdf, APageWithNoRoomPrintsNothing) {
     printer.setPageSize(QPageSize(QSizeF(1000, 1), QPageSize::Millimeter));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     printer.setFullPage(true);
-    EXPECT_FALSE(PrintLayoutWindow(form->window(), printer, w.Settings, EditorGrid(), &w.Background));
+    EXPECT_EQ(PrintLayoutWindow(form->window(), printer, w.Settings, EditorGrid(), &w.Background), PrintResult::NoRoom);
+    EXPECT_FALSE(fs::exists(folder / "none.pdf"));
+    // A PDF file that cannot be created is the printer failing, not a page printed.
+    printer.setPageSize(QPageSize(QSizeF(300, 200), QPageSize::Millimeter));
+    printer.setOutputFileName(QString::fromStdString((folder / "missing" / "page.pdf").string()));
+    EXPECT_EQ(PrintLayoutWindow(form->window(), printer, w.Settings, EditorGrid(), &w.Background),
+              PrintResult::PrinterFailed);
 }
 
 }  // namespace
