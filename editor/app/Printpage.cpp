@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace {
 // The origin's 900 units and a margin of L/30 on the far side.
@@ -70,8 +72,14 @@ void DrawPrintPage(TLayoutWindow& window, const PrintPage& page, gdi::Surface& s
     const gdi::Pen oldPen = s.SelectPen(gdi::Pen::Solid(gdi::RGB(0, 0, 0)));
     const gdi::COLORREF oldText = s.SetTextColor(gdi::RGB(0, 0, 0));
     const int oldMode = s.SetBkMode(gdi::TRANSPARENT);
-    window.HRulerPanel().DrawRuler(s, pictureWidth, baseLine, tick, font, view.ClientWidth());
-    window.VRulerPanel().DrawRuler(s, pictureHeight, baseLine, tick, font, view.ClientHeight());
+    // The printed labels are in the printer's sans-serif face, not the screen rulers' own.
+    for (TRuler* ruler : {&window.HRulerPanel(), &window.VRulerPanel()}) {
+        const std::string face = std::exchange(ruler->fontFace, "MS Sans Serif");
+        const bool horizontal = ruler->Horizontal();
+        ruler->DrawRuler(s, horizontal ? pictureWidth : pictureHeight, baseLine, tick, font,
+                         horizontal ? view.ClientWidth() : view.ClientHeight());
+        ruler->fontFace = face;
+    }
     s.SetBkMode(oldMode);
     s.SetTextColor(oldText);
     s.SelectPen(oldPen);
