@@ -7,13 +7,16 @@
 #include "Printpage.h"
 #include "RecordingMessageBoxes.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +244,42 @@ TEST_F(PrintToPdf, APageWithNoRoomOrAFileThatCannotBeMadePrintsNothing) {
               PrintResult::PrinterFailed);
 }
 
+
+// The menu command end to end: the print dialog, with no printer installed, prints to a file.
+TEST_F(PrintToPdf, FilePrintThroughTheDialogWritesThePdfFile) {
+    Layout& l = layout();
+    l.NewLayer(1, "red", std::int32_t(0x0000FF), HatchSolid, 0);
+    l.MainSymbol()->AddRectangle(l.viewX0, l.viewY0, std::int32_t(std::int64_t(l.viewX0) + l.viewWidth / 2),
+                                 std::int32_t(std::int64_t(l.viewY0) + l.viewHeight / 2), 1);
+    const fs::path pdf = folder / "menu.pdf";
+    QPrinter& printer = w.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    bool accepted = false;
+    QTimer::singleShot(0, &w, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            accepted = true;
+            dialog->accept();
+        }
+    });
+    w.UpdateActions();
+    ASSERT_TRUE(w.Action("ActionPrint")->isEnabled());
+    w.Action("ActionPrint")->trigger();
+    EXPECT_TRUE(accepted);
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_LE(printer.resolution(), 300);
+    EXPECT_TRUE(boxes.shown().empty());
+    QProcess render;
+    render.start("pdftoppm", {"-r", "50", "-png", "-singlefile", QString::fromStdString(pdf.string()),
+                              QString::fromStdString((folder / "menu").string())});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage page = QImage(QString::fromStdString((folder / "menu.png").string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) red += IsColour(page.pixel(x, y), 255, 0, 0);
+    EXPECT_GT(red, 1000);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
