@@ -5,7 +5,6 @@
 #include "WmfRecorder.h"
 
 #include <algorithm>
-#include <limits>
 
 ClipboardPictureSize ClipboardPictureSizeOf(std::uint32_t w, std::uint32_t h) {
     ClipboardPictureSize p;
@@ -30,8 +29,7 @@ ClipboardPictureSize DrawClipboardPicture(Layout& clip, gdi::Surface& surface, c
     const ClipboardPictureSize p = ClipboardPictureSizeOf(clip.viewWidth, clip.viewHeight);
     clip.scaleX = p.scaleX;
     clip.scaleY = p.scaleY;
-    const std::int64_t two = RoundHalfAwaySaturated(2 / p.scaleX);
-    clip.twoPixelSize = std::int32_t(std::clamp<std::int64_t>(two, 0, std::numeric_limits<std::int32_t>::max()));
+    clip.twoPixelSize = RoundHalfAwaySaturated32(2 / p.scaleX);
     clip.onePixelSize = clip.twoPixelSize / 2;
     clip.currentSymbolId = -1;
     // No poll: the picture is drawn whole whatever the user does meanwhile.

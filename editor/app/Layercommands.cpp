@@ -1,5 +1,6 @@
 #include "Layercommands.h"
 
+#include "Elementdialogs.h"
 #include "Layerpropsdlg.h"
 #include "MessageBox.h"
 #include "NumberText.h"
@@ -76,21 +77,6 @@ void ChangeLayers(LayerCommandShell& shell, bool adding) {
     Refresh(shell, t);
 }
 
-class VectorCombo : public ComboItems {
-public:
-    void BeginUpdate() override {}
-    void EndUpdate() override {}
-    void Clear() override { items.clear(), selected = -1; }
-    void Add(const std::string& text) override { items.push_back(text); }
-    void SetSorted(bool) override {}
-    int Count() const override { return int(items.size()); }
-    std::string Text(int index) const override { return items.at(std::size_t(index)); }
-    void SetSelected(int index) override { selected = index; }
-    int Selected() const override { return selected; }
-    std::vector<std::string> items;
-    int selected = -1;
-};
-
 void ToggleFlag(LayerCommandShell& shell, bool LayerDescription::*flag) {
     const int number = shell.LayerUnderMouse();
     if (number < 0) return;
@@ -124,7 +110,7 @@ void LayerProperties(LayerCommandShell& shell, TLayerPropsDlg& dialog, bool from
     const Target t = ChooseTarget(shell);
     int number = fromBar ? shell.LayerUnderMouse() : -1;
     if (number < 0) {
-        VectorCombo combo;
+        ComboList combo;
         t.layout->FillLayerCombo(combo, shell.SelectedLayer());
         if (!shell.SelectLayer(combo)) return;
         number = t.layout->GetComboLayer(combo);

@@ -7,7 +7,6 @@
 #include "Unitlayoutwindow.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -16,11 +15,6 @@ namespace {
 constexpr int PrintReduction = PrintOrigin + PrintUnits / 30;   // 1,300
 constexpr int RulerBaseLine = -(PrintRulerBand / 3);               // -166
 constexpr int RulerTickLength = PrintRulerBand - PrintRulerBand / 3;   // 334
-
-std::int32_t Saturate32(std::int64_t v) {
-    return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                 std::numeric_limits<std::int32_t>::max()));
-}
 }  // namespace
 
 std::int64_t PrintPage::Pixels(double units) const { return RoundHalfAwaySaturated(units * pixelsPerUnit); }
@@ -59,16 +53,16 @@ void DrawPrintPage(TLayoutWindow& window, const PrintPage& page, gdi::Surface& s
     Layout& l = window.layout();
     // The window and the rulers' ranges as the screen shows them, even before its first paint.
     if (!view.FitToClient()) return;
-    const int origin = Saturate32(page.OriginPixels());
-    const int pictureWidth = Saturate32(page.PictureWidth());
-    const int pictureHeight = Saturate32(page.PictureHeight());
+    const int origin = SaturateToInt32(page.OriginPixels());
+    const int pictureWidth = SaturateToInt32(page.PictureWidth());
+    const int pictureHeight = SaturateToInt32(page.PictureHeight());
     s.SetROP2(gdi::R2_COPYPEN);
-    s.SetViewportOrg(origin, Saturate32(origin - top));
+    s.SetViewportOrg(origin, SaturateToInt32(origin - top));
 
     // Ticks and labels stand in the band outside the picture.
-    const int baseLine = Saturate32(page.Pixels(RulerBaseLine));
-    const int tick = Saturate32(page.Pixels(RulerTickLength));
-    const int font = std::max(1, Saturate32(page.Pixels(PrintFontHeight)));
+    const int baseLine = SaturateToInt32(page.Pixels(RulerBaseLine));
+    const int tick = SaturateToInt32(page.Pixels(RulerTickLength));
+    const int font = std::max(1, SaturateToInt32(page.Pixels(PrintFontHeight)));
     const gdi::Pen oldPen = s.SelectPen(gdi::Pen::Solid(gdi::RGB(0, 0, 0)));
     const gdi::COLORREF oldText = s.SetTextColor(gdi::RGB(0, 0, 0));
     const int oldMode = s.SetBkMode(gdi::TRANSPARENT);
@@ -87,7 +81,7 @@ void DrawPrintPage(TLayoutWindow& window, const PrintPage& page, gdi::Surface& s
     s.IntersectClipRect(0, 0, pictureWidth, pictureHeight);
     // The visible region of the view, scaled to the picture.
     l.scaleX = l.scaleY = double(pictureWidth - 1) / double(std::max<std::uint32_t>(1, l.viewWidth));
-    l.twoPixelSize = Saturate32(RoundHalfAwaySaturated(2 / l.scaleX));
+    l.twoPixelSize = RoundHalfAwaySaturated32(2 / l.scaleX);
     l.onePixelSize = l.twoPixelSize / 2;
     if (background) TBackground(*background, settings.BackgroundBlack).Print(l, s);
     if (l.CurrentSymbol()) PaintLayout(l, s, PaintEntry::Canvas, settings);
