@@ -146,6 +146,7 @@ public:
         // cut short. What was read stays.
         if (cutStatement_ > 0)
             Error(CFormat("Unexpected end of file.\nStatement: %ld\n%.200s", long(cutStatement_), cutText_));
+        CloseAll();
         CutOwners();
         return true;
     }
@@ -294,12 +295,42 @@ private:
         }
     }
 
-    // Every new record may be a member of the text or group before it.
-    void Made(RecordIndex r) {
-        if (r == NoRecord || pendingMembers_ <= 0) return;
-        std::int32_t& h = current_->RecordWords(r)[0];
-        h = std::int32_t(std::uint32_t(h) | DPMEMBER);
-        --pendingMembers_;
+    struct OpenOwner {
+        RecordIndex r;
+        long remaining;       // direct members still to come
+        long long ordinal;    // of the owner among the records made
+    };
+
+    // Every new record may be a member of the text or group before it. A text or group
+    // (`owns` its count of direct members) is open until its members, and theirs, are read.
+    void Made(RecordIndex r, long owns = 0) {
+        if (r == NoRecord) return;
+        ++made_;
+        if (!open_.empty()) {
+            std::int32_t& h = current_->RecordWords(r)[0];
+            h = std::int32_t(std::uint32_t(h) | DPMEMBER);
+            --open_.back().remaining;
+        }
+        if (owns > 0) open_.push_back({r, owns, made_});
+        while (!open_.empty() && open_.back().remaining <= 0) {
+            Close(open_.back());
+            open_.pop_back();
+        }
+    }
+    // A text's count in the file is of its direct members, as a group's object count; the
+    // record keeps the records it owns at every level, as a group's record count does.
+    void Close(const OpenOwner& o) {
+        std::int32_t* w = current_->RecordWords(o.r);
+        if (HeaderKind(w[0]) == DPTEXT)
+            w[3] = std::int32_t(std::min<long long>(made_ - o.ordinal + o.remaining, INT32_MAX));
+    }
+    // Members end with their definition; the counts still open keep what they claim beyond
+    // the records read, so that they are cut with a message.
+    void CloseAll() {
+        while (!open_.empty()) {
+            Close(open_.back());
+            open_.pop_back();
+        }
     }
 
     void Box(const std::string& text) {
@@ -520,7 +551,7 @@ private:
             return;
         }
         inDefinition_ = true;
-        pendingMembers_ = 0;
+        CloseAll();
         Scan sc{text};
         sc.pos = 2;
         std::int32_t id, a = 1, b = 1;
@@ -577,7 +608,7 @@ private:
     void DefinitionFinish() {
         if (!inDefinition_) NumberedError("Unexpected DF statement.\nStatement: %ld");
         inDefinition_ = false;
-        pendingMembers_ = 0;
+        CloseAll();
         current_ = main_;
         scale_ = 10.0;
     }
@@ -789,9 +820,8 @@ private:
             std::int32_t* w = current_->RecordWords(r);
             w[1] = v[0], w[2] = v[1], w[3] = v[2];
             if (matrix_) std::copy(matrix_->begin(), matrix_->end(), w + TextMatrixWord);
-            Made(r);
             Owner(r);
-            pendingMembers_ += std::max(0, v[2]);
+            Made(r, v[2]);
         } else if (StartsWithNoCase(text, "VexGroup")) {
             sc.pos = 8;
             std::int32_t v[4];
@@ -804,9 +834,8 @@ private:
             if (got < 4) return NumberedError(missing[got]);
             if (Overflowed(sc, text)) return;
             const RecordIndex r = current_->AddGroupRecord(v[0], v[1], v[2], v[3]);
-            Made(r);
             Owner(r);
-            pendingMembers_ += std::max(0, v[3]);
+            Made(r, v[3]);
         } else if (StartsWithNoCase(text, "VexWireStyle")) {
             sc.pos = 12;
             std::int32_t style;
@@ -846,7 +875,8 @@ private:
     int wireStyle_ = 0;
     FontBytes font_{};
     std::optional<std::array<std::int32_t, 12>> matrix_;
-    long pendingMembers_ = 0;
+    std::vector<OpenOwner> open_;   // innermost last
+    long long made_ = 0;            // records made so far
     std::vector<MadeOwner> owners_;
     std::unordered_map<std::string, SymbolDescription*> names_;
     std::unordered_map<std::string, long> nextSuffix_;   // FreeName's first suffix to try

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
@@ -116,6 +118,7 @@ public:
     std::string out;
     bool scaledCalls = false, nonRoundWires = false;
     bool failed = false;
+    std::optional<std::string> tooLargeCircle;   // the first circle a CIF number cannot give
 
     // Hands the text written so far to the file.
     void Spill() {
@@ -338,6 +341,11 @@ private:
         }
         case DPWIRE: Wire(w); break;
         case DPCIRCLE:
+            // The file gives a diameter, which must be a number of the file as well.
+            if (std::llabs(2 * std::int64_t(w[3])) > INT32_MAX) {
+                if (!tooLargeCircle) tooLargeCircle = CFormat("%ld at (%ld, %ld) in %s", long(w[3]), long(w[1]), long(w[2]), s.Name());
+                break;
+            }
             FormatTo("R %ld %ld %ld;\n", long(2 * std::int64_t(w[3])), long(w[1]), long(w[2]));
             break;
         case DPRING: Ring(w); break;
@@ -475,6 +483,14 @@ int SaveCifFile::Save(int layer) {
     Writer writer(layout_, layer, file);
     writer.File();
     writer.Spill();
+    if (writer.tooLargeCircle) {
+        file.Discard();
+        ShowMessageBox(CFormat("The circle of radius %s is too large for a CIF file: its diameter "
+                               "does not fit a number of the file.\nThe file %s was not written.",
+                               *writer.tooLargeCircle, fileName_),
+                       "Error", MsgButtons::Ok, MsgIcon::Error);
+        return 0;
+    }
     if (writer.failed || !file.Commit()) {
         file.Discard();
         ShowMessageBox(CFormat("Error while writing the file %s.", fileName_), "Error",

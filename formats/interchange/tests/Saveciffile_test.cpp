@@ -334,4 +334,78 @@ TEST_F(CifWriter, AFileThatCannotBeCreatedIsReported) {
     EXPECT_EQ(boxes.shown()[0].caption, "Error");
 }
 
+// A text that owned a group or another text was written with its count of direct members
+// and read back with that count as its records, so its last members were lost.
+struct OwnedRecord {
+    char kind;   // 'T' text, 'G' group, 'B' box
+    std::int32_t records, objects;
+    bool member;
+};
+struct OwnerCase {
+    const char* name;
+    std::vector<OwnedRecord> records;
+};
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+class CifNestedOwners : public CifWriter, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(CifNestedOwners, ReadBackOwningTheSameRecords) {
+    layout.NewLayer(1, std::nullopt, -1, 0, 0);
+    int n = 0;
+    for (const OwnedRecord& o : GetParam().records) {
+        ++n;
+        const RecordIndex r =
+            o.kind == 'T'   ? Main().AddTextRecord(n, 0, o.records, "ab", 100, EditorSettings::DefaultTextFont(), 1)
+            : o.kind == 'G' ? Main().AddGroupRecord(n, 0, o.records, o.objects)
+                            : Main().AddRectangle(0, 0, 2 * n, 2, 1);
+        if (o.member) Main().RecordWords(r)[0] |= std::int32_t(DPMEMBER);
+    }
+    Save();
+    Layout back;
+    ASSERT_TRUE(LoadCifFile(back, path).Load());
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+    const SymbolDescription* top = back.SymbolByName("MainSymbol");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(std::vector<std::int32_t>(top->Words().begin(), top->Words().end()),
+              std::vector<std::int32_t>(Main().Words().begin(), Main().Words().end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, CifNestedOwners,
+    ::testing::Values(
+        OwnerCase{"TextOwningAGroupAndABox",
+                  {{'T', 3, 0, false}, {'G', 1, 1, true}, {'B', 0, 0, true}, {'B', 0, 0, true}, {'B', 0, 0, false}}},
+        OwnerCase{"TextOwningAText",
+                  {{'T', 3, 0, false}, {'T', 1, 0, true}, {'B', 0, 0, true}, {'B', 0, 0, true}, {'B', 0, 0, false}}},
+        OwnerCase{"GroupOwningAText",
+                  {{'G', 4, 2, false}, {'T', 2, 0, true}, {'B', 0, 0, true}, {'B', 0, 0, true}, {'B', 0, 0, true},
+                   {'B', 0, 0, false}}},
+        // the innermost ends with all of them
+        OwnerCase{"TextOwningAGroupOwningAText",
+                  {{'T', 4, 0, false}, {'G', 3, 1, true}, {'T', 2, 0, true}, {'B', 0, 0, true}, {'B', 0, 0, true},
+                   {'T', 0, 0, false}, {'B', 0, 0, false}}}),
+    [](const ::testing::TestParamInfo<OwnerCase>& info) { return std::string(info.param.name); });
+
+// A circle's diameter that a number of the file cannot hold was written as it came, so the
+// file could not be read back: the largest radius writes and reads back, a larger one
+// refuses the save with a message and leaves the old file as it was.
+TEST_F(CifWriter, CirclesWriteTheirDiameterOnlyWhereANumberHoldsIt) {
+    layout.NewLayer(1, std::nullopt, -1, 0, 0);
+    const RecordIndex largest = Main().AddCircle(0, 0, 1073741823, 1);
+    EXPECT_NE(Save().find("R 2147483646 0 0;\n"), std::string::npos);
+    Layout back;
+    ASSERT_TRUE(LoadCifFile(back, path).Load());
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+    ASSERT_EQ(back.SymbolByName("MainSymbol")->RecordCount(), 1);
+    EXPECT_EQ(back.SymbolByName("MainSymbol")->RecordWords(0)[3], 1073741823);
+
+    Main().RecordWords(largest)[3] = 1073741824;
+    const std::string before = FileText(path);
+    EXPECT_EQ(SaveCifFile(layout, path).Save(-1), 0);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{
+                                 "The circle of radius 1073741824 at (0, 0) in MainSymbol is too large for a CIF "
+                                 "file: its diameter does not fit a number of the file.\nThe file " +
+                                 path + " was not written."});
+    EXPECT_EQ(FileText(path), before);
+}
+
 }  // namespace
