@@ -161,6 +161,8 @@ public:
             blockNames_[symbols[i]->Id()] = UniqueName(BaseName(symbols[i]->Name()), used);
     }
 
+    long flatShapes = 0;   // rectangles and boxes of zero width or height, not written
+
     // False when a write failed.
     bool Write() {
         Header();
@@ -260,12 +262,22 @@ private:
         const std::string& layer = LayerName(HeaderLayer(w[0]));
         switch (HeaderKind(w[0])) {
         case DPRECT: {
+            // An outline without area folds back on itself, which other programs take for a
+            // broken polygon; it covers nothing of the mask, so it is left out and counted.
+            if (w[1] == w[3] || w[2] == w[4]) {
+                ++flatShapes;
+                break;
+            }
             const double p[8] = {double(w[1]), double(w[2]), double(w[3]), double(w[2]),
                                  double(w[3]), double(w[4]), double(w[1]), double(w[4])};
             ClosedPolyline(layer, p, 4);
             break;
         }
         case DPBOX: {
+            if (w[3] == 0 || w[4] == 0) {
+                ++flatShapes;
+                break;
+            }
             std::int32_t c[8];
             BoxCorners(c, w[1], w[2], w[3], w[4], w[5]);
             ClosedPolyline(layer, c, 4);
@@ -393,11 +405,17 @@ bool SaveDxfFile::Save() {
                        MsgIcon::Error);
         return false;
     }
-    if (!Writer(layout_, file, scale).Write() || !file.Commit()) {
+    Writer writer(layout_, file, scale);
+    if (!writer.Write() || !file.Commit()) {
         file.Discard();
         ShowMessageBox(CFormat("Error while writing the file %s.", fileName_), "Error",
                        MsgButtons::Ok, MsgIcon::Error);
         return false;
     }
+    if (writer.flatShapes > 0)
+        ShowMessageBox(CFormat("%ld rectangles or boxes of zero width or height cover no area and were not "
+                               "written to the file %s.",
+                               writer.flatShapes, fileName_),
+                       "Warning", MsgButtons::Ok, MsgIcon::Warning);
     return true;
 }

@@ -310,4 +310,32 @@ TEST_F(DxfWriter, WhatIsWrittenReadsBackEqual) {
     EXPECT_FALSE(layout.modified);
 }
 
+// A rectangle or box of zero width or height was written as an outline folding back on
+// itself, which our own reader warned about and other programs take for a broken polygon.
+// Such shapes cover no area: they are left out with one warning that counts them.
+TEST_F(DxfWriter, RectanglesAndBoxesWithoutAreaAreLeftOutWithAWarning) {
+    layout.NewLayer(1, "Metal", -1, 0, 0);
+    SymbolDescription& main = *layout.MainSymbol();
+    main.AddRectangle(0, 0, 0, 1000, 1);      // no width
+    main.AddRectangle(0, 500, 2000, 500, 1);  // no height
+    main.AddRectangle(7, 7, 7, 7, 1);         // a point
+    main.AddBox(0, 0, 0, 1000, 30.0, 1);
+    main.AddBox(0, 0, 1000, 0, 0.0, 1);
+    main.AddRectangle(0, 0, 2000, 1000, 1);   // written
+    main.AddBox(5000, 5000, 2000, 1000, 45.0, 1);   // written
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(EntityNames(Lf(), "ENTITIES"), (std::vector<std::string>{"POLYLINE", "POLYLINE"}));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"5 rectangles or boxes of zero width or height cover no area "
+                                                      "and were not written to the file " + path + "."});
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Warning");
+
+    boxes.Clear();
+    dialog.Ok(DxfUnitButton::Unit1);
+    Layout back;
+    ASSERT_TRUE(LoadDxfFile(back, path).Load());
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+    EXPECT_EQ(back.MainSymbol()->RecordCount(), 2);
+}
+
 }  // namespace
