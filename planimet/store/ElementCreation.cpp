@@ -246,7 +246,7 @@ std::uint32_t* VEXLayout::InsertIntoDefinition(Words& list, std::size_t& listEnd
                        list.begin() + std::ptrdiff_t(listEnd + 1 + n));
     std::fill(list.begin() + std::ptrdiff_t(at), list.begin() + std::ptrdiff_t(at + n), 0u);
     listEnd += n;
-    if (!last) ShiftIndex(index, defPos, std::int64_t(n));
+    if (!last) ShiftIndex(list, listEnd, index, at + n, std::int64_t(n));
     return list.data() + at;
 }
 
@@ -450,6 +450,6 @@ std::uint32_t* VEXLayout::ResizeGroupItem(std::int32_t groupId, std::uint32_t* m
     const std::int64_t delta = std::int64_t(newLength) - std::int64_t(oldLength);
     groupEnd_ = std::size_t(std::int64_t(groupEnd_) + delta);
     groups_[pos + GhSize] = std::uint32_t(std::int64_t(size) + delta);
-    if (delta != 0 && !last) ShiftIndex(groupIndex_, pos, delta);
+    if (delta != 0 && !last) ShiftIndex(groups_, groupEnd_, groupIndex_, pos + groups_[pos + GhSize], delta);
     return groups_.data() + at;
 }

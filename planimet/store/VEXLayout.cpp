@@ -128,10 +128,26 @@ void VEXLayout::RebuildSymbolIndex() {
     }
 }
 
-void VEXLayout::ShiftIndex(std::map<std::int32_t, std::size_t>& index, std::size_t after,
+// Where few definitions moved (one definition filled after another, each reference creating
+// the next behind it) only those are looked up, not the whole index; where most of them
+// moved the index is walked once.
+void VEXLayout::ShiftIndex(const Words& list, std::size_t listEnd,
+                           std::map<std::int32_t, std::size_t>& index, std::size_t from,
                            std::int64_t by) {
-    for (auto& [id, pos] : index)
-        if (pos > after) pos = std::size_t(std::int64_t(pos) + by);
+    const std::size_t smallestDefinition = std::min<std::size_t>(GroupHeaderWords, SymbolHeaderWords);
+    if ((listEnd - std::min(from, listEnd)) / smallestDefinition > index.size() / 16) {
+        const std::int64_t oldFrom = std::int64_t(from) - by;
+        for (auto& [id, pos] : index)
+            if (std::int64_t(pos) >= oldFrom) pos = std::size_t(std::int64_t(pos) + by);
+        return;
+    }
+    for (std::size_t p = from; p + 1 < listEnd && list[p] != 0;) {
+        const std::uint32_t size = list[p + 1];
+        if (size == 0 || p + size > listEnd) break;
+        const auto it = index.find(Int(list[p]));
+        if (it != index.end() && std::int64_t(it->second) + by == std::int64_t(p)) it->second = p;
+        p += size;
+    }
 }
 
 std::int64_t VEXLayout::FindGroupPos(std::int32_t id) {
@@ -414,7 +430,7 @@ void VEXLayout::CutGroupAt(std::size_t pos) {
     std::fill(groups_.begin() + std::ptrdiff_t(groupEnd_ + 1 - size),
               groups_.begin() + std::ptrdiff_t(groupEnd_ + 1), 0u);
     groupEnd_ -= size;
-    ShiftIndex(groupIndex_, pos, -std::int64_t(size));
+    ShiftIndex(groups_, groupEnd_, groupIndex_, pos, -std::int64_t(size));
 }
 
 void VEXLayout::CompactDeadGroups() {

@@ -236,7 +236,10 @@ private:
     std::int64_t FindSymbolPos(std::int32_t id);
     void RebuildGroupIndex();
     void RebuildSymbolIndex();
-    void ShiftIndex(std::map<std::int32_t, std::size_t>& index, std::size_t after, std::int64_t by);
+    // The definitions from `from` to the end of the list moved by `by` words: their index
+    // entries follow.
+    void ShiftIndex(const Words& list, std::size_t listEnd, std::map<std::int32_t, std::size_t>& index,
+                    std::size_t from, std::int64_t by);
     void CutGroupAt(std::size_t pos);
     std::int32_t DuplicateGroupOnPath(std::int32_t id, std::unordered_set<std::int32_t>& onPath);
     void CompactDeadGroups();

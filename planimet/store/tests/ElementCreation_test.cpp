@@ -1,6 +1,8 @@
 #include "StoreFixture.h"
 
+#include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -189,5 +191,60 @@ TEST_F(Creation, CoordinatesBeyondTheRangeAreRefused) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(RecordLength(r[0]), 5u);
 }
+
+}  // namespace
+
+namespace {
+
+// Definitions filled parents first: each reference creates the next definition behind the
+// one being filled, and every member after that used to shift every position of the index
+// (a 100,000-level chain took 27 s). Each definition must hold its one reference, found
+// through the index under its own id.
+struct ParentsFirstCase {
+    const char* name;
+    bool groups;
+};
+void PrintTo(const ParentsFirstCase& c, std::ostream* os) { *os << c.name; }
+
+class ParentsFirst : public StoreTest, public ::testing::WithParamInterface<ParentsFirstCase> {};
+
+TEST_P(ParentsFirst, AHundredThousandLevelChainFillsInNearLinearTime) {
+    constexpr int Levels = 100000;
+    const bool groups = GetParam().groups;
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 1; k < Levels; ++k) {
+        // The reference before one more member makes the definition behind it exist first.
+        ASSERT_NE(groups ? layout.AddGroupRefItem(k, k + 1, true)
+                         : layout.AddSymbolRefItem(k, k + 1, 1, 0, 0, 1, 10, 0, false),
+                  nullptr);
+        ASSERT_NE(layout.AddRectangleItem(k, 0, 0, 10, 10, 1, groups), nullptr);
+    }
+    ASSERT_NE(layout.AddRectangleItem(Levels, 0, 0, 10, 10, 1, groups), nullptr);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+
+    for (int k = 1; k <= Levels; ++k) {
+        const std::uint32_t* def = groups ? layout.GetGroup(k) : layout.GetSymbol(k);
+        ASSERT_NE(def, nullptr) << k;
+        ASSERT_EQ(Int(def[0]), k);
+        const int header = groups ? int(GroupHeaderWords) : int(SymbolHeaderWords);
+        const std::uint32_t* first = def + header;
+        if (k == Levels) {
+            ASSERT_EQ(def[1], std::uint32_t(header) + RecordLength(first[0])) << k;
+            continue;
+        }
+        ASSERT_EQ(def[2], 2u) << k;
+        ASSERT_EQ(RecordType(first[0]), groups ? GroupRef : SymbolRef) << k;
+        ASSERT_EQ(Int(first[5]), k + 1) << k;
+    }
+    EXPECT_EQ((groups ? layout.GroupWords() : layout.SymbolWords())[groups ? layout.GroupEndIndex() : layout.SymbolEndIndex()], 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Definitions, ParentsFirst,
+                         ::testing::Values(ParentsFirstCase{"Symbols", false}, ParentsFirstCase{"Groups", true}),
+                         [](const ::testing::TestParamInfo<ParentsFirstCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
