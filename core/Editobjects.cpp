@@ -62,7 +62,13 @@ struct Planned {
     Words intermediate;   // pushed as a second UNDO_CHANGED when not empty
 };
 
-// Computes the record and, for an owner, its members; changes all of them or none.
+// The words fit a record: length 1..65535, as its header says.
+bool WholeRecord(const Words& w) {
+    return !w.empty() && w.size() <= std::size_t(MaxRecordWords) && HeaderLength(w[0]) == int(w.size());
+}
+
+// Computes the record and, for an owner, its members; changes all of them or none. The
+// members go in with the record in one pass over the buffer when any changes length.
 RecordIndex Apply(SymbolDescription& s, RecordIndex r, const Change& change, bool members) {
     if (!s.IsValidRecord(r)) return r;
     std::vector<RecordIndex> targets{r};
@@ -71,24 +77,31 @@ RecordIndex Apply(SymbolDescription& s, RecordIndex r, const Change& change, boo
         targets.insert(targets.end(), m.begin(), m.end());
     }
     std::vector<Planned> plan;
+    bool resized = false;
     for (const RecordIndex t : targets) {
         const auto rec = s.Record(t);
         Planned p{t, Words(rec.begin(), rec.end()), {}};
-        if (!change(s, p.words, &p.intermediate)) return r;
+        if (!change(s, p.words, &p.intermediate) || !WholeRecord(p.words)) return r;
+        resized |= p.words.size() != rec.size();
         plan.push_back(std::move(p));
     }
-    // Resizing moves the records behind; each later target moves with them.
-    int shift = 0;
-    for (Planned& p : plan) {
-        const RecordIndex at = p.index + shift;
-        const int oldLen = HeaderLength(s.Header(at));
-        s.UndoList().PushChanged(at, s.Record(at));
+    // The undo entries are those of changing one after the other: each later target at the
+    // index it has once the ones before it have their new length.
+    std::int64_t shift = 0;
+    for (const Planned& p : plan) {
+        const RecordIndex at = RecordIndex(p.index + shift);
+        s.UndoList().PushChanged(at, s.Record(p.index));
         if (!p.intermediate.empty()) s.UndoList().PushChanged(at, p.intermediate);
-        const int newLen = int(p.words.size());
-        if (newLen != oldLen && s.ResizeRecord(at, newLen) == NoRecord) continue;
-        std::copy(p.words.begin(), p.words.end(), s.RecordWords(at));
-        shift += newLen - oldLen;
+        shift += std::int64_t(p.words.size()) - HeaderLength(s.Header(p.index));
     }
+    if (!resized) {
+        for (const Planned& p : plan) std::copy(p.words.begin(), p.words.end(), s.RecordWords(p.index));
+        return r;
+    }
+    std::vector<RestoredRecord> records;
+    records.reserve(plan.size());
+    for (const Planned& p : plan) records.push_back({p.index, p.words});
+    s.ReplaceRecords(records);
     return r;
 }
 
@@ -395,10 +408,12 @@ void ForEachSelected(SymbolDescription& s, bool keepSource, Op op) {
     UpdateSelection(s);
 }
 
-// Every selected record's new words are planned on the buffer as it stands, then all go in
-// with one pass: resizing each in turn (a rectangle becomes a box) moved the rest of the
-// buffer once per record. The undo entries are those of changing one after the other.
-void ApplyToSelection(SymbolDescription& s, bool keepSource, const Change& change) {
+// Every selected record's new words are planned on the buffer as it stands; those of the same
+// length go in at once, those of a new length all with one pass at the end: resizing each in
+// turn (a rectangle becomes a box) moved the rest of the buffer once per record. With
+// `members` a text or group changes with its members. The undo entries are those of changing
+// one after the other.
+void ApplyToSelection(SymbolDescription& s, bool keepSource, const Change& change, bool members) {
     if (keepSource) DuplicateSelection(s);
     std::vector<RecordIndex> targets;
     std::vector<Words> words;
@@ -415,16 +430,16 @@ void ApplyToSelection(SymbolDescription& s, bool keepSource, const Change& chang
     RecordIndex r = s.FirstSelected();
     while (r != NoRecord) {
         if (!targets.empty() && r <= targets.back()) {
-            // A selected member of a record just planned: changed again on its new words.
+            // A selected member of a record planned to resize: changed again on its new words.
             std::int64_t before = 0;
             for (std::size_t i = 0; i < targets.size() && targets[i] < r; ++i)
                 before += std::int64_t(words[i].size()) - HeaderLength(s.Header(targets[i]));
             commit();
-            r = s.NextSelected(Apply(s, RecordIndex(r + before), change, true));
+            r = s.NextSelected(Apply(s, RecordIndex(r + before), change, members));
             continue;
         }
         std::vector<RecordIndex> group{r};
-        if (IsOwner(s.Header(r)) && HeaderLength(s.Header(r)) > 3) {
+        if (members && IsOwner(s.Header(r)) && HeaderLength(s.Header(r)) > 3) {
             const auto m = MembersOf(s, r, s.RecordWords(r)[3]);
             group.insert(group.end(), m.begin(), m.end());
         }
@@ -433,7 +448,7 @@ void ApplyToSelection(SymbolDescription& s, bool keepSource, const Change& chang
         for (const RecordIndex t : group) {
             const auto rec = s.Record(t);
             Planned p{t, Words(rec.begin(), rec.end()), {}};
-            if (!change(s, p.words, &p.intermediate)) {
+            if (!change(s, p.words, &p.intermediate) || !WholeRecord(p.words)) {
                 refused = true;
                 break;
             }
@@ -444,7 +459,12 @@ void ApplyToSelection(SymbolDescription& s, bool keepSource, const Change& chang
                 const RecordIndex at = RecordIndex(p.index + shift);
                 s.UndoList().PushChanged(at, s.Record(p.index));
                 if (!p.intermediate.empty()) s.UndoList().PushChanged(at, p.intermediate);
-                shift += std::int64_t(p.words.size()) - HeaderLength(s.Header(p.index));
+                const int oldLen = HeaderLength(s.Header(p.index));
+                if (int(p.words.size()) == oldLen) {   // moves nothing: goes in now
+                    std::copy(p.words.begin(), p.words.end(), s.RecordWords(p.index));
+                    continue;
+                }
+                shift += std::int64_t(p.words.size()) - oldLen;
                 targets.push_back(p.index);
                 words.push_back(std::move(p.words));
             }
@@ -630,15 +650,21 @@ void MoveSelection(SymbolDescription& symbol, std::int32_t dx, std::int32_t dy, 
 }
 
 void RotateSelection(SymbolDescription& symbol, double cx, double cy, double angle, bool keepSource) {
-    ApplyToSelection(symbol, keepSource, [=](const SymbolDescription& s, Words& w, Words*) {
-        return RotateWords(s, w, cx, cy, angle);
-    });
+    ApplyToSelection(
+        symbol, keepSource,
+        [=](const SymbolDescription& s, Words& w, Words*) { return RotateWords(s, w, cx, cy, angle); }, true);
 }
 
 void ScaleSelection(SymbolDescription& symbol, double cx, double cy, double sx, double sy, bool keepSource) {
-    ForEachSelected(symbol, keepSource, [&](RecordIndex r) { return ScaleRecord(symbol, r, cx, cy, sx, sy); });
+    const Scaling k{cx, cy, sx, sy};
+    ApplyToSelection(
+        symbol, keepSource, [k](const SymbolDescription&, Words& w, Words* mid) { return ScaleWords(w, k, mid); },
+        true);
 }
 
+// The members of a selected text or group do not grow.
 void GrowSelection(SymbolDescription& symbol, std::int32_t distance, bool keepSource) {
-    ForEachSelected(symbol, keepSource, [&](RecordIndex r) { return GrowRecord(symbol, r, distance); });
+    ApplyToSelection(
+        symbol, keepSource,
+        [distance](const SymbolDescription&, Words& w, Words*) { return GrowWords(w, distance); }, false);
 }

@@ -741,6 +741,7 @@ bool SymbolDescription::UndoDeleteRun(std::span<const RestoredRecord> records) {
 bool SymbolDescription::ReplaceRecords(std::span<const RestoredRecord> records) {
     std::int64_t newUsed = wordsInUse_;
     RecordIndex end = 0;
+    bool sameLengths = true;
     for (const RestoredRecord& rec : records) {
         if (rec.copy.empty() || HeaderLength(rec.copy[0]) != int(rec.copy.size())) return false;
         if (rec.index < end || !IsValidRecord(rec.index)) return false;
@@ -748,8 +749,14 @@ bool SymbolDescription::ReplaceRecords(std::span<const RestoredRecord> records) 
         if (c < 1 || rec.index + c > wordsInUse_) return false;
         end = rec.index + c;
         newUsed += std::int64_t(rec.copy.size()) - c;
+        sameLengths &= int(rec.copy.size()) == c;
     }
     if (records.empty()) return true;
+    if (sameLengths) {   // nothing moves
+        for (const RestoredRecord& rec : records)
+            std::copy(rec.copy.begin(), rec.copy.end(), buffer_.begin() + std::ptrdiff_t(rec.index));
+        return true;
+    }
     if (newUsed + 1 > std::numeric_limits<std::int32_t>::max()) return false;
     std::vector<std::int32_t> out;
     try {

@@ -101,24 +101,34 @@ int TUndoList::UndoDeletedRun() {
 
 // The changes at the end of the list whose records lie apart in ascending order from the
 // oldest to the newest (one edit of many records pushes such a run): undoing them newest
-// first never moves an older one, so all go back in one pass over the buffer.
+// first never moves an older one, so all go back in one pass over the buffer. An older
+// change at the index of the one after it (a box turned into a polygon, then scaled) is
+// undone last in the same place: its copy is the one that goes back.
 int TUndoList::UndoChangedRun() {
     std::int32_t at = wordsInUse_;
     std::int32_t newer = owner_.WordsInUse();
+    std::int32_t newerIndex = -1;
     int n = 0;
     while (n < recordCount_ && at >= 4) {
         const std::int32_t L = words_[std::size_t(at - 1)];
         if (L < 4 || L > at) break;
         const std::int32_t* w = words_.data() + (at - L);
-        if (w[0] != UNDO_CHANGED || HeaderLength(w[2]) != L - 3 || !owner_.IsValidRecord(w[1])) break;
-        const int len = HeaderLength(owner_.Header(w[1]));
-        if (len < 1 || std::int64_t(w[1]) + len > newer) break;
-        newer = w[1];
+        if (w[0] != UNDO_CHANGED || HeaderLength(w[2]) != L - 3) break;
+        if (w[1] != newerIndex) {
+            if (!owner_.IsValidRecord(w[1])) break;
+            const int len = HeaderLength(owner_.Header(w[1]));
+            if (len < 1 || std::int64_t(w[1]) + len > newer) break;
+        }
+        newer = newerIndex = w[1];
         at -= L;
         ++n;
     }
     if (n < 2) return 0;
-    return owner_.ReplaceRecords(EntriesFrom(at, n)) ? DropEntriesFrom(at, n) : 0;
+    std::vector<RestoredRecord> run = EntriesFrom(at, n);
+    run.erase(std::unique(run.begin(), run.end(),
+                          [](const RestoredRecord& a, const RestoredRecord& b) { return a.index == b.index; }),
+              run.end());
+    return owner_.ReplaceRecords(run) ? DropEntriesFrom(at, n) : 0;
 }
 
 // The n entries from word at to the end, oldest first, as the records they keep.

@@ -508,3 +508,133 @@ TEST_F(Edit, RotatingAndUndoingALargeSelectionTakeOnePassEach) {
     const double large = seconds(80000);
     EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
 }
+
+namespace {
+
+// Scale and Grow of a selection, against the same edit applied to each selected record in
+// turn, which resized the buffer once per record: the words, the undo entries and the
+// selection must be the same.
+struct SelectionEdit {
+    const char* name;
+    std::function<void(SymbolDescription&)> selection;
+    std::function<RecordIndex(SymbolDescription&, RecordIndex)> record;
+};
+
+class EditOfSelection : public EditTest, public ::testing::WithParamInterface<SelectionEdit> {
+protected:
+    // Shapes of every kind that changes length under the edits (boxes, wires, circles, rings
+    // and arc wires become polygons; a polygon with a point on an edge loses it), unselected
+    // records between, a text, a group with a selected member, and a call.
+    void Build(SymbolDescription& s) {
+        VexMainForm().Settings.RingNumSegments = 16;
+        s.UndoList().SetRecording(true);
+        const std::int32_t square[] = {0, 0, 50, 0, 100, 0, 100, 100, 0, 100};
+        const std::int32_t path[] = {0, 0, 300, 0, 300, 200};
+        SetSelected(s, s.AddRectangle(0, 0, 30, 10, 1));
+        s.AddRectangle(5, 5, 6, 6, 2);
+        SetSelected(s, s.AddBox(40, 40, 20, 8, 15, 1));
+        SetSelected(s, s.AddPolygon(square, 5, 3));
+        SetSelected(s, s.AddWire(path, 3, 20, WireEndFlat, 2));
+        s.AddCircle(7, 7, 3, 2);
+        SetSelected(s, s.AddCircle(-500, 0, 70, 1));
+        SetSelected(s, s.AddRing(-900, 0, 70, 20, 1));
+        SetSelected(s, s.AddArcWire(0, -1000, 300, -1000, 0, -700, MakeWidthWord(40, WireEndExtended), 2));
+        SetSelected(s, AddText(s, 2000, 2000, 2));
+        const RecordIndex g = s.AddGroupRecord(3000, 3000, 3, 3);
+        SetMember(s, s.AddBox(3000, 3000, 100, 60, 0, 4));
+        const RecordIndex member = s.AddCircle(3200, 3200, 30, 4);
+        SetMember(s, member);
+        SetMember(s, s.AddPolygon(square, 5, 4));
+        SetSelected(s, g);
+        SetSelected(s, member);
+        SetSelected(s, s.AddCall(1, 4000, 0));
+        SetSelected(s, s.AddBox(-40, -40, 20, 8, 0, 5));
+        UpdateSelection(s);
+        s.UndoList().Clear();
+        s.UndoList().PushStepMark();
+    }
+};
+
+TEST_P(EditOfSelection, GivesWhatEditingEachRecordInTurnGives) {
+    Layout other;
+    for (int n = 0; n < 10; ++n) other.NewLayer(n, std::nullopt, -1, 0, 0);
+    SymbolDescription& s = Main();
+    SymbolDescription& t = *other.MainSymbol();
+    layout.NewSymbol(1, "A")->AddRectangle(0, 0, 100, 50, 1);
+    other.NewSymbol(1, "A")->AddRectangle(0, 0, 100, 50, 1);
+    Build(s);
+    Build(t);
+    const auto before = WordsOf(s);
+    GetParam().selection(s);
+    for (RecordIndex r = t.FirstSelected(); r != NoRecord; r = t.NextSelected(GetParam().record(t, r))) {
+    }
+    UpdateSelection(t);
+    ASSERT_NE(WordsOf(s), before);
+    EXPECT_EQ(WordsOf(s), WordsOf(t));
+    const auto su = s.UndoList().Words(), tu = t.UndoList().Words();
+    EXPECT_EQ(std::vector<std::int32_t>(su.begin(), su.end()), std::vector<std::int32_t>(tu.begin(), tu.end()));
+    EXPECT_EQ(s.selection.selectedCount, t.selection.selectedCount);
+    EXPECT_EQ(s.selection.statusText, t.selection.statusText);
+    s.UndoList().UndoStep();
+    EXPECT_FALSE(s.UndoList().HasEntries());
+    auto after = WordsOf(s);
+    ASSERT_EQ(after.size(), before.size());
+    for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
+        after[std::size_t(r)] |= W(DPSELECTED) & before[std::size_t(r)];
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, EditOfSelection, ::testing::Values(
+    SelectionEdit{"ScaleAnisotropic", [](SymbolDescription& s) { ScaleSelection(s, 10, 20, 2, 0.5, false); },
+                  [](SymbolDescription& s, RecordIndex r) { return ScaleRecord(s, r, 10, 20, 2, 0.5); }},
+    SelectionEdit{"ScaleMirroringOneAxis", [](SymbolDescription& s) { ScaleSelection(s, 0, 0, -1.5, 3, false); },
+                  [](SymbolDescription& s, RecordIndex r) { return ScaleRecord(s, r, 0, 0, -1.5, 3); }},
+    SelectionEdit{"ScaleEvenly", [](SymbolDescription& s) { ScaleSelection(s, 5, 5, 1.5, 1.5, false); },
+                  [](SymbolDescription& s, RecordIndex r) { return ScaleRecord(s, r, 5, 5, 1.5, 1.5); }},
+    SelectionEdit{"Grow", [](SymbolDescription& s) { GrowSelection(s, 4, false); },
+                  [](SymbolDescription& s, RecordIndex r) { return GrowRecord(s, r, 4); }},
+    SelectionEdit{"Shrink", [](SymbolDescription& s) { GrowSelection(s, -3, false); },
+                  [](SymbolDescription& s, RecordIndex r) { return GrowRecord(s, r, -3); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// Scaling boxes with two factors turns each into a polygon, and growing a polygon drops a
+// point on an edge: each record was resized in turn, moving the rest of the buffer, and the
+// undo (two entries per scaled box) went back record by record. Four times the records took
+// sixteen times as long.
+TEST_F(Edit, ResizingEditsOfALargeSelectionAndTheirUndoTakeOnePassEach) {
+    const auto seconds = [&](int n, const std::function<void(SymbolDescription&, int)>& add,
+                             const std::function<void(SymbolDescription&)>& edit) {
+        SymbolDescription& s = Main();
+        s.ClearContents();
+        s.UndoList().SetRecording(true);
+        for (int i = 0; i < n; ++i) add(s, i);
+        for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r)) SetSelected(s, r);
+        UpdateSelection(s);
+        const auto before = WordsOf(s);
+        s.UndoList().Clear();
+        s.UndoList().PushStepMark();
+        const auto t0 = std::chrono::steady_clock::now();
+        edit(s);
+        EXPECT_NE(WordsOf(s).size(), before.size());
+        s.UndoList().UndoStep();
+        const auto t1 = std::chrono::steady_clock::now();
+        EXPECT_EQ(WordsOf(s), before);
+        EXPECT_FALSE(s.UndoList().HasEntries());
+        return std::chrono::duration<double>(t1 - t0).count();
+    };
+    const auto box = [](SymbolDescription& s, int i) { s.AddBox(10 * i, 0, 6, 4, 30, 1); };
+    const auto scale = [](SymbolDescription& s) { ScaleSelection(s, 0, 0, 2, 0.5, false); };
+    const auto polygon = [](SymbolDescription& s, int i) {
+        const std::int32_t pts[] = {20 * i, 0, 20 * i + 5, 0, 20 * i + 10, 0, 20 * i + 10, 10, 20 * i, 10};
+        s.AddPolygon(pts, 5, 1);
+    };
+    const auto grow = [](SymbolDescription& s) { GrowSelection(s, 1, false); };
+    for (const auto& [add, edit] : {std::pair{std::function(box), std::function(scale)},
+                                    std::pair{std::function(polygon), std::function(grow)}}) {
+        const double small = std::min(seconds(10000, add, edit), seconds(10000, add, edit));
+        const double large = seconds(40000, add, edit);
+        EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
+    }
+}
