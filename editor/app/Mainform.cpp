@@ -451,25 +451,9 @@ void TVexMainForm::Handle(std::string_view name, std::function<void()> handler) 
     });
 }
 
-void TVexMainForm::NotBuiltYet(std::string_view command) {
-    ShowMessageBox(CFormat("\"%s\" is not built yet.", PlainCaption(command)), "Vexlay", MsgButtons::Ok,
-                   MsgIcon::Information);
-}
-
 void TVexMainForm::ConnectHandlers() {
-    // The commands of the editing, layer, printing, clipboard, library and settings dialogs
-    // are built later: their items stand with their rules and say so.
     for (const CommandInfo& c : MainCommands()) {
-        static const std::vector<std::string_view> later = {
-            "ActionEditDuplicate", "ActionEditEdit", "ActionEditTransform", "ActionEditMove",
-            "ActionEditScale", "ActionEditRotate", "ActionEditMirror", "ActionGrowShrink", "ActionInsertText"};
-        if (std::find(later.begin(), later.end(), c.name) != later.end()) {
-            const std::string caption(c.caption);
-            Handle(c.name, [this, caption] {
-                EndPendingInput();
-                NotBuiltYet(caption);
-            });
-        } else if (IsEditCommand(c.name)) {
+        if (IsEditCommand(c.name)) {
             const std::string name(c.name);
             Handle(c.name, [this, name] {
                 FormEditShell shell(*this);

@@ -153,7 +153,6 @@ private:
     void Handle(std::string_view name, std::function<void()> handler);
     bool Enabled(EnableRule rule) const;
     bool Checked(std::string_view name, bool current) const;
-    void NotBuiltYet(std::string_view command);
     void LayoutProgressBar();
     void RestorePlacement();
     void StorePlacement();

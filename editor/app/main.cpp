@@ -1,12 +1,15 @@
 // vexlay3 [FILE...]: the layout editor. A start that names files while an editor runs
 // already hands them to it and ends.
+#include "Elementforms.h"
 #include "Fileactions.h"
 #include "GuardedApplication.h"
 #include "Mainform.h"
+#include "QtEditDialogs.h"
 #include "QtSettingsDialogs.h"
 #include "QtUiServices.h"
 #include "Settingsfile.h"
 #include "SingleInstance.h"
+#include "Transformdialogs.h"
 #include "UserRegistry.h"
 
 #ifdef VEXLAY_HAVE_INTERCHANGE
@@ -54,6 +57,9 @@ int main(int argc, char** argv) {
     QtLayoutDialogs dialogs;
     QtSettingsDialogs settingsForms;
     InstallSettingsDialogService(&settingsForms);
+    QtEditDialogs editForms;
+    QtElementDialogs elementForms;
+    InstallElementDialogService(&elementForms);
 #ifdef VEXLAY_HAVE_INTERCHANGE
     RegisterInterchangeFormats();
 #endif
@@ -70,6 +76,9 @@ int main(int argc, char** argv) {
     window.settingsFile().Keep([&](const IniFile& ini) { LoadDxfOptions(ini, importDxf.options); },
                                [&](IniFile& ini) { StoreDxfOptions(ini, importDxf.options); });
 #endif
+    // The Duplicate dialog's rows and columns stay from one run to the next.
+    window.settingsFile().Keep([](const IniFile& ini) { LoadDuplicateSettings(ini, DuplicateDlgFields()); },
+                               [](IniFile& ini) { StoreDuplicateSettings(ini, DuplicateDlgFields()); });
     instance.onFiles = [&window](const QStringList& names) { window.ReceiveFiles(names); };
     instance.Listen();
     window.show();

@@ -46,6 +46,8 @@ TOKRightDlg::TOKRightDlg(QWidget* parent, int helpContext) : QDialog(parent), He
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TOKRightDlg::HelpBtnClick() {
-    if (HelpHandler()) HelpHandler()(HelpContext);
+void OpenDialogHelp(int helpContext) {
+    if (HelpHandler()) HelpHandler()(helpContext);
 }
+
+void TOKRightDlg::HelpBtnClick() { OpenDialogHelp(HelpContext); }

@@ -27,3 +27,5 @@ public:
 
 // What a Help button opens: the program installs its help viewer; without one nothing opens.
 void SetDialogHelpHandler(std::function<void(int helpContext)> handler);
+// Opens the help at the context through that handler (for forms without the frame).
+void OpenDialogHelp(int helpContext);
