@@ -16,3 +16,6 @@ inline std::int32_t GdsInt32(const std::uint8_t* p) {
 // Eight bytes: sign in bit 7 of byte 0, exponent (excess 64, base 16) in its other bits,
 // bytes 1..7 a base-256 fraction.
 double DecodeGdsReal(const std::uint8_t* p);
+// 0 as eight zero bytes; otherwise the fraction is cut after seven base-256 digits, not
+// rounded, so that the bytes match what the editor always wrote.
+void EncodeGdsReal(double x, std::uint8_t out[8]);

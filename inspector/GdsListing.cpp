@@ -4,6 +4,7 @@
 #include "GdsNumbers.h"
 #include "GdsRecordLines.h"
 #include "GdsRecordReader.h"
+#include "GdsRecords.h"
 #include "ListingBuffer.h"
 #include "MessageBox.h"
 #include "WaitCursor.h"
@@ -64,7 +65,8 @@ private:
 
 bool GdsLister::ListHeader(GdsRecordReader& reader) {
     std::uint8_t head[6];
-    if (!reader.ReadExact(head, 6) || head[0] != 0x00 || head[1] != 0x06 || head[2] != 0x00 || head[3] != 0x02) {
+    // a HEADER of six bytes with 2-byte integer data, whatever the version
+    if (!reader.ReadExact(head, 6) || GdsUInt16(head) != 6 || GdsRecordIdOf(head[2], head[3]) != GdsRecordId::Header) {
         writer_.Start();
         writer_.Put("The file ");
         writer_.AddName(path_);
@@ -79,7 +81,8 @@ bool GdsLister::ListHeader(GdsRecordReader& reader) {
     if (!reader.ReadExact(size, 2)) return Fail("Missing BGNLIB record.");
     if (GdsUInt16(size) != 28) return Fail("Illegal size of BGNLIB record: %d", GdsUInt16(size));
     std::uint8_t bgnlib[26];
-    if (!reader.ReadExact(bgnlib, 26) || bgnlib[0] != 0x01 || bgnlib[1] != 0x02) return Fail("Missing BGNLIB record.");
+    if (!reader.ReadExact(bgnlib, 26) || GdsRecordIdOf(bgnlib[0], bgnlib[1]) != GdsRecordId::BgnLib)
+        return Fail("Missing BGNLIB record.");
     writer_.EmitFixed("0102 BGNLIB");
     const std::uint8_t* d = bgnlib + 2;
     writer_.EmitText("     Last mod. date/time:   %02d-%02d-%02d %02d:%02d:%02d", GdsUInt16(d), GdsUInt16(d + 2),
@@ -88,8 +91,8 @@ bool GdsLister::ListHeader(GdsRecordReader& reader) {
     writer_.EmitText("     Last access date/time: %02d-%02d-%02d %02d:%02d:%02d", GdsUInt16(d), GdsUInt16(d + 2),
                      GdsUInt16(d + 4), GdsUInt16(d + 6), GdsUInt16(d + 8), GdsUInt16(d + 10));
 
-    GdsRecordView record;
-    if (reader.Next(record) != GdsRecordReader::Result::Ok || record.type != 0x02 || record.dataType != 0x06)
+    GdsRecord record;
+    if (reader.Next(record) != GdsRecordReader::Result::Ok || record.Id() != GdsRecordId::LibName)
         return Fail("Missing LIBNAME record.");
     writer_.Start();
     writer_.Put("0206 LIBNAME, Library name: ");
@@ -98,7 +101,7 @@ bool GdsLister::ListHeader(GdsRecordReader& reader) {
 
     for (;;) {
         if (reader.Next(record) != GdsRecordReader::Result::Ok) return Fail("Missing UNITS record.");
-        if (record.type == 0x03 && record.dataType == 0x05) break;
+        if (record.Id() == GdsRecordId::Units) break;
         writer_.EmitText("%2X%2X (Ignored by Vexlay)", record.type, record.dataType);
     }
     writer_.Start();
@@ -106,8 +109,8 @@ bool GdsLister::ListHeader(GdsRecordReader& reader) {
     if (!Holds(writer_, record, 16, "UNITS")) return Fail("Missing UNITS record.");
     writer_.Put("UNITS");
     writer_.Emit();
-    writer_.EmitText("     Database unit in user units: %le", DecodeGdsReal(record.data));
-    const double meters = DecodeGdsReal(record.data + 8);
+    writer_.EmitText("     Database unit in user units: %le", DecodeGdsReal(record.data.data()));
+    const double meters = DecodeGdsReal(record.data.data() + 8);
     writer_.EmitText("     Database unit in meters:     %le", meters);
     scale_ = meters * 1e8;
     return true;
@@ -115,7 +118,7 @@ bool GdsLister::ListHeader(GdsRecordReader& reader) {
 
 void GdsLister::ListSequentially(GdsRecordReader& reader) {
     ListerState state;
-    GdsRecordView record;
+    GdsRecord record;
     // the end of the stream, or a broken length, ends the loop as a stop does
     while (!state.stop && reader.Next(record) == GdsRecordReader::Result::Ok) {
         const ListerState before = state;
@@ -129,7 +132,7 @@ void GdsLister::ListChunk(Chunk& chunk) const {
     GdsRecordReader reader(file_, chunk.start, chunk.end);
     LineWriter writer(chunk.lines);
     ListerState state = chunk.state;
-    GdsRecordView record;
+    GdsRecord record;
     while (reader.Next(record) == GdsRecordReader::Result::Ok) {
         const ListerState before = state;
         if (const char* box = Advance(state, record)) chunk.boxes.push_back(box);
@@ -215,7 +218,7 @@ void GdsLister::ListInParallel(GdsRecordReader& reader, unsigned threads) {
         ListerState chunkState;
         std::uint64_t chunkStart = reader.Offset();
         std::uint64_t end = chunkStart;
-        GdsRecordView record;
+        GdsRecord record;
         for (;;) {
             const std::uint64_t at = reader.Offset();
             if (at - chunkStart >= chunkBytes_) {

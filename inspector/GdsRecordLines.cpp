@@ -1,6 +1,7 @@
 #include "GdsRecordLines.h"
 
 #include "GdsNumbers.h"
+#include "GdsRecords.h"
 #include "Rounding.h"
 
 #include <cstdint>
@@ -51,39 +52,39 @@ const FixedRecord* FixedText(unsigned type) {
         {"LIBSECUR (ignored by Vexlay)", true},    // 0x3B
     };
     switch (type) {
-    case 0x17: return &presentation;
-    case 0x18: return &spacing;
-    case 0x19: return &string;
-    case 0x1D: return &uinteger;
-    case 0x1E: return &ustring;
-    case 0x1F: return &reflibs;
-    case 0x20: return &fonts;
+    case GDS_PRESENTATION: return &presentation;
+    case GDS_SPACING: return &spacing;
+    case GDS_STRING: return &string;
+    case GDS_UINTEGER: return &uinteger;
+    case GDS_USTRING: return &ustring;
+    case GDS_REFLIBS: return &reflibs;
+    case GDS_FONTS: return &fonts;
     default: break;
     }
-    if (type >= 0x22 && type <= 0x29) return &high[type - 0x22];
-    if (type == 0x2B || type == 0x2C) return &props[type - 0x2B];
-    if (type >= 0x2F && type <= 0x3B) return &tail[type - 0x2F];
+    if (type >= GDS_GENERATIONS && type <= GDS_LINKKEYS) return &high[type - GDS_GENERATIONS];
+    if (type == GDS_PROPATTR || type == GDS_PROPVALUE) return &props[type - GDS_PROPATTR];
+    if (type >= GDS_PLEX && type <= GDS_LIBSECUR) return &tail[type - GDS_PLEX];
     return nullptr;
 }
 
 // The banner appended before the line of the record it announces.
 const char* BannerOf(unsigned type) {
     switch (type) {
-    case 0x04: return "=====END OF LIBRARY=======================================";
-    case 0x05: return "=====BEGIN OF NEW STRUCTURE DEFINITION====================";
-    case 0x08: return "-----BEGIN OF NEW ELEMENT: BOUNDARY-----------------------";
-    case 0x09: return "-----BEGIN OF NEW ELEMENT: PATH---------------------------";
-    case 0x0A: return "-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------";
-    case 0x0B: return "-----BEGIN OF NEW ELEMENT: ARRAY--------------------------";
-    case 0x0C: return "-----BEGIN OF NEW ELEMENT: TEXT---------------------------";
-    case 0x14: return "-----BEGIN OF NEW ELEMENT: TEXTNODE-----------------------";
-    case 0x15: return "-----BEGIN OF NEW ELEMENT: NODE---------------------------";
-    case 0x2D: return "-----BEGIN OF NEW ELEMENT: BOX----------------------------";
+    case GDS_ENDLIB: return "=====END OF LIBRARY=======================================";
+    case GDS_BGNSTR: return "=====BEGIN OF NEW STRUCTURE DEFINITION====================";
+    case GDS_BOUNDARY: return "-----BEGIN OF NEW ELEMENT: BOUNDARY-----------------------";
+    case GDS_PATH: return "-----BEGIN OF NEW ELEMENT: PATH---------------------------";
+    case GDS_SREF: return "-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------";
+    case GDS_AREF: return "-----BEGIN OF NEW ELEMENT: ARRAY--------------------------";
+    case GDS_TEXT: return "-----BEGIN OF NEW ELEMENT: TEXT---------------------------";
+    case GDS_TEXTNODE: return "-----BEGIN OF NEW ELEMENT: TEXTNODE-----------------------";
+    case GDS_NODE: return "-----BEGIN OF NEW ELEMENT: NODE---------------------------";
+    case GDS_BOX: return "-----BEGIN OF NEW ELEMENT: BOX----------------------------";
     default: return nullptr;
     }
 }
 
-std::string NameWithBlanks(const GdsRecordView& record) {
+std::string NameWithBlanks(const GdsRecord& record) {
     std::string name(NameOf(record));
     std::replace(name.begin(), name.end(), '~', ' ');
     return name;
@@ -91,13 +92,13 @@ std::string NameWithBlanks(const GdsRecordView& record) {
 
 }  // namespace
 
-std::string_view NameOf(const GdsRecordView& record) {
-    const std::string_view name(reinterpret_cast<const char*>(record.data), record.size);
+std::string_view NameOf(const GdsRecord& record) {
+    const std::string_view name(reinterpret_cast<const char*>(record.data.data()), record.data.size());
     return name.substr(0, std::min(name.find('\0'), name.size()));
 }
 
-const char* TakeStructureName(ListerState& state, const GdsRecordView& record) {
-    if (record.dataType != 0x06) {
+const char* TakeStructureName(ListerState& state, const GdsRecord& record) {
+    if (record.dataType != GDS_ASCII) {
         state.stop = true;
         return "STRNAME record without data.";
     }
@@ -111,20 +112,20 @@ const char* TakeStructureName(ListerState& state, const GdsRecordView& record) {
     return nullptr;
 }
 
-bool Holds(LineWriter& w, const GdsRecordView& record, std::size_t bytes, const char* name) {
-    if (record.size >= bytes) return true;
+bool Holds(LineWriter& w, const GdsRecord& record, std::size_t bytes, const char* name) {
+    if (record.data.size() >= bytes) return true;
     w.Put(name);
     w.Flag();
     w.Emit();
-    w.EmitText("     Record too short: %zu of %zu data bytes, value not shown", record.size, bytes);
+    w.EmitText("     Record too short: %zu of %zu data bytes, value not shown", record.data.size(), bytes);
     return false;
 }
 
 namespace {
 
-void ListLayer(LineWriter& w, const GdsRecordView& record, const ListerState& before) {
+void ListLayer(LineWriter& w, const GdsRecord& record, const ListerState& before) {
     if (!Holds(w, record, 2, "LAYER")) return;
-    const unsigned value = GdsUInt16(record.data);
+    const unsigned value = GdsUInt16(record.data.data());
     w.Put("LAYER, ");
     if (before.layer != -1) w.Put("(duplicate) ");
     if (value == 0) {
@@ -141,7 +142,7 @@ void ListLayer(LineWriter& w, const GdsRecordView& record, const ListerState& be
     w.Emit();
 }
 
-void ListTypeNumber(LineWriter& w, const GdsRecordView& record, const ListerState& before, const char* name,
+void ListTypeNumber(LineWriter& w, const GdsRecord& record, const ListerState& before, const char* name,
                     bool showDuplicate) {
     if (!Holds(w, record, 2, name)) return;
     w.Put(name);
@@ -151,13 +152,13 @@ void ListTypeNumber(LineWriter& w, const GdsRecordView& record, const ListerStat
     } else {
         w.Put(" ");
     }
-    w.PutNumber(GdsUInt16(record.data));
+    w.PutNumber(GdsUInt16(record.data.data()));
     w.Emit();
 }
 
-void ListXY(LineWriter& w, const GdsRecordView& record, unsigned elementType, double scale) {
-    const std::size_t points = record.size / 8;
-    const bool partPoint = record.size % 8 != 0;
+void ListXY(LineWriter& w, const GdsRecord& record, unsigned elementType, double scale) {
+    const std::size_t points = record.data.size() / 8;
+    const bool partPoint = record.data.size() % 8 != 0;
     w.Put("XY, ");
     if (points >= 2) {
         w.PutNumber(points);
@@ -167,44 +168,42 @@ void ListXY(LineWriter& w, const GdsRecordView& record, unsigned elementType, do
         w.Flag();
     } else {
         // the single point in whole micrometres
-        const double x = double(RoundHalfAwaySaturated(GdsInt32(record.data) * scale * 0.01));
-        const double y = double(RoundHalfAwaySaturated(GdsInt32(record.data + 4) * scale * 0.01));
+        const double x = double(RoundHalfAwaySaturated(GdsInt32(record.data.data()) * scale * 0.01));
+        const double y = double(RoundHalfAwaySaturated(GdsInt32(record.data.data() + 4) * scale * 0.01));
         switch (elementType) {
-        case 0x08: case 0x09: case 0x2D: w.Add("only 1 node: (%.2lf,%.2lf)", x, y); w.Flag(); break;
-        case 0x0A: w.Add("position: (%.2lf,%.2lf)", x, y); break;
-        case 0x0B: w.Add("array, only 1 node: (%.2lf,%.2lf)", x, y); w.Flag(); break;
-        case 0x0C: w.Add("position: (%.2lf,%.2lf), ignored by Vexlay", x, y); break;
-        case 0x15: w.Add("position: (%.2lf,%.2lf), ignored by Vexlay", x, y); w.Flag(); break;
+        case GDS_BOUNDARY: case GDS_PATH: case GDS_BOX: w.Add("only 1 node: (%.2lf,%.2lf)", x, y); w.Flag(); break;
+        case GDS_SREF: w.Add("position: (%.2lf,%.2lf)", x, y); break;
+        case GDS_AREF: w.Add("array, only 1 node: (%.2lf,%.2lf)", x, y); w.Flag(); break;
+        case GDS_TEXT: w.Add("position: (%.2lf,%.2lf), ignored by Vexlay", x, y); break;
+        case GDS_NODE: w.Add("position: (%.2lf,%.2lf), ignored by Vexlay", x, y); w.Flag(); break;
         default: w.Add("unknown element, ignored by Vexlay"); w.Flag(); break;
         }
     }
     if (partPoint) w.Flag();
     w.Emit();
-    if (partPoint) w.EmitText("     Record size is not a whole number of points: %zu data bytes", record.size);
+    if (partPoint) w.EmitText("     Record size is not a whole number of points: %zu data bytes", record.data.size());
 }
 
 }  // namespace
 
-void ListRecord(LineWriter& w, const GdsRecordView& record, const ListerState& before, double scale) {
+void ListRecord(LineWriter& w, const GdsRecord& record, const ListerState& before, double scale) {
     const unsigned type = record.type;
     if (const char* banner = BannerOf(type)) w.EmitFixed(banner);
     w.StartRecord(type, record.dataType);
     switch (type) {
-    case 0x00: case 0x01: case 0x02: case 0x03: {
-        static const char* const names[] = {"HEADER", "BGNLIB", "LIBNAME", "UNITS"};
-        w.Put(names[type]);
+    case GDS_HEADER: case GDS_BGNLIB: case GDS_LIBNAME: case GDS_UNITS:
+        w.Put(GdsRecordName(type));
         w.Flag();
         w.Emit();
         break;
-    }
-    case 0x04: w.Put("ENDLIB"); w.Emit(); break;
-    case 0x05:
+    case GDS_ENDLIB: w.Put("ENDLIB"); w.Emit(); break;
+    case GDS_BGNSTR:
         w.Put("BGNSTR");
         w.Emit();
         if (before.inStructure || before.mainStructure) w.EmitFixed("     Missing ENDSTR record!");
         break;
-    case 0x06: {
-        if (record.dataType != 0x06) {
+    case GDS_STRNAME: {
+        if (record.dataType != GDS_ASCII) {
             w.Put("STRNAME record without data.");
             w.Emit();
             break;
@@ -219,29 +218,29 @@ void ListRecord(LineWriter& w, const GdsRecordView& record, const ListerState& b
             w.EmitText("     Vexlay group with index: %ld", ParseLeadingInteger(std::string_view(name).substr(9)));
         break;
     }
-    case 0x07:
+    case GDS_ENDSTR:
         w.Put("ENDSTR");
         w.Emit();
         if (!before.inStructure && !before.mainStructure) w.EmitFixed("ENDSTR record without BGNSTR.");
         break;
-    case 0x08: w.Put("BOUNDARY"); w.Emit(); break;
-    case 0x09: w.Put("PATH"); w.Emit(); break;
-    case 0x0A: w.Put("SREF"); w.Emit(); break;
-    case 0x0B: w.Put("AREF"); w.Emit(); break;
-    case 0x0C: w.Put("TEXT"); w.Flag(); w.Emit(); break;
-    case 0x0D: ListLayer(w, record, before); break;
-    case 0x0E: ListTypeNumber(w, record, before, "DATATYPE", true); break;
-    case 0x0F:
+    case GDS_BOUNDARY: w.Put("BOUNDARY"); w.Emit(); break;
+    case GDS_PATH: w.Put("PATH"); w.Emit(); break;
+    case GDS_SREF: w.Put("SREF"); w.Emit(); break;
+    case GDS_AREF: w.Put("AREF"); w.Emit(); break;
+    case GDS_TEXT: w.Put("TEXT"); w.Flag(); w.Emit(); break;
+    case GDS_LAYER: ListLayer(w, record, before); break;
+    case GDS_DATATYPE: ListTypeNumber(w, record, before, "DATATYPE", true); break;
+    case GDS_WIDTH:
         if (Holds(w, record, 4, "WIDTH")) {
             w.Put("WIDTH, value: ");
-            w.PutNumber(RoundHalfAwaySaturated(GdsInt32(record.data) * scale));
+            w.PutNumber(RoundHalfAwaySaturated(GdsInt32(record.data.data()) * scale));
             w.Emit();
         }
         break;
-    case 0x10: ListXY(w, record, before.elementType, scale); break;
-    case 0x11: w.Put("ENDEL"); w.Emit(); break;
-    case 0x12: {
-        if (record.dataType != 0x06) {
+    case GDS_XY: ListXY(w, record, before.elementType, scale); break;
+    case GDS_ENDEL: w.Put("ENDEL"); w.Emit(); break;
+    case GDS_SNAME: {
+        if (record.dataType != GDS_ASCII) {
             w.Put("SNAME record without data.");
             w.Emit();
             break;
@@ -254,18 +253,18 @@ void ListRecord(LineWriter& w, const GdsRecordView& record, const ListerState& b
         w.Emit();
         break;
     }
-    case 0x13:
+    case GDS_COLROW:
         if (Holds(w, record, 4, "COLROW")) {
-            w.Add("COLROW, columns: %d, rows: %d", GdsUInt16(record.data), GdsUInt16(record.data + 2));
+            w.Add("COLROW, columns: %d, rows: %d", GdsUInt16(record.data.data()), GdsUInt16(record.data.data() + 2));
             w.Emit();
         }
         break;
-    case 0x14: w.Put("TEXTNODE (not used in GDS-II)"); w.Emit(); break;
-    case 0x15: w.Put("NODE"); w.Flag(); w.Emit(); break;
-    case 0x16: ListTypeNumber(w, record, before, "TEXTTYPE", false); break;
-    case 0x1A:
+    case GDS_TEXTNODE: w.Put("TEXTNODE (not used in GDS-II)"); w.Emit(); break;
+    case GDS_NODE: w.Put("NODE"); w.Flag(); w.Emit(); break;
+    case GDS_TEXTTYPE: ListTypeNumber(w, record, before, "TEXTTYPE", false); break;
+    case GDS_STRANS:
         if (Holds(w, record, 2, "STRANS")) {
-            const unsigned bits = GdsUInt16(record.data);
+            const unsigned bits = GdsUInt16(record.data.data());
             w.Put("STRANS");
             if (bits & 0x8000) w.Put(", reflected");
             if (bits & 0x0004) w.Put(", absolute magnification");
@@ -274,28 +273,28 @@ void ListRecord(LineWriter& w, const GdsRecordView& record, const ListerState& b
             w.Emit();
         }
         break;
-    case 0x1B:
+    case GDS_MAG:
         if (Holds(w, record, 8, "MAG")) {
-            w.Add("MAG, magnification factor: %lg", DecodeGdsReal(record.data));
+            w.Add("MAG, magnification factor: %lg", DecodeGdsReal(record.data.data()));
             w.Emit();
         }
         break;
-    case 0x1C:
+    case GDS_ANGLE:
         if (Holds(w, record, 8, "ANGLE")) {
-            w.Add("ANGLE, rotation angle: %lg degrees", DecodeGdsReal(record.data));
+            w.Add("ANGLE, rotation angle: %lg degrees", DecodeGdsReal(record.data.data()));
             w.Emit();
         }
         break;
-    case 0x21:
+    case GDS_PATHTYPE:
         if (Holds(w, record, 2, "PATHTYPE")) {
             w.Put("PATHTYPE ");
-            w.PutNumber(GdsUInt16(record.data));
+            w.PutNumber(GdsUInt16(record.data.data()));
             w.Emit();
         }
         break;
-    case 0x2A: ListTypeNumber(w, record, before, "NODETYPE", false); break;
-    case 0x2D: w.Put("BOX"); w.Emit(); break;
-    case 0x2E: ListTypeNumber(w, record, before, "BOXTYPE", false); break;
+    case GDS_NODETYPE: ListTypeNumber(w, record, before, "NODETYPE", false); break;
+    case GDS_BOX: w.Put("BOX"); w.Emit(); break;
+    case GDS_BOXTYPE: ListTypeNumber(w, record, before, "BOXTYPE", false); break;
     default:
         if (const FixedRecord* fixed = FixedText(type)) {
             w.Put(fixed->text);

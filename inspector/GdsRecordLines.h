@@ -98,11 +98,11 @@ private:
 };
 
 // The data up to its first NUL.
-std::string_view NameOf(const GdsRecordView& record);
+std::string_view NameOf(const GdsRecord& record);
 
 // A record too short for the value it must hold is flagged instead of decoded.
-bool Holds(LineWriter& w, const GdsRecordView& record, std::size_t bytes, const char* name);
+bool Holds(LineWriter& w, const GdsRecord& record, std::size_t bytes, const char* name);
 
 // Appends the lines of one record of the loop: its banner, its line and its remarks. Scale
 // is hundredths of a micrometre per database unit.
-void ListRecord(LineWriter& w, const GdsRecordView& record, const ListerState& before, double scale);
+void ListRecord(LineWriter& w, const GdsRecord& record, const ListerState& before, double scale);

@@ -16,13 +16,13 @@ struct ListerState {
 };
 
 // STRNAME: the main structure, a group structure or another one.
-const char* TakeStructureName(ListerState& state, const GdsRecordView& record);
+const char* TakeStructureName(ListerState& state, const GdsRecord& record);
 
 // DATATYPE, TEXTTYPE, NODETYPE and BOXTYPE fill the same slot; a second one stops.
-inline const char* TakeTypeNumber(ListerState& state, const GdsRecordView& record, const char* duplicateBox) {
-    if (record.size < 2) return nullptr;  // listed as too short, the slot stays
+inline const char* TakeTypeNumber(ListerState& state, const GdsRecord& record, const char* duplicateBox) {
+    if (record.data.size() < 2) return nullptr;  // listed as too short, the slot stays
     const bool duplicate = state.typeNumber != -1;
-    state.typeNumber = long(GdsUInt16(record.data));
+    state.typeNumber = long(GdsUInt16(record.data.data()));
     if (!duplicate) return nullptr;
     state.stop = true;
     return duplicateBox;
@@ -30,24 +30,24 @@ inline const char* TakeTypeNumber(ListerState& state, const GdsRecordView& recor
 
 // Moves the state over one record of the loop. Returns the box the record shows (null for
 // none); a record with a box, and ENDLIB, set the stop flag.
-inline const char* Advance(ListerState& state, const GdsRecordView& record) {
+inline const char* Advance(ListerState& state, const GdsRecord& record) {
     switch (record.type) {
-    case 0x08: case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x15: case 0x2D:
-        // BOUNDARY, PATH, SREF, AREF, TEXT, NODE and BOX begin an element; TEXTNODE does not
+    case GDS_BOUNDARY: case GDS_PATH: case GDS_SREF: case GDS_AREF: case GDS_TEXT: case GDS_NODE: case GDS_BOX:
+        // these begin an element; TEXTNODE does not
         state.elementType = record.type;
         state.layer = -1;
         state.typeNumber = -1;
         return nullptr;
-    case 0x00: case 0x01: case 0x02: case 0x03: {
+    case GDS_HEADER: case GDS_BGNLIB: case GDS_LIBNAME: case GDS_UNITS: {
         static const char* const boxes[] = {"Unexpected HEADER record.", "Unexpected BGNLIB record.",
                                             "Unexpected LIBNAME record.", "Unexpected UNITS record."};
         state.stop = true;
         return boxes[record.type];
     }
-    case 0x04:
+    case GDS_ENDLIB:
         state.stop = true;
         return nullptr;
-    case 0x05: {
+    case GDS_BGNSTR: {
         const bool open = state.inStructure || state.mainStructure;
         state.inStructure = true;
         state.groupStructure = false;
@@ -56,31 +56,31 @@ inline const char* Advance(ListerState& state, const GdsRecordView& record) {
         state.stop = true;
         return "Missing ENDSTR record.";
     }
-    case 0x06: return TakeStructureName(state, record);
-    case 0x07: {
+    case GDS_STRNAME: return TakeStructureName(state, record);
+    case GDS_ENDSTR: {
         const bool open = state.inStructure || state.mainStructure;
         state.inStructure = state.mainStructure = state.groupStructure = false;
         if (open) return nullptr;
         state.stop = true;
         return "ENDSTR record without BGNSTR.";
     }
-    case 0x0D: {
-        if (record.size < 2) return nullptr;
+    case GDS_LAYER: {
+        if (record.data.size() < 2) return nullptr;
         const bool duplicate = state.layer != -1;
-        state.layer = long(GdsUInt16(record.data));
+        state.layer = long(GdsUInt16(record.data.data()));
         if (!duplicate) return nullptr;
         state.stop = true;
         return "Duplicate LAYER record.";
     }
-    case 0x0E: return TakeTypeNumber(state, record, "Duplicate DATATYPE record.");
-    case 0x16: return TakeTypeNumber(state, record, "Duplicate TEXTTYPE record.");
-    case 0x2A: return TakeTypeNumber(state, record, "Duplicate NODETYPE record.");
-    case 0x2E: return TakeTypeNumber(state, record, "Duplicate BOXTYPE record.");
-    case 0x11:
+    case GDS_DATATYPE: return TakeTypeNumber(state, record, "Duplicate DATATYPE record.");
+    case GDS_TEXTTYPE: return TakeTypeNumber(state, record, "Duplicate TEXTTYPE record.");
+    case GDS_NODETYPE: return TakeTypeNumber(state, record, "Duplicate NODETYPE record.");
+    case GDS_BOXTYPE: return TakeTypeNumber(state, record, "Duplicate BOXTYPE record.");
+    case GDS_ENDEL:
         state.elementType = 0;
         return nullptr;
-    case 0x12:
-        if (record.dataType == 0x06) return nullptr;
+    case GDS_SNAME:
+        if (record.dataType == GDS_ASCII) return nullptr;
         state.stop = true;
         return "SNAME record without data.";
     default: return nullptr;

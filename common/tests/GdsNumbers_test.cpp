@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -36,6 +37,47 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"Half", 0x4080000000000000ULL, 0.5},
                       RealCase{"Ninety", 0x425A000000000000ULL, 90.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct EncodeCase {
+    const char* name;
+    double value;
+    std::uint64_t bits;
+};
+
+void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
+
+class GdsRealEncoding : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(GdsRealEncoding, GivesTheStreamBytes) {
+    std::array<std::uint8_t, 8> b{};
+    EncodeGdsReal(GetParam().value, b.data());
+    EXPECT_EQ(b, Bytes(GetParam().bits));
+}
+
+// The fraction is cut, not rounded: 0.001 ends in F0 where the nearest would be EF.
+INSTANTIATE_TEST_SUITE_P(
+    Values, GdsRealEncoding,
+    ::testing::Values(EncodeCase{"UserUnit", 0.001, 0x3E4189374BC6A7F0ULL},
+                      EncodeCase{"Nanometre", 1e-9, 0x3944B82FA09B5A54ULL},
+                      EncodeCase{"OneAndAHalf", 1.5, 0x4118000000000000ULL},
+                      EncodeCase{"Zero", 0.0, 0},
+                      EncodeCase{"NotANumber", std::nan(""), 0},
+                      EncodeCase{"NegativeAngle", -90.0, 0xC25A000000000000ULL},
+                      EncodeCase{"ExactSixteenth", 1.0 / 16, 0x4010000000000000ULL},
+                      EncodeCase{"BelowTheSmallest", 1e-80, 0},
+                      EncodeCase{"BeyondTheLargest", 1e80, 0x7FFFFFFFFFFFFFFFULL},
+                      // an infinite value used to divide by 16 without end
+                      EncodeCase{"Infinite", std::numeric_limits<double>::infinity(), 0x7FFFFFFFFFFFFFFFULL},
+                      EncodeCase{"MinusInfinite", -std::numeric_limits<double>::infinity(), 0xFFFFFFFFFFFFFFFFULL}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GdsRealEncoding, DecodesBackWithinTheCutFraction) {
+    for (double v : {180.0, 270.0, 0.5, 2.0, 1e-3, 123456.789, -3.25}) {
+        std::uint8_t b[8];
+        EncodeGdsReal(v, b);
+        EXPECT_NEAR(DecodeGdsReal(b), v, std::fabs(v) * 1e-15) << v;
+    }
+}
 
 TEST(GdsIntegers, AreBigEndian) {
     const std::uint8_t a[] = {0x12, 0x34, 0xFF, 0xFE};

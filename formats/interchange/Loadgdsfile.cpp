@@ -3,7 +3,7 @@
 #include "Angles.h"
 #include "ArrayCallCap.h"
 #include "GdsNumbers.h"
-#include "GdsStream.h"
+#include "GdsRecordReader.h"
 #include "MessageBox.h"
 #include "NumberText.h"
 #include "Rounding.h"
@@ -29,17 +29,10 @@ constexpr const char* AbsoluteWarning =
     "The file contains absolute angles and magnifications which are not implemented in "
     "Vexlay!\nSome symbols will probably appear in the wrong position or with the wrong size.";
 
+// "unknown" for a type that the format does not have.
 const char* RecordName(unsigned type) {
-    static const char* const names[] = {
-        "HEADER",   "BGNLIB",   "LIBNAME",  "UNITS",     "ENDLIB",    "BGNSTR",    "STRNAME",
-        "ENDSTR",   "BOUNDARY", "PATH",     "SREF",      "AREF",      "TEXT",      "LAYER",
-        "DATATYPE", "WIDTH",    "XY",       "ENDEL",     "SNAME",     "COLROW",    "TEXTNODE",
-        "NODE",     "TEXTTYPE", "PRESENTATION", "SPACING", "STRING",  "STRANS",    "MAG",
-        "ANGLE",    "UINTEGER", "USTRING",  "REFLIBS",   "FONTS",     "PATHTYPE",  "GENERATIONS",
-        "ATTRTABLE", "STYPTABLE", "STRTYPE", "ELFLAGS",  "ELKEY",     "LINKTYPE",  "LINKKEYS",
-        "NODETYPE", "PROPATTR", "PROPVALUE", "BOX",      "BOXTYPE",   "PLEX",      "BGNEXTN",
-        "ENDEXTN"};
-    return type < sizeof(names) / sizeof(names[0]) ? names[type] : "unknown";
+    const char* name = GdsRecordName(type);
+    return name ? name : "unknown";
 }
 
 class Reader {
@@ -59,20 +52,20 @@ public:
         std::uint64_t progressCheck = 0;
         unsigned lastType = rec_.type;   // UNITS
         while (!stop_) {
-            const GdsRecordReader::Result r = in.Next(rec_);
+            const GdsRecordReader::Result r = Next(in);
             if (r == GdsRecordReader::Result::End || r == GdsRecordReader::Result::Truncated) {
                 // A cut file must not pass for a complete one: what was read stays.
-                Error(CFormat("Unexpected end of file after %s record.", RecordName(lastType)));
+                RecordError(CFormat("Unexpected end of file after %s record.", RecordName(lastType)));
                 break;
             }
             if (r == GdsRecordReader::Result::BadLength) {
-                Error(CFormat("Illegal length %u of %s record.", rec_.length, RecordName(rec_.type)));
+                RecordError(CFormat("Illegal length %u of %s record.", rec_.length, RecordName(rec_.type)));
                 break;
             }
             lastType = rec_.type;
             Dispatch();
             // The percentage is formed again only near the point where it can change.
-            const std::uint64_t read = in.BytesRead();
+            const std::uint64_t read = in.Offset();
             if (read < progressCheck) continue;
             const int percent = int(RoundHalfAway(100.0 * double(read) / double(fileSize_)));
             if (percent != lastPercent) {
@@ -100,39 +93,51 @@ private:
         errorShown_ = true;
         stop_ = true;
     }
+    // The reader's own messages (beyond the format's fixed error texts) say where: the number
+    // of the record in the file, from 1 for HEADER, and the structure it belongs to.
+    std::string Where() const {
+        std::string where = CFormat("\nRecord: %ld", long(recordNumber_));
+        if (structure_) where += CFormat("\nStructure: %.200s", structure_->Name());
+        return where;
+    }
+    void RecordError(const std::string& text) { Error(text + Where()); }
     // Something of the file was left out; reading goes on.
-    void Notice(const std::string& text) { Show(text, "Warning", MsgIcon::Warning); }
+    void Notice(const std::string& text) { Show(text + Where(), "Warning", MsgIcon::Warning); }
     static void Warning(const char* text) {
         ShowMessageBox(text, "Warning", MsgButtons::Ok, MsgIcon::Warning);
     }
     // Every field read from a record goes through this check first.
     bool Need(std::size_t bytes) {
         if (rec_.data.size() >= bytes) return true;
-        Error(CFormat("%s record too short.", RecordName(rec_.type)));
+        RecordError(CFormat("%s record too short.", RecordName(rec_.type)));
         return false;
     }
 
     // ---- start of the library ----
+    // Whole records and those of a bad length are counted; the end of the file is none.
+    GdsRecordReader::Result Next(GdsRecordReader& in) {
+        const GdsRecordReader::Result r = in.Next(rec_);
+        if (r == GdsRecordReader::Result::Ok || r == GdsRecordReader::Result::BadLength) ++recordNumber_;
+        return r;
+    }
+
     bool OpenLibrary(GdsRecordReader& in) {
         using R = GdsRecordReader::Result;
         const auto fail = [](const std::string& text) {
             ShowMessageBox(text, "Error", MsgButtons::Ok, MsgIcon::Error);
             return false;
         };
-        if (in.Next(rec_) != R::Ok || rec_.length != 6 || rec_.type != GDS_HEADER ||
-            rec_.dataType != 2)
+        if (Next(in) != R::Ok || rec_.length != 6 || rec_.Id() != GdsRecordId::Header)
             return fail(CFormat("The file %s is not a valid GDS-II file.", fileName_));
-        const R r = in.Next(rec_);
+        const R r = Next(in);
         // The length is known also when it is below the 4 header bytes.
         if ((r == R::Ok || r == R::BadLength) && rec_.length != 28)
             return fail(CFormat("Illegal size of BGNLIB record: %d", int(rec_.length)));
-        if (r != R::Ok || rec_.type != GDS_BGNLIB || rec_.dataType != 2)
-            return fail("Missing BGNLIB record.");
-        if (in.Next(rec_) != R::Ok || rec_.type != GDS_LIBNAME || rec_.dataType != 6)
-            return fail("Missing LIBNAME record.");
+        if (r != R::Ok || rec_.Id() != GdsRecordId::BgnLib) return fail("Missing BGNLIB record.");
+        if (Next(in) != R::Ok || rec_.Id() != GdsRecordId::LibName) return fail("Missing LIBNAME record.");
         for (;;) {
-            if (in.Next(rec_) != R::Ok) return fail("Missing UNITS record.");
-            if (rec_.type == GDS_UNITS && rec_.dataType == 5) break;
+            if (Next(in) != R::Ok) return fail("Missing UNITS record.");
+            if (rec_.Id() == GdsRecordId::Units) break;
         }
         if (rec_.data.size() < 16) return fail("Missing UNITS record.");
         scale_ = DecodeGdsReal(rec_.data.data() + 8) * 1e9;
@@ -182,7 +187,7 @@ private:
 
     void Dispatch() {
         const unsigned type = rec_.type;
-        if (type > 59) {
+        if (type > GdsLastRecordType) {
             unrecognized_ = true;
             return;
         }
@@ -199,12 +204,12 @@ private:
         case GDS_STRNAME:
             // A name that is empty (or begins with its pad) names nothing that other formats
             // can call.
-            if (rec_.dataType != 6 || NameOf().empty()) {
+            if (rec_.dataType != GDS_ASCII || NameOf().empty()) {
                 Error("STRNAME record without data.");
                 break;
             }
             structure_ = FindOrMake(NameOf());
-            if (!structure_) Error(CFormat("Unable to create symbol %s", NameOf()));
+            if (!structure_) RecordError(CFormat("Unable to create symbol %s", NameOf()));
             // Structures of a file are often of a size: the last one's saves growing this one.
             else structure_->ReserveWords(lastStructureWords_);
             break;
@@ -253,7 +258,7 @@ private:
             const double w = std::fabs(double(GdsInt32(rec_.data.data()))) * scale_;
             std::int32_t width;
             if (!RoundHalfAwayToInt32(w, width) || width > 0x0FFFFFFF) {
-                Error("Width out of range in WIDTH record.");
+                RecordError("Width out of range in WIDTH record.");
                 break;
             }
             width_ = width;
@@ -262,7 +267,7 @@ private:
         case GDS_XY: Points(); break;
         case GDS_ENDEL: element_ = 0; break;
         case GDS_SNAME: {
-            if (rec_.dataType != 6 || NameOf().empty()) {
+            if (rec_.dataType != GDS_ASCII || NameOf().empty()) {
                 Error("SNAME record without data.");
                 break;
             }
@@ -292,7 +297,7 @@ private:
             if (!Need(8)) break;
             mag_ = DecodeGdsReal(rec_.data.data());
             // Reals reach 7e75: a call so magnified has no place in the coordinate range.
-            if (std::fabs(mag_) > 2147483647.0) Error("Magnification out of range in MAG record.");
+            if (std::fabs(mag_) > 2147483647.0) RecordError("Magnification out of range in MAG record.");
             break;
         case GDS_ANGLE:
             if (!Need(8)) break;
@@ -325,7 +330,7 @@ private:
         }
         if (points_.size() < 2 * n) points_.resize(2 * n);
         if (!ScalePoints(rec_.data.data(), 2 * n)) {
-            Error("Coordinate out of range in XY record.");
+            RecordError("Coordinate out of range in XY record.");
             return;
         }
         havePoints_ = n > 0;
@@ -420,11 +425,11 @@ private:
     bool CallTarget(int n, int needed, std::int32_t& id) {
         const char* kind = element_ == GDS_SREF ? "SREF" : "AREF";
         if (!referencedId_) {
-            Error(CFormat("%s record without SNAME record.", kind));
+            RecordError(CFormat("%s record without SNAME record.", kind));
             return false;
         }
         if (n < needed) {
-            Error(CFormat("XY record of %s with %d points instead of %d.", kind, n, needed));
+            RecordError(CFormat("XY record of %s with %d points instead of %d.", kind, n, needed));
             return false;
         }
         if (absMag_ || absAngle_) absoluteTransform_ = true;
@@ -477,7 +482,7 @@ private:
                                            : RoundHalfAway(i * colY + j * rowY) + y0;
                 std::int32_t ix, iy;
                 if (!RoundHalfAwayToInt32(tx, ix) || !RoundHalfAwayToInt32(ty, iy)) {
-                    Error("Coordinate out of range in AREF record.");
+                    RecordError("Coordinate out of range in AREF record.");
                     return;
                 }
                 m.tx = ix;
@@ -489,7 +494,7 @@ private:
 
     void Box(int n) {
         if (n < 4) {
-            Error(CFormat("XY record of BOX with %d points instead of 5.", n));
+            RecordError(CFormat("XY record of BOX with %d points instead of 5.", n));
             return;
         }
         const int layer = ElementLayer();
@@ -510,7 +515,7 @@ private:
         if (!RoundHalfAwayToInt32(std::hypot(dx, dy), length) ||
             !RoundHalfAwayToInt32(std::hypot(double(P(3)[0]) - P(0)[0], double(P(3)[1]) - P(0)[1]),
                                   width)) {
-            Error("Coordinate out of range in XY record.");
+            RecordError("Coordinate out of range in XY record.");
             return;
         }
         structure_->AddBox(std::int32_t(sumX / 4), std::int32_t(sumY / 4), length, width,
@@ -520,18 +525,18 @@ private:
     void String() {
         if (!structure_) return;
         if (!havePoints_) {
-            Error("STRING record without XY record.");
+            RecordError("STRING record without XY record.");
             return;
         }
         std::string text(rec_.data.begin(), rec_.data.end());
         text.resize(std::min(text.size(), text.find('\0')));
         std::int32_t height;
         if (!RoundHalfAwayToInt32(mag_ * 1000, height)) {
-            Error("Text height out of range in MAG record.");
+            RecordError("Text height out of range in MAG record.");
             return;
         }
         if (!InsertReadText(*structure_, text, height, P(0)[0], P(0)[1], angle_, ElementLayer(), font_)) {
-            Error("Text out of range in STRING record.");
+            RecordError("Text out of range in STRING record.");
             return;
         }
         withTexts_.insert(structure_);
@@ -541,6 +546,7 @@ private:
     const std::string& fileName_;
     std::uint64_t fileSize_ = 100;
     GdsRecord rec_;
+    std::int64_t recordNumber_ = 0;   // of rec_, from 1 for HEADER
     int errorCount_ = 0;
     bool errorShown_ = false, stop_ = false;
     bool unrecognized_ = false, highLayer_ = false, absoluteTransform_ = false;

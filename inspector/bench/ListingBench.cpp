@@ -6,6 +6,8 @@
 // When `klayout` is installed, it reads the layout stream in the same run, for reference.
 // Usage: streamlens_bench [repeats] [folder] [keep]: "keep" leaves the streams in the folder.
 #include "GdsListing.h"
+#include "GdsNumbers.h"
+#include "GdsRecords.h"
 #include "ListingBuffer.h"
 
 #include <algorithm>
@@ -50,35 +52,38 @@ public:
         ++records;
     }
     void Int16(unsigned type, unsigned value) {
-        Head(6, type, 0x02);
+        Head(6, type, GDS_INT16);
         Put16(value);
     }
     void Name(unsigned type, const std::string& name) {
         const std::size_t padded = name.size() + name.size() % 2;
-        Head(unsigned(4 + padded), type, 0x06);
+        Head(unsigned(4 + padded), type, GDS_ASCII);
         for (std::size_t k = 0; k < padded; ++k) Byte(k < name.size() ? name[k] : 0);
     }
     void Points(const std::vector<std::pair<std::int32_t, std::int32_t>>& points) {
-        Head(unsigned(4 + 8 * points.size()), 0x10, 0x03);
+        Head(unsigned(4 + 8 * points.size()), GDS_XY, GDS_INT32);
         for (auto [x, y] : points) {
             Put32(x);
             Put32(y);
         }
     }
     void Dates(unsigned type) {
-        Head(28, type, 0x02);
+        Head(28, type, GDS_INT16);
         for (unsigned v : {2026u, 12u, 29u, 10u, 0u, 0u, 2026u, 12u, 29u, 10u, 0u, 0u}) Put16(v);
     }
     // HEADER, BGNLIB, LIBNAME and UNITS of 0.001 user units and 1e-9 m.
     void Start() {
-        Int16(0x00, 600);
-        Dates(0x01);
-        Name(0x02, "BENCH");
-        Head(20, 0x03, 0x05);
-        for (unsigned v : {0x3E, 0x41, 0x89, 0x37, 0x4B, 0xC6, 0xA7, 0xEF, 0x39, 0x44, 0xB8, 0x2F, 0xA0, 0x9B, 0x5A, 0x53})
-            Byte(v);
+        Int16(GDS_HEADER, 600);
+        Dates(GDS_BGNLIB);
+        Name(GDS_LIBNAME, "BENCH");
+        Head(20, GDS_UNITS, GDS_REAL8);
+        for (double v : {0.001, 1e-9}) {
+            std::uint8_t real[8];
+            EncodeGdsReal(v, real);
+            for (std::uint8_t b : real) Byte(b);
+        }
     }
-    void Empty(unsigned type) { Head(4, type, 0x00); }
+    void Empty(unsigned type) { Head(4, type, GDS_NODATA); }
 
     long long records = 0;
 
@@ -104,35 +109,35 @@ long long WriteLayout(const std::string& path, int structures, int perStructure)
     if (!out.Ok()) return -1;
     out.Start();
     for (int s = 0; s < structures; ++s) {
-        out.Dates(0x05);
-        out.Name(0x06, "CELL" + std::to_string(s));
+        out.Dates(GDS_BGNSTR);
+        out.Name(GDS_STRNAME, "CELL" + std::to_string(s));
         for (int k = 0; k < perStructure; ++k) {
             const std::int32_t x = (k % 100) * 2000, y = (k / 100) * 2000, layer = 1 + (s + k) % 64;
             if (k % 2 == 0) {
-                out.Empty(0x2D);
-                out.Int16(0x0D, unsigned(layer));
-                out.Int16(0x2E, 0);
+                out.Empty(GDS_BOX);
+                out.Int16(GDS_LAYER, unsigned(layer));
+                out.Int16(GDS_BOXTYPE, 0);
                 out.Points({{x, y}, {x + 1000, y}, {x + 1000, y + 500}, {x, y + 500}, {x, y}});
             } else {
-                out.Empty(0x08);
-                out.Int16(0x0D, unsigned(layer));
-                out.Int16(0x0E, 0);
+                out.Empty(GDS_BOUNDARY);
+                out.Int16(GDS_LAYER, unsigned(layer));
+                out.Int16(GDS_DATATYPE, 0);
                 out.Points({{x, y}, {x + 1000, y}, {x, y + 1000}, {x, y}});
             }
-            out.Empty(0x11);
+            out.Empty(GDS_ENDEL);
         }
-        out.Empty(0x07);
+        out.Empty(GDS_ENDSTR);
     }
-    out.Dates(0x05);
-    out.Name(0x06, "TOP");
+    out.Dates(GDS_BGNSTR);
+    out.Name(GDS_STRNAME, "TOP");
     for (int s = 0; s < structures; ++s) {
-        out.Empty(0x0A);
-        out.Name(0x12, "CELL" + std::to_string(s));
+        out.Empty(GDS_SREF);
+        out.Name(GDS_SNAME, "CELL" + std::to_string(s));
         out.Points({{(s % 25) * 300000, (s / 25) * 300000}});
-        out.Empty(0x11);
+        out.Empty(GDS_ENDEL);
     }
-    out.Empty(0x07);
-    out.Empty(0x04);
+    out.Empty(GDS_ENDSTR);
+    out.Empty(GDS_ENDLIB);
     return out.Close() ? out.records : -1;
 }
 
@@ -141,18 +146,18 @@ long long WriteRecords(const std::string& path, long long wanted) {
     StreamWriter out(path);
     if (!out.Ok()) return -1;
     out.Start();
-    out.Dates(0x05);
-    out.Name(0x06, "TOP");
+    out.Dates(GDS_BGNSTR);
+    out.Name(GDS_STRNAME, "TOP");
     for (long long k = 0; out.records + 7 <= wanted; ++k) {
-        out.Empty(0x08);
-        out.Int16(0x0D, unsigned(1 + k % 200));
-        out.Int16(0x0E, 0);
+        out.Empty(GDS_BOUNDARY);
+        out.Int16(GDS_LAYER, unsigned(1 + k % 200));
+        out.Int16(GDS_DATATYPE, 0);
         const std::int32_t x = std::int32_t(k % 100000) * 10, y = std::int32_t(k / 100000) * 10;
         out.Points({{x, y}, {x + 5, y}, {x + 5, y + 5}, {x, y + 5}, {x, y}});
-        out.Empty(0x11);
+        out.Empty(GDS_ENDEL);
     }
-    out.Empty(0x07);
-    out.Empty(0x04);
+    out.Empty(GDS_ENDSTR);
+    out.Empty(GDS_ENDLIB);
     return out.Close() ? out.records : -1;
 }
 

@@ -1,5 +1,5 @@
 #include "GdsListing.h"
-#include "GdsStream.h"
+#include "GdsBuilder.h"
 #include "ListingBuffer.h"
 #include "RecordingMessageBoxes.h"
 
@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override { fs::remove(path_); }
 
-    bool List(const GdsStream& stream) {
+    bool List(const GdsBuilder& stream) {
         stream.Write(path_);
         return ListGdsRecords(path_);
     }
@@ -52,17 +52,17 @@ protected:
 };
 
 TEST_F(ListingTest, OneStructureWithOneBoundary) {
-    GdsStream s;
-    s.Start()
-        .Int16(0x05, {2026, 1, 2, 3, 4, 5, 2026, 1, 2, 3, 4, 5})
-        .String(0x06, "TOP")
-        .Empty(0x08)
-        .Int16(0x0D, {1})
-        .Int16(0x0E, {0})
-        .Int32(0x10, {0, 0, 10, 0, 10, 10, 0, 10, 0, 0})
-        .Empty(0x11)
-        .Empty(0x07)
-        .Empty(0x04)
+    GdsBuilder s;
+    s.Library()
+        .Int16(GDS_BGNSTR, {2026, 1, 2, 3, 4, 5, 2026, 1, 2, 3, 4, 5})
+        .String(GDS_STRNAME, "TOP")
+        .Empty(GDS_BOUNDARY)
+        .Int16(GDS_LAYER, {1})
+        .Int16(GDS_DATATYPE, {0})
+        .Int32(GDS_XY, {0, 0, 10, 0, 10, 10, 0, 10, 0, 0})
+        .Empty(GDS_ENDEL)
+        .Empty(GDS_ENDSTR)
+        .Empty(GDS_ENDLIB)
         .Raw(std::vector<std::uint8_t>(20, 0));  // padding after ENDLIB is never read
     EXPECT_TRUE(List(s));
     const std::vector<std::string> expected = {
@@ -97,7 +97,7 @@ TEST_F(ListingTest, OneStructureWithOneBoundary) {
 
 struct HeaderCase {
     const char* name;
-    std::function<void(GdsStream&)> build;
+    std::function<void(GdsBuilder&)> build;
     std::string lastLine;  // "%p" stands for the path
 };
 
@@ -106,7 +106,7 @@ void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 class HeaderChecks : public ListingTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(HeaderChecks, FailWithTheirMessage) {
-    GdsStream s;
+    GdsBuilder s;
     GetParam().build(s);
     EXPECT_FALSE(List(s));
     std::string expected = GetParam().lastLine;
@@ -118,39 +118,39 @@ TEST_P(HeaderChecks, FailWithTheirMessage) {
     EXPECT_EQ(boxes_.shown()[0].caption, "Error");
 }
 
-GdsStream::Bytes Bgnlib() {
-    GdsStream s;
-    s.Int16(0x01, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
-    return s.data;
+GdsBuilder::Bytes Bgnlib() {
+    GdsBuilder s;
+    s.Int16(GDS_BGNLIB, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+    return s.bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Start, HeaderChecks,
     ::testing::Values(
-        HeaderCase{"EmptyFile", [](GdsStream&) {}, "The file %p is not a valid GDS-II file."},
-        HeaderCase{"NotAStream", [](GdsStream& s) { s.Raw({'h', 'e', 'l', 'l', 'o', '!'}); },
+        HeaderCase{"EmptyFile", [](GdsBuilder&) {}, "The file %p is not a valid GDS-II file."},
+        HeaderCase{"NotAStream", [](GdsBuilder& s) { s.Raw({'h', 'e', 'l', 'l', 'o', '!'}); },
                    "The file %p is not a valid GDS-II file."},
-        HeaderCase{"BgnlibOfAnotherSize", [](GdsStream& s) { s.Int16(0x00, {600}).Int16(0x01, {1, 2, 3, 4, 5, 6, 7, 8}); },
+        HeaderCase{"BgnlibOfAnotherSize", [](GdsBuilder& s) { s.Int16(GDS_HEADER, {600}).Int16(GDS_BGNLIB, {1, 2, 3, 4, 5, 6, 7, 8}); },
                    "Illegal size of BGNLIB record: 20"},
         HeaderCase{"BgnlibCutShort",
-                   [](GdsStream& s) {
-                       s.Int16(0x00, {600});
+                   [](GdsBuilder& s) {
+                       s.Int16(GDS_HEADER, {600});
                        const auto b = Bgnlib();
-                       s.Raw(GdsStream::Bytes(b.begin(), b.begin() + 12));
+                       s.Raw(GdsBuilder::Bytes(b.begin(), b.begin() + 12));
                    },
                    "Missing BGNLIB record."},
-        HeaderCase{"StreamEndsAfterHeader", [](GdsStream& s) { s.Int16(0x00, {600}); }, "Missing BGNLIB record."},
+        HeaderCase{"StreamEndsAfterHeader", [](GdsBuilder& s) { s.Int16(GDS_HEADER, {600}); }, "Missing BGNLIB record."},
         HeaderCase{"BgnlibOfAnotherType",
-                   [](GdsStream& s) { s.Int16(0x00, {600}).Int16(0x05, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); },
+                   [](GdsBuilder& s) { s.Int16(GDS_HEADER, {600}).Int16(GDS_BGNSTR, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}); },
                    "Missing BGNLIB record."},
-        HeaderCase{"NoLibname", [](GdsStream& s) { s.Int16(0x00, {600}).Raw(Bgnlib()).Real(0x03, {0.001, 1e-9}); },
+        HeaderCase{"NoLibname", [](GdsBuilder& s) { s.Int16(GDS_HEADER, {600}).Raw(Bgnlib()).Real(GDS_UNITS, {0.001, 1e-9}); },
                    "Missing LIBNAME record."},
-        HeaderCase{"LibnameLengthBelowFour", [](GdsStream& s) { s.Int16(0x00, {600}).Raw(Bgnlib()).Raw({0, 2, 2, 6}); },
+        HeaderCase{"LibnameLengthBelowFour", [](GdsBuilder& s) { s.Int16(GDS_HEADER, {600}).Raw(Bgnlib()).Raw({0, 2, 2, 6}); },
                    "Missing LIBNAME record."},
-        HeaderCase{"NoUnits", [](GdsStream& s) { s.Int16(0x00, {600}).Raw(Bgnlib()).String(0x02, "L").Empty(0x05); },
+        HeaderCase{"NoUnits", [](GdsBuilder& s) { s.Int16(GDS_HEADER, {600}).Raw(Bgnlib()).String(GDS_LIBNAME, "L").Empty(GDS_BGNSTR); },
                    "Missing UNITS record."},
         HeaderCase{"UnitsTooShort",
-                   [](GdsStream& s) { s.Int16(0x00, {600}).Raw(Bgnlib()).String(0x02, "L").Real(0x03, {0.001}); },
+                   [](GdsBuilder& s) { s.Int16(GDS_HEADER, {600}).Raw(Bgnlib()).String(GDS_LIBNAME, "L").Real(GDS_UNITS, {0.001}); },
                    "Missing UNITS record."}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -161,9 +161,9 @@ TEST_F(ListingTest, MissingFileCannotBeOpened) {
 }
 
 TEST_F(ListingTest, RecordsBeforeUnitsAreIgnored) {
-    GdsStream s;
-    s.Int16(0x00, {600}).Raw(Bgnlib()).String(0x02, "L").String(0x1F, "REFLIB").Int16(0x22, {3});
-    s.Real(0x03, {0.001, 1e-9}).Empty(0x04);
+    GdsBuilder s;
+    s.Int16(GDS_HEADER, {600}).Raw(Bgnlib()).String(GDS_LIBNAME, "L").String(GDS_REFLIBS, "REFLIB").Int16(GDS_GENERATIONS, {3});
+    s.Real(GDS_UNITS, {0.001, 1e-9}).Empty(GDS_ENDLIB);
     EXPECT_TRUE(List(s));
     const auto lines = Lines();
     ASSERT_GE(lines.size(), 9u);
@@ -173,8 +173,8 @@ TEST_F(ListingTest, RecordsBeforeUnitsAreIgnored) {
 }
 
 TEST_F(ListingTest, ShortUnitsIsFlagged) {
-    GdsStream s;
-    s.Int16(0x00, {600}).Raw(Bgnlib()).String(0x02, "L").Real(0x03, {0.001});
+    GdsBuilder s;
+    s.Int16(GDS_HEADER, {600}).Raw(Bgnlib()).String(GDS_LIBNAME, "L").Real(GDS_UNITS, {0.001});
     EXPECT_FALSE(List(s));
     const auto lines = Lines();
     ASSERT_EQ(lines.size(), 10u);
@@ -184,7 +184,7 @@ TEST_F(ListingTest, ShortUnitsIsFlagged) {
 
 struct RecordCase {
     const char* name;
-    std::function<void(GdsStream&)> build;
+    std::function<void(GdsBuilder&)> build;
     std::vector<std::string> body;
     std::vector<std::string> boxes = {};
     double meters = 1e-9;
@@ -195,8 +195,8 @@ void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 class RecordLines : public ListingTest, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(RecordLines, ListAsTheReadersTreatThem) {
-    GdsStream s;
-    s.Start(0.001, GetParam().meters);
+    GdsBuilder s;
+    s.Library(GetParam().meters);
     GetParam().build(s);
     EXPECT_TRUE(List(s));
     EXPECT_EQ(Body(), GetParam().body);
@@ -206,55 +206,55 @@ TEST_P(RecordLines, ListAsTheReadersTreatThem) {
 const char* const kBoundary = "-----BEGIN OF NEW ELEMENT: BOUNDARY-----------------------";
 const char* const kStructure = "=====BEGIN OF NEW STRUCTURE DEFINITION====================";
 
-GdsStream& Bgnstr(GdsStream& s) { return s.Int16(0x05, {1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0}); }
+GdsBuilder& Bgnstr(GdsBuilder& s) { return s.Int16(GDS_BGNSTR, {1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0}); }
 
 INSTANTIATE_TEST_SUITE_P(
     Loop, RecordLines,
     ::testing::Values(
-        RecordCase{"LayerZeroIsRenumbered", [](GdsStream& s) { s.Int16(0x0D, {0}); },
+        RecordCase{"LayerZeroIsRenumbered", [](GdsBuilder& s) { s.Int16(GDS_LAYER, {0}); },
                    {"0D02>LAYER, index: 0 (will be renumbered in Vexlay 2.x)"}},
-        RecordCase{"LayerAbove255", [](GdsStream& s) { s.Int16(0x0D, {300}); },
+        RecordCase{"LayerAbove255", [](GdsBuilder& s) { s.Int16(GDS_LAYER, {300}); },
                    {"0D02>LAYER, index: 300 (interpreted as 255 by Vexlay 2.x)"}},
-        RecordCase{"LayerSeven", [](GdsStream& s) { s.Int16(0x0D, {7}); }, {"0D02 LAYER, index: 7"}},
+        RecordCase{"LayerSeven", [](GdsBuilder& s) { s.Int16(GDS_LAYER, {7}); }, {"0D02 LAYER, index: 7"}},
         RecordCase{"DuplicateLayerStops",
-                   [](GdsStream& s) { s.Empty(0x08).Int16(0x0D, {1}).Int16(0x0D, {5}).Empty(0x11); },
+                   [](GdsBuilder& s) { s.Empty(GDS_BOUNDARY).Int16(GDS_LAYER, {1}).Int16(GDS_LAYER, {5}).Empty(GDS_ENDEL); },
                    {kBoundary, "0800 BOUNDARY", "0D02 LAYER, index: 1", "0D02 LAYER, (duplicate) index: 5"},
                    {"Duplicate LAYER record."}},
         RecordCase{"NewElementForgetsTheLayer",
-                   [](GdsStream& s) { s.Empty(0x08).Int16(0x0D, {1}).Empty(0x11).Empty(0x08).Int16(0x0D, {2}); },
+                   [](GdsBuilder& s) { s.Empty(GDS_BOUNDARY).Int16(GDS_LAYER, {1}).Empty(GDS_ENDEL).Empty(GDS_BOUNDARY).Int16(GDS_LAYER, {2}); },
                    {kBoundary, "0800 BOUNDARY", "0D02 LAYER, index: 1", "1100 ENDEL", kBoundary, "0800 BOUNDARY",
                     "0D02 LAYER, index: 2"}},
         RecordCase{"DuplicateDatatypeStops",
-                   [](GdsStream& s) { s.Empty(0x08).Int16(0x0E, {1}).Int16(0x0E, {2}); },
+                   [](GdsBuilder& s) { s.Empty(GDS_BOUNDARY).Int16(GDS_DATATYPE, {1}).Int16(GDS_DATATYPE, {2}); },
                    {kBoundary, "0800 BOUNDARY", "0E02 DATATYPE, 1", "0E02 DATATYPE, (duplicate) 2"},
                    {"Duplicate DATATYPE record."}},
         RecordCase{"TexttypeSharesTheTypeSlot",
-                   [](GdsStream& s) { s.Empty(0x0C).Int16(0x0E, {1}).Int16(0x16, {4}); },
+                   [](GdsBuilder& s) { s.Empty(GDS_TEXT).Int16(GDS_DATATYPE, {1}).Int16(GDS_TEXTTYPE, {4}); },
                    {"-----BEGIN OF NEW ELEMENT: TEXT---------------------------", "0C00>TEXT", "0E02 DATATYPE, 1",
                     "1602 TEXTTYPE 4"},
                    {"Duplicate TEXTTYPE record."}},
-        RecordCase{"GroupStructureName", [](GdsStream& s) { Bgnstr(s).String(0x06, "Vex Group~12"); },
+        RecordCase{"GroupStructureName", [](GdsBuilder& s) { Bgnstr(s).String(GDS_STRNAME, "Vex Group~12"); },
                    {kStructure, "0502 BGNSTR", "0606 STRNAME, structure name: Vex Group 12",
                     "     Vexlay group with index: 12"}},
-        RecordCase{"MainStructureName", [](GdsStream& s) { Bgnstr(s).String(0x06, "Vexlay~Main").Empty(0x07); },
+        RecordCase{"MainStructureName", [](GdsBuilder& s) { Bgnstr(s).String(GDS_STRNAME, "Vexlay~Main").Empty(GDS_ENDSTR); },
                    {kStructure, "0502 BGNSTR", "0606 STRNAME, structure name: Vexlay Main",
                     "     Vexlay will recognize this as the top symbol", "0700 ENDSTR"}},
-        RecordCase{"StrnameWithoutData", [](GdsStream& s) { Bgnstr(s).Empty(0x06).Empty(0x07); },
+        RecordCase{"StrnameWithoutData", [](GdsBuilder& s) { Bgnstr(s).Empty(GDS_STRNAME).Empty(GDS_ENDSTR); },
                    {kStructure, "0502 BGNSTR", "0600 STRNAME record without data."},
                    {"STRNAME record without data."}},
-        RecordCase{"EndstrWithoutBgnstr", [](GdsStream& s) { s.Empty(0x07).Empty(0x04); },
+        RecordCase{"EndstrWithoutBgnstr", [](GdsBuilder& s) { s.Empty(GDS_ENDSTR).Empty(GDS_ENDLIB); },
                    {"0700 ENDSTR", "ENDSTR record without BGNSTR."}, {"ENDSTR record without BGNSTR."}},
-        RecordCase{"BgnstrInsideAStructure", [](GdsStream& s) { Bgnstr(Bgnstr(s)); },
+        RecordCase{"BgnstrInsideAStructure", [](GdsBuilder& s) { Bgnstr(Bgnstr(s)); },
                    {kStructure, "0502 BGNSTR", kStructure, "0502 BGNSTR", "     Missing ENDSTR record!"},
                    {"Missing ENDSTR record."}},
-        RecordCase{"UnexpectedHeader", [](GdsStream& s) { s.Int16(0x00, {600}).Empty(0x04); },
+        RecordCase{"UnexpectedHeader", [](GdsBuilder& s) { s.Int16(GDS_HEADER, {600}).Empty(GDS_ENDLIB); },
                    {"0002>HEADER"}, {"Unexpected HEADER record."}},
-        RecordCase{"UnexpectedUnits", [](GdsStream& s) { s.Real(0x03, {1, 1}); }, {"0305>UNITS"},
+        RecordCase{"UnexpectedUnits", [](GdsBuilder& s) { s.Real(GDS_UNITS, {1, 1}); }, {"0305>UNITS"},
                    {"Unexpected UNITS record."}},
         RecordCase{"ScaledValuesOfAMicrometreUnit",
-                   [](GdsStream& s) {
-                       s.Empty(0x0A).String(0x12, "CELL").Int32(0x10, {-12, 5}).Empty(0x11);
-                       s.Empty(0x09).Int32(0x0F, {-3}).Int32(0x10, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4});
+                   [](GdsBuilder& s) {
+                       s.Empty(GDS_SREF).String(GDS_SNAME, "CELL").Int32(GDS_XY, {-12, 5}).Empty(GDS_ENDEL);
+                       s.Empty(GDS_PATH).Int32(GDS_WIDTH, {-3}).Int32(GDS_XY, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4});
                    },
                    {"-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------", "0A00 SREF", "1206 SNAME, name: CELL",
                     "1003 XY, position: (-12.00,5.00)", "1100 ENDEL",
@@ -263,13 +263,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    1e-6},
         RecordCase{"OnePointTextsByElement",
-                   [](GdsStream& s) {
-                       s.Int32(0x10, {1000, 0});
-                       s.Empty(0x08).Int32(0x10, {1000, 2000});
-                       s.Empty(0x0B).Int32(0x10, {0, 0});
-                       s.Empty(0x0C).Int32(0x10, {0, 0});
-                       s.Empty(0x15).Int32(0x10, {0, 0});
-                       s.Empty(0x2D).Int32(0x10, {0, 0}).Empty(0x11).Int32(0x10, {0, 0});
+                   [](GdsBuilder& s) {
+                       s.Int32(GDS_XY, {1000, 0});
+                       s.Empty(GDS_BOUNDARY).Int32(GDS_XY, {1000, 2000});
+                       s.Empty(GDS_AREF).Int32(GDS_XY, {0, 0});
+                       s.Empty(GDS_TEXT).Int32(GDS_XY, {0, 0});
+                       s.Empty(GDS_NODE).Int32(GDS_XY, {0, 0});
+                       s.Empty(GDS_BOX).Int32(GDS_XY, {0, 0}).Empty(GDS_ENDEL).Int32(GDS_XY, {0, 0});
                    },
                    {"1003>XY, unknown element, ignored by Vexlay", kBoundary, "0800 BOUNDARY",
                     "1003>XY, only 1 node: (1.00,2.00)", "-----BEGIN OF NEW ELEMENT: ARRAY--------------------------",
@@ -280,74 +280,74 @@ INSTANTIATE_TEST_SUITE_P(
                     "1003>XY, position: (0.00,0.00), ignored by Vexlay",
                     "-----BEGIN OF NEW ELEMENT: BOX----------------------------", "2D00 BOX",
                     "1003>XY, only 1 node: (0.00,0.00)", "1100 ENDEL", "1003>XY, unknown element, ignored by Vexlay"}},
-        RecordCase{"HalfMicrometreRoundsAwayFromZero", [](GdsStream& s) { s.Empty(0x0A).Int32(0x10, {-1500, 2500}); },
+        RecordCase{"HalfMicrometreRoundsAwayFromZero", [](GdsBuilder& s) { s.Empty(GDS_SREF).Int32(GDS_XY, {-1500, 2500}); },
                    {"-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------", "0A00 SREF",
                     "1003 XY, position: (-2.00,3.00)"}},
-        RecordCase{"TextnodeKeepsTheElement", [](GdsStream& s) { s.Empty(0x0A).Empty(0x14).Int32(0x10, {0, 0}); },
+        RecordCase{"TextnodeKeepsTheElement", [](GdsBuilder& s) { s.Empty(GDS_SREF).Empty(GDS_TEXTNODE).Int32(GDS_XY, {0, 0}); },
                    {"-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------", "0A00 SREF",
                     "-----BEGIN OF NEW ELEMENT: TEXTNODE-----------------------", "1400 TEXTNODE (not used in GDS-II)",
                     "1003 XY, position: (0.00,0.00)"}},
         RecordCase{"TransformRecords",
-                   [](GdsStream& s) {
-                       s.Record(0x1A, 0x01, {0x80, 0x00}).Record(0x1A, 0x01, {0x80, 0x06}).Record(0x1A, 0x01, {0, 2});
-                       s.Real(0x1B, {2.5}).Real(0x1C, {90}).Int16(0x13, {3, 4}).Int16(0x21, {2});
+                   [](GdsBuilder& s) {
+                       s.Record(GDS_STRANS, 0x01, {0x80, 0x00}).Record(GDS_STRANS, 0x01, {0x80, 0x06}).Record(GDS_STRANS, 0x01, {0, 2});
+                       s.Real(GDS_MAG, {2.5}).Real(GDS_ANGLE, {90}).Int16(GDS_COLROW, {3, 4}).Int16(GDS_PATHTYPE, {2});
                    },
                    {"1A01 STRANS, reflected", "1A01>STRANS, reflected, absolute magnification, absolute angle",
                     "1A01>STRANS, absolute angle", "1B05 MAG, magnification factor: 2.5",
                     "1C05 ANGLE, rotation angle: 90 degrees", "1302 COLROW, columns: 3, rows: 4", "2102 PATHTYPE 2"}},
-        RecordCase{"GroupReference", [](GdsStream& s) { s.String(0x12, "Vex Group~3"); },
+        RecordCase{"GroupReference", [](GdsBuilder& s) { s.String(GDS_SNAME, "Vex Group~3"); },
                    {"1206 SNAME, name: Vex Group 3 (Vexlay group with index: 3)"}},
-        RecordCase{"SnameWithoutData", [](GdsStream& s) { s.Empty(0x12).Empty(0x04); }, {"1200 SNAME record without data."},
+        RecordCase{"SnameWithoutData", [](GdsBuilder& s) { s.Empty(GDS_SNAME).Empty(GDS_ENDLIB); }, {"1200 SNAME record without data."},
                    {"SNAME record without data."}},
         RecordCase{"IgnoredRecordsAndTheirFlags",
-                   [](GdsStream& s) {
-                       s.Empty(0x17).Empty(0x1D).Empty(0x1F).Empty(0x23).Empty(0x2C).Empty(0x3B).Int16(0x2E, {1});
+                   [](GdsBuilder& s) {
+                       s.Empty(GDS_PRESENTATION).Empty(GDS_UINTEGER).Empty(GDS_REFLIBS).Empty(GDS_ATTRTABLE).Empty(GDS_PROPVALUE).Empty(GDS_LIBSECUR).Int16(GDS_BOXTYPE, {1});
                    },
                    {"1700 PRESENTATION (ignored)", "1D00 UINTEGER (ignored by Vexlay)", "1F00>REFLIBS (ignored by Vexlay)",
                     "2300>ATTRTABLE (name of attribute definition file, ignored by Vexlay)",
                     "2C00>PROPVALUE (ignored by Vexlay)", "3B00>LIBSECUR (ignored by Vexlay)", "2E02 BOXTYPE 1"}},
-        RecordCase{"UnknownTypeGoesOn", [](GdsStream& s) { s.Empty(0x3C).Empty(0x11); },
+        RecordCase{"UnknownTypeGoesOn", [](GdsBuilder& s) { s.Empty(0x3C).Empty(GDS_ENDEL); },
                    {"3C00>Unrecognized record!", "1100 ENDEL"}},
-        RecordCase{"EndlibStops", [](GdsStream& s) { s.Empty(0x04).Empty(0x11); },
+        RecordCase{"EndlibStops", [](GdsBuilder& s) { s.Empty(GDS_ENDLIB).Empty(GDS_ENDEL); },
                    {"=====END OF LIBRARY=======================================", "0400 ENDLIB"}},
-        RecordCase{"LengthBelowFourEndsTheLoop", [](GdsStream& s) { s.Empty(0x11).Raw({0, 2, 0x11, 0}).Empty(0x11); },
+        RecordCase{"LengthBelowFourEndsTheLoop", [](GdsBuilder& s) { s.Empty(GDS_ENDEL).Raw({0, 2, 0x11, 0}).Empty(GDS_ENDEL); },
                    {"1100 ENDEL"}},
-        RecordCase{"RecordCutByTheEndOfFile", [](GdsStream& s) { s.Empty(0x11).Raw({0, 8, 0x10, 0x03, 0}); },
+        RecordCase{"RecordCutByTheEndOfFile", [](GdsBuilder& s) { s.Empty(GDS_ENDEL).Raw({0, 8, 0x10, 0x03, 0}); },
                    {"1100 ENDEL"}},
-        RecordCase{"NoClosingLineWithoutEndlib", [](GdsStream& s) { Bgnstr(s); }, {kStructure, "0502 BGNSTR"}}),
+        RecordCase{"NoClosingLineWithoutEndlib", [](GdsBuilder& s) { Bgnstr(s); }, {kStructure, "0502 BGNSTR"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Records shorter than their fields used to decode whatever the buffer held before.
 INSTANTIATE_TEST_SUITE_P(
     ShortRecords, RecordLines,
     ::testing::Values(
-        RecordCase{"LayerWithoutValue", [](GdsStream& s) { s.Empty(0x0D).Int16(0x0D, {3}); },
+        RecordCase{"LayerWithoutValue", [](GdsBuilder& s) { s.Empty(GDS_LAYER).Int16(GDS_LAYER, {3}); },
                    {"0D00>LAYER", "     Record too short: 0 of 2 data bytes, value not shown", "0D02 LAYER, index: 3"}},
-        RecordCase{"WidthOfTwoBytes", [](GdsStream& s) { s.Int16(0x0F, {3}); },
+        RecordCase{"WidthOfTwoBytes", [](GdsBuilder& s) { s.Int16(GDS_WIDTH, {3}); },
                    {"0F02>WIDTH", "     Record too short: 2 of 4 data bytes, value not shown"}},
-        RecordCase{"MagOfFourBytes", [](GdsStream& s) { s.Int32(0x1B, {1}); },
+        RecordCase{"MagOfFourBytes", [](GdsBuilder& s) { s.Int32(GDS_MAG, {1}); },
                    {"1B03>MAG", "     Record too short: 4 of 8 data bytes, value not shown"}},
-        RecordCase{"XYOfHalfAPoint", [](GdsStream& s) { s.Empty(0x0A).Int32(0x10, {5}); },
+        RecordCase{"XYOfHalfAPoint", [](GdsBuilder& s) { s.Empty(GDS_SREF).Int32(GDS_XY, {5}); },
                    {"-----BEGIN OF NEW ELEMENT: STRUCTURE REFERENCE------------", "0A00 SREF", "1003>XY, no points",
                     "     Record size is not a whole number of points: 4 data bytes"}},
-        RecordCase{"XYWithATrailingHalfPoint", [](GdsStream& s) { s.Empty(0x08).Int32(0x10, {0, 0, 1, 1, 2}); },
+        RecordCase{"XYWithATrailingHalfPoint", [](GdsBuilder& s) { s.Empty(GDS_BOUNDARY).Int32(GDS_XY, {0, 0, 1, 1, 2}); },
                    {kBoundary, "0800 BOUNDARY", "1003>XY, 2 points",
                     "     Record size is not a whole number of points: 20 data bytes"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListingTest, NamesWithControlBytesStayOnOneLine) {
-    GdsStream s;
-    s.Start();
-    s.Record(0x06, 0x06, {'A', '\n', 'B', '\r', 'C', 0, 'D', 0});
-    s.Record(0x12, 0x06, {'X', '\t', 'Y', 0});
+    GdsBuilder s;
+    s.Library();
+    s.Record(GDS_STRNAME, 0x06, {'A', '\n', 'B', '\r', 'C', 0, 'D', 0});
+    s.Record(GDS_SNAME, 0x06, {'X', '\t', 'Y', 0});
     EXPECT_TRUE(List(s));
     EXPECT_EQ(Body(), (std::vector<std::string>{"0606 STRNAME, structure name: A?B?C", "1206 SNAME, name: X?Y"}));
     EXPECT_EQ(Listing().TextLineCount(), Listing().EntryCount() + 1);
 }
 
 TEST_F(ListingTest, LinesAreCutAt399Characters) {
-    GdsStream s;
-    s.Start().String(0x06, std::string(600, 'n'));
+    GdsBuilder s;
+    s.Library().String(GDS_STRNAME, std::string(600, 'n'));
     EXPECT_TRUE(List(s));
     ASSERT_EQ(Body().size(), 1u);
     EXPECT_EQ(Body()[0].size(), 399u);
@@ -356,8 +356,8 @@ TEST_F(ListingTest, LinesAreCutAt399Characters) {
 
 TEST_F(ListingTest, ScaledValuesSaturate) {
     // a unit of 1e70 m makes every width overflow a 64-bit integer
-    GdsStream s;
-    s.Start(1, 1e70).Int32(0x0F, {2147483647}).Int32(0x0F, {-2147483647});
+    GdsBuilder s;
+    s.Library(1e70, 1).Int32(GDS_WIDTH, {2147483647}).Int32(GDS_WIDTH, {-2147483647});
     EXPECT_TRUE(List(s));
     EXPECT_EQ(Body(), (std::vector<std::string>{"0F03 WIDTH, value: 9223372036854775807",
                                                 "0F03 WIDTH, value: -9223372036854775808"}));
@@ -365,10 +365,10 @@ TEST_F(ListingTest, ScaledValuesSaturate) {
 
 // A stream that comes through a pipe is read in order, as any stream is.
 TEST_F(ListingTest, StreamFromAPipe) {
-    GdsStream s;
-    s.Start().Int16(0x05, {1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0}).String(0x06, "TOP");
-    for (int k = 0; k < 100; ++k) s.Empty(0x08).Int16(0x0D, {k}).Int32(0x10, {0, 0, 1, 0, 1, 1, 0, 0}).Empty(0x11);
-    s.Empty(0x07).Empty(0x04);
+    GdsBuilder s;
+    s.Library().Int16(GDS_BGNSTR, {1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0}).String(GDS_STRNAME, "TOP");
+    for (int k = 0; k < 100; ++k) s.Empty(GDS_BOUNDARY).Int16(GDS_LAYER, {k}).Int32(GDS_XY, {0, 0, 1, 0, 1, 1, 0, 0}).Empty(GDS_ENDEL);
+    s.Empty(GDS_ENDSTR).Empty(GDS_ENDLIB);
     EXPECT_TRUE(List(s));
     const auto fromFile = Body();
     const std::string pipe = path_ + ".pipe";
@@ -381,8 +381,8 @@ TEST_F(ListingTest, StreamFromAPipe) {
 }
 
 TEST_F(ListingTest, ANewListingReplacesTheOld) {
-    GdsStream s;
-    s.Start().Empty(0x04);
+    GdsBuilder s;
+    s.Library().Empty(GDS_ENDLIB);
     EXPECT_TRUE(List(s));
     Listing().topLine = 7;
     const std::size_t entries = Listing().EntryCount();

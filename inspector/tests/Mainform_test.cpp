@@ -1,4 +1,4 @@
-#include "GdsStream.h"
+#include "GdsBuilder.h"
 #include "ListingBuffer.h"
 #include "Mainform.h"
 #include "RecordingMessageBoxes.h"
@@ -49,7 +49,7 @@ protected:
         std::ifstream in(path.toStdString(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    QString Open(const GdsStream& s, const char* name = "a.gds") {
+    QString Open(const GdsBuilder& s, const char* name = "a.gds") {
         s.Write(Path(name).toStdString());
         openAnswer_ = Path(name);
         form_.FileOpenItem->trigger();
@@ -65,11 +65,11 @@ protected:
         return b.begin().fragment().charFormat().foreground().color();
     }
     // A stream whose listing is long: n SREF elements of 5 lines each.
-    static GdsStream Long(int elements) {
-        GdsStream s;
-        s.Start();
-        for (int i = 0; i < elements; ++i) s.Empty(0x0A).String(0x12, "C").Int32(0x10, {0, 0}).Empty(0x11);
-        s.Empty(0x04);
+    static GdsBuilder Long(int elements) {
+        GdsBuilder s;
+        s.Library();
+        for (int i = 0; i < elements; ++i) s.Empty(GDS_SREF).String(GDS_SNAME, "C").Int32(GDS_XY, {0, 0}).Empty(GDS_ENDEL);
+        s.Empty(GDS_ENDLIB);
         return s;
     }
 
@@ -101,9 +101,9 @@ TEST_F(MainFormTest, OpenListsTheFileAndShowsTheFirstPage) {
 }
 
 TEST_F(MainFormTest, LinesAreColouredByTheirFlag) {
-    GdsStream s;
-    s.Start();
-    for (int i = 0; i < 3; ++i) s.Empty(0x0A).Empty(0x0C).Empty(0x11);
+    GdsBuilder s;
+    s.Library();
+    for (int i = 0; i < 3; ++i) s.Empty(GDS_SREF).Empty(GDS_TEXT).Empty(GDS_ENDEL);
     Open(s);
     const QStringList lines = ShownLines();
     for (int k = 0; k < lines.size(); ++k) {
@@ -121,7 +121,7 @@ TEST_F(MainFormTest, LinesAreColouredByTheirFlag) {
 }
 
 TEST_F(MainFormTest, FailedListingStillShowsAndEnablesSave) {
-    GdsStream s;
+    GdsBuilder s;
     s.Raw({'n', 'o', 't', 'g', 'd', 's'});
     const QString path = Open(s, "bad.gds");
     EXPECT_TRUE(form_.FileSaveAsItem->isEnabled());

@@ -1,7 +1,7 @@
 // A listing made on several threads must be the one a single pass gives, byte for byte, with
 // the same entries, lines, boxes and result, wherever the chunk borders fall.
 #include "GdsListing.h"
-#include "GdsStream.h"
+#include "GdsBuilder.h"
 #include "ListingBuffer.h"
 #include "MessageBox.h"
 #include "WaitCursor.h"
@@ -93,10 +93,10 @@ protected:
     void TearDown() override { fs::remove(path_); }
 
     // The stream listed on one thread, then on several with chunks of every given size.
-    void ExpectSameListings(const GdsStream::Bytes& bytes, std::initializer_list<std::size_t> chunkSizes,
+    void ExpectSameListings(const GdsBuilder::Bytes& bytes, std::initializer_list<std::size_t> chunkSizes,
                             const std::string& what, std::initializer_list<unsigned> threadCounts = {2, 5}) {
-        GdsStream s;
-        s.data = bytes;
+        GdsBuilder s;
+        s.bytes = bytes;
         s.Write(path_);
         const Outcome single = ListWith(path_, 1, 1 << 20);
         for (std::size_t chunk : chunkSizes) {
@@ -118,49 +118,49 @@ protected:
     std::string path_;
 };
 
-GdsStream& Bgnstr(GdsStream& s) { return s.Int16(0x05, {2026, 1, 2, 3, 4, 5, 2026, 1, 2, 3, 4, 5}); }
+GdsBuilder& Bgnstr(GdsBuilder& s) { return s.Int16(GDS_BGNSTR, {2026, 1, 2, 3, 4, 5, 2026, 1, 2, 3, 4, 5}); }
 
 // Every kind of record of the loop, records too short for their values among them, in a
 // library that ends normally.
-GdsStream EveryKind() {
-    GdsStream s;
-    s.Start();
-    Bgnstr(s).String(0x06, "Vexlay~Main").Empty(0x07);
-    Bgnstr(s).String(0x06, "Vex Group~7");
-    s.Empty(0x08).Int16(0x0D, {0}).Int16(0x0E, {1}).Int32(0x10, {0, 0, 10, 0, 10, 10, 0, 0}).Empty(0x11);
-    s.Empty(0x09).Int16(0x0D, {300}).Int32(0x0F, {-3}).Int16(0x21, {2}).Int32(0x10, {1000, 2000}).Empty(0x11);
-    s.Empty(0x0A).String(0x12, "Vex Group~3").Record(0x1A, 0x01, {0x80, 0x06}).Real(0x1B, {2.5}).Real(0x1C, {90});
-    s.Int32(0x10, {-1500, 2500}).Empty(0x11);
-    s.Empty(0x0B).String(0x12, "CELL").Int16(0x13, {3, 4}).Int32(0x10, {0, 0, 5, 5, 9, 9}).Empty(0x11);
-    s.Empty(0x0C).Int16(0x0D, {7}).Int16(0x16, {4}).Int16(0x17, {1}).Int16(0x21, {0}).Real(0x1B, {0.5});
-    s.String(0x19, "hello").Int32(0x10, {0, 0}).Empty(0x11);
-    s.Empty(0x14).Int32(0x10, {0, 0});
-    s.Empty(0x15).Int16(0x2A, {1}).Int32(0x10, {0, 0}).Empty(0x11);
-    s.Empty(0x2D).Int16(0x0D, {1}).Int16(0x2E, {0}).Int32(0x10, {0, 0, 1, 1, 2}).Empty(0x11);
-    s.Int32(0x10, {1, 1});
+GdsBuilder EveryKind() {
+    GdsBuilder s;
+    s.Library();
+    Bgnstr(s).String(GDS_STRNAME, "Vexlay~Main").Empty(GDS_ENDSTR);
+    Bgnstr(s).String(GDS_STRNAME, "Vex Group~7");
+    s.Empty(GDS_BOUNDARY).Int16(GDS_LAYER, {0}).Int16(GDS_DATATYPE, {1}).Int32(GDS_XY, {0, 0, 10, 0, 10, 10, 0, 0}).Empty(GDS_ENDEL);
+    s.Empty(GDS_PATH).Int16(GDS_LAYER, {300}).Int32(GDS_WIDTH, {-3}).Int16(GDS_PATHTYPE, {2}).Int32(GDS_XY, {1000, 2000}).Empty(GDS_ENDEL);
+    s.Empty(GDS_SREF).String(GDS_SNAME, "Vex Group~3").Record(GDS_STRANS, 0x01, {0x80, 0x06}).Real(GDS_MAG, {2.5}).Real(GDS_ANGLE, {90});
+    s.Int32(GDS_XY, {-1500, 2500}).Empty(GDS_ENDEL);
+    s.Empty(GDS_AREF).String(GDS_SNAME, "CELL").Int16(GDS_COLROW, {3, 4}).Int32(GDS_XY, {0, 0, 5, 5, 9, 9}).Empty(GDS_ENDEL);
+    s.Empty(GDS_TEXT).Int16(GDS_LAYER, {7}).Int16(GDS_TEXTTYPE, {4}).Int16(GDS_PRESENTATION, {1}).Int16(GDS_PATHTYPE, {0}).Real(GDS_MAG, {0.5});
+    s.String(GDS_STRING, "hello").Int32(GDS_XY, {0, 0}).Empty(GDS_ENDEL);
+    s.Empty(GDS_TEXTNODE).Int32(GDS_XY, {0, 0});
+    s.Empty(GDS_NODE).Int16(GDS_NODETYPE, {1}).Int32(GDS_XY, {0, 0}).Empty(GDS_ENDEL);
+    s.Empty(GDS_BOX).Int16(GDS_LAYER, {1}).Int16(GDS_BOXTYPE, {0}).Int32(GDS_XY, {0, 0, 1, 1, 2}).Empty(GDS_ENDEL);
+    s.Int32(GDS_XY, {1, 1});
     // too short for their values
-    s.Empty(0x0D).Empty(0x0E).Int16(0x0F, {3}).Int32(0x1B, {1}).Empty(0x1C).Empty(0x13).Empty(0x1A).Empty(0x21);
-    s.Empty(0x16).Empty(0x2A).Empty(0x2E).Int32(0x10, {5});
+    s.Empty(GDS_LAYER).Empty(GDS_DATATYPE).Int16(GDS_WIDTH, {3}).Int32(GDS_MAG, {1}).Empty(GDS_ANGLE).Empty(GDS_COLROW).Empty(GDS_STRANS).Empty(GDS_PATHTYPE);
+    s.Empty(GDS_TEXTTYPE).Empty(GDS_NODETYPE).Empty(GDS_BOXTYPE).Int32(GDS_XY, {5});
     for (unsigned type : {0x17u, 0x18u, 0x19u, 0x1Du, 0x1Eu, 0x1Fu, 0x20u, 0x22u, 0x23u, 0x24u, 0x25u, 0x26u, 0x27u,
                           0x28u, 0x29u, 0x2Bu, 0x2Cu, 0x2Fu, 0x30u, 0x31u, 0x32u, 0x33u, 0x34u, 0x35u, 0x36u, 0x37u,
                           0x38u, 0x39u, 0x3Au, 0x3Bu, 0x3Cu, 0xFFu})
         s.Empty(std::uint8_t(type));
-    s.Record(0x12, 0x06, {'X', '\t', 'Y', 0});
-    s.Empty(0x07);
-    Bgnstr(s).String(0x06, "TOP").Empty(0x07).Empty(0x04);
+    s.Record(GDS_SNAME, 0x06, {'X', '\t', 'Y', 0});
+    s.Empty(GDS_ENDSTR);
+    Bgnstr(s).String(GDS_STRNAME, "TOP").Empty(GDS_ENDSTR).Empty(GDS_ENDLIB);
     return s;
 }
 
 TEST_F(ParallelListing, EveryRecordKindAtEveryChunkBorder) {
-    GdsStream s = EveryKind();
-    s.data.resize(s.data.size() - 4);  // before ENDLIB
-    s.String(0x06, std::string(600, 'n')).Empty(0x04);  // a line cut at its longest
-    ExpectSameListings(s.data, {1, 2, 3, 5, 8, 13, 64, 300}, "every kind");
+    GdsBuilder s = EveryKind();
+    s.bytes.resize(s.bytes.size() - 4);  // before ENDLIB
+    s.String(GDS_STRNAME, std::string(600, 'n')).Empty(GDS_ENDLIB);  // a line cut at its longest
+    ExpectSameListings(s.bytes, {1, 2, 3, 5, 8, 13, 64, 300}, "every kind");
 }
 
 struct StopCase {
     const char* name;
-    std::function<void(GdsStream&)> stop;
+    std::function<void(GdsBuilder&)> stop;
     bool tail = true;  // records after the stop, which no listing may show
 };
 
@@ -169,47 +169,47 @@ void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 class StopsInParallel : public ParallelListing, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(StopsInParallel, EndTheListingAsOnePassDoes) {
-    GdsStream s;
-    s.Start();
-    Bgnstr(s).String(0x06, "TOP");
-    s.Empty(0x08).Int16(0x0D, {1}).Int16(0x0E, {0}).Int32(0x10, {0, 0, 1, 0, 1, 1, 0, 0});
+    GdsBuilder s;
+    s.Library();
+    Bgnstr(s).String(GDS_STRNAME, "TOP");
+    s.Empty(GDS_BOUNDARY).Int16(GDS_LAYER, {1}).Int16(GDS_DATATYPE, {0}).Int32(GDS_XY, {0, 0, 1, 0, 1, 1, 0, 0});
     GetParam().stop(s);
     if (GetParam().tail) {
-        for (int k = 0; k < 20; ++k) s.Empty(0x11).Empty(0x08).Int16(0x0D, {2});
-        s.Empty(0x11).Empty(0x07).Empty(0x04);
+        for (int k = 0; k < 20; ++k) s.Empty(GDS_ENDEL).Empty(GDS_BOUNDARY).Int16(GDS_LAYER, {2});
+        s.Empty(GDS_ENDEL).Empty(GDS_ENDSTR).Empty(GDS_ENDLIB);
     }
-    ExpectSameListings(s.data, {1, 3, 7, 16, 50}, GetParam().name);
+    ExpectSameListings(s.bytes, {1, 3, 7, 16, 50}, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, StopsInParallel,
     ::testing::Values(
-        StopCase{"UnexpectedHeader", [](GdsStream& s) { s.Int16(0x00, {600}); }},
-        StopCase{"UnexpectedBgnlib", [](GdsStream& s) { s.Int16(0x01, {1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0}); }},
-        StopCase{"UnexpectedLibname", [](GdsStream& s) { s.String(0x02, "L"); }},
-        StopCase{"UnexpectedUnits", [](GdsStream& s) { s.Real(0x03, {1, 1}); }},
-        StopCase{"Endlib", [](GdsStream& s) { s.Empty(0x11).Empty(0x07).Empty(0x04); }},
-        StopCase{"BgnstrInsideAStructure", [](GdsStream& s) { Bgnstr(s.Empty(0x11)); }},
-        StopCase{"StrnameWithoutData", [](GdsStream& s) { Bgnstr(s.Empty(0x11).Empty(0x07)).Empty(0x06); }},
-        StopCase{"EndstrWithoutBgnstr", [](GdsStream& s) { s.Empty(0x11).Empty(0x07).Empty(0x07); }},
-        StopCase{"DuplicateLayer", [](GdsStream& s) { s.Int16(0x0D, {5}); }},
-        StopCase{"DuplicateDatatype", [](GdsStream& s) { s.Int16(0x0E, {2}); }},
-        StopCase{"DuplicateTexttype", [](GdsStream& s) { s.Int16(0x16, {2}); }},
-        StopCase{"DuplicateNodetype", [](GdsStream& s) { s.Int16(0x2A, {2}); }},
-        StopCase{"DuplicateBoxtype", [](GdsStream& s) { s.Int16(0x2E, {2}); }},
-        StopCase{"SnameWithoutData", [](GdsStream& s) { s.Empty(0x12); }},
-        StopCase{"LengthBelowFour", [](GdsStream& s) { s.Raw({0, 2, 0x11, 0}); }},
-        StopCase{"LengthOfThree", [](GdsStream& s) { s.Raw({0, 3, 0x11}); }},
-        StopCase{"RecordCutByTheEndOfFile", [](GdsStream& s) { s.Raw({0, 12, 0x10, 0x03, 0, 0, 0}); }, false},
-        StopCase{"OneByteLeft", [](GdsStream& s) { s.Raw({0}); }, false},
-        StopCase{"EndWithoutEndlib", [](GdsStream&) {}, false}),
+        StopCase{"UnexpectedHeader", [](GdsBuilder& s) { s.Int16(GDS_HEADER, {600}); }},
+        StopCase{"UnexpectedBgnlib", [](GdsBuilder& s) { s.Int16(GDS_BGNLIB, {1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0}); }},
+        StopCase{"UnexpectedLibname", [](GdsBuilder& s) { s.String(GDS_LIBNAME, "L"); }},
+        StopCase{"UnexpectedUnits", [](GdsBuilder& s) { s.Real(GDS_UNITS, {1, 1}); }},
+        StopCase{"Endlib", [](GdsBuilder& s) { s.Empty(GDS_ENDEL).Empty(GDS_ENDSTR).Empty(GDS_ENDLIB); }},
+        StopCase{"BgnstrInsideAStructure", [](GdsBuilder& s) { Bgnstr(s.Empty(GDS_ENDEL)); }},
+        StopCase{"StrnameWithoutData", [](GdsBuilder& s) { Bgnstr(s.Empty(GDS_ENDEL).Empty(GDS_ENDSTR)).Empty(GDS_STRNAME); }},
+        StopCase{"EndstrWithoutBgnstr", [](GdsBuilder& s) { s.Empty(GDS_ENDEL).Empty(GDS_ENDSTR).Empty(GDS_ENDSTR); }},
+        StopCase{"DuplicateLayer", [](GdsBuilder& s) { s.Int16(GDS_LAYER, {5}); }},
+        StopCase{"DuplicateDatatype", [](GdsBuilder& s) { s.Int16(GDS_DATATYPE, {2}); }},
+        StopCase{"DuplicateTexttype", [](GdsBuilder& s) { s.Int16(GDS_TEXTTYPE, {2}); }},
+        StopCase{"DuplicateNodetype", [](GdsBuilder& s) { s.Int16(GDS_NODETYPE, {2}); }},
+        StopCase{"DuplicateBoxtype", [](GdsBuilder& s) { s.Int16(GDS_BOXTYPE, {2}); }},
+        StopCase{"SnameWithoutData", [](GdsBuilder& s) { s.Empty(GDS_SNAME); }},
+        StopCase{"LengthBelowFour", [](GdsBuilder& s) { s.Raw({0, 2, 0x11, 0}); }},
+        StopCase{"LengthOfThree", [](GdsBuilder& s) { s.Raw({0, 3, 0x11}); }},
+        StopCase{"RecordCutByTheEndOfFile", [](GdsBuilder& s) { s.Raw({0, 12, 0x10, 0x03, 0, 0, 0}); }, false},
+        StopCase{"OneByteLeft", [](GdsBuilder& s) { s.Raw({0}); }, false},
+        StopCase{"EndWithoutEndlib", [](GdsBuilder&) {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Wherever a stream is cut, the parallel listing ends where the single pass ends.
 TEST_F(ParallelListing, StreamCutAtEveryByte) {
-    const GdsStream::Bytes whole = EveryKind().data;
+    const GdsBuilder::Bytes whole = EveryKind().bytes;
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
-        const GdsStream::Bytes part(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+        const GdsBuilder::Bytes part(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
         ExpectSameListings(part, {1 + cut % 7}, "cut at " + std::to_string(cut), {2});
         if (HasFailure()) return;
     }

@@ -20,6 +20,7 @@
 //                                           KLayout installed it reads and writes the same
 //                                           file in the same run; prints the best of the runs;
 //                                           a file named here stays for the read mode
+#include "GdsBuilder.h"
 #include "Interchangeformats.h"
 #include "Unitglyph.h"
 #include "Savegdsfile.h"
@@ -50,113 +51,81 @@ long PeakMiB() {
     return u.ru_maxrss / 1024;
 }
 
-// A stream record of 16-bit or 32-bit integers, a name, or no data.
-struct Stream {
-    std::vector<unsigned char> bytes;
-    void Head(std::size_t body, int type, int dataType) {
-        const std::size_t n = body + 4;
-        bytes.insert(bytes.end(), {(unsigned char)(n >> 8), (unsigned char)n, (unsigned char)type,
-                                   (unsigned char)dataType});
-    }
-    void I16(int type, std::initializer_list<unsigned> v) {
-        Head(2 * v.size(), type, 2);
-        for (unsigned x : v) bytes.insert(bytes.end(), {(unsigned char)(x >> 8), (unsigned char)x});
-    }
-    void I32(int type, std::initializer_list<std::int32_t> v) {
-        Head(4 * v.size(), type, 3);
-        for (std::int32_t x : v)
-            for (int s = 24; s >= 0; s -= 8) bytes.push_back((unsigned char)(std::uint32_t(x) >> s));
-    }
-    void Str(int type, std::string s) {
-        if (s.size() % 2) s.push_back('\0');
-        Head(s.size(), type, 6);
-        bytes.insert(bytes.end(), s.begin(), s.end());
-    }
-    void None(int type) { Head(0, type, 0); }
-};
-
 // `count` arrays of columns x rows calls of one small cell, in one structure.
 void WriteArrays(const std::string& path, int count, int columns, int rows) {
-    Stream s;
-    s.I16(0, {600});
-    s.I16(1, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
-    s.Str(2, "ARRAYS");
-    // UNITS 0.001 and 1e-9 as 8-byte reals
-    s.Head(16, 3, 5);
-    s.bytes.insert(s.bytes.end(), {0x3E, 0x41, 0x89, 0x37, 0x4B, 0xC6, 0xA7, 0xF0,
-                                   0x39, 0x44, 0xB8, 0x2F, 0xA0, 0x9B, 0x5A, 0x54});
-    s.I16(5, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
-    s.Str(6, "CELL");
-    s.None(8);
-    s.I16(13, {1});
-    s.I16(14, {0});
-    s.I32(16, {0, 0, 500, 0, 500, 500, 0, 500, 0, 0});
-    s.None(17);
-    s.None(7);
-    s.I16(5, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
-    s.Str(6, "TOP");
+    GdsBuilder s;
+    s.Int16(GDS_HEADER, {600});
+    s.Int16(GDS_BGNLIB, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+    s.String(GDS_LIBNAME, "ARRAYS");
+    s.Real(GDS_UNITS, {0.001, 1e-9});
+    s.Int16(GDS_BGNSTR, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+    s.String(GDS_STRNAME, "CELL");
+    s.Empty(GDS_BOUNDARY);
+    s.Int16(GDS_LAYER, {1});
+    s.Int16(GDS_DATATYPE, {0});
+    s.Int32(GDS_XY, {0, 0, 500, 0, 500, 500, 0, 500, 0, 0});
+    s.Empty(GDS_ENDEL);
+    s.Empty(GDS_ENDSTR);
+    s.Int16(GDS_BGNSTR, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+    s.String(GDS_STRNAME, "TOP");
     for (int k = 0; k < count; ++k) {
-        s.None(11);
-        s.Str(18, "CELL");
-        s.I16(19, {unsigned(columns), unsigned(rows)});
+        s.Empty(GDS_AREF);
+        s.String(GDS_SNAME, "CELL");
+        s.Int16(GDS_COLROW, {unsigned(columns), unsigned(rows)});
         const std::int32_t x0 = 0, y0 = k * rows * 1000;
-        s.I32(16, {x0, y0, x0 + columns * 1000, y0, x0, y0 + rows * 1000});
-        s.None(17);
+        s.Int32(GDS_XY, {x0, y0, x0 + columns * 1000, y0, x0, y0 + rows * 1000});
+        s.Empty(GDS_ENDEL);
     }
-    s.None(7);
-    s.None(4);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(s.bytes.data()),
-                                                std::streamsize(s.bytes.size()));
+    s.Empty(GDS_ENDSTR);
+    s.Empty(GDS_ENDLIB);
+    s.Write(path);
 }
 
 // Structure k (1..levels) calls k - 1 moved by 10 nm; structure 1 holds one square. The top
 // structure calls the last level once, or through an array of columns x rows calls.
 void WriteChain(const std::string& path, int levels, bool parentsFirst, int columns, int rows) {
-    Stream s;
-    s.I16(0, {600});
-    s.I16(1, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
-    s.Str(2, "CHAIN");
-    s.Head(16, 3, 5);
-    s.bytes.insert(s.bytes.end(), {0x3E, 0x41, 0x89, 0x37, 0x4B, 0xC6, 0xA7, 0xF0,
-                                   0x39, 0x44, 0xB8, 0x2F, 0xA0, 0x9B, 0x5A, 0x54});
+    GdsBuilder s;
+    s.Int16(GDS_HEADER, {600});
+    s.Int16(GDS_BGNLIB, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+    s.String(GDS_LIBNAME, "CHAIN");
+    s.Real(GDS_UNITS, {0.001, 1e-9});
     const auto structure = [&](int k) {
-        s.I16(5, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
+        s.Int16(GDS_BGNSTR, {2026, 1, 1, 0, 0, 0, 2026, 1, 1, 0, 0, 0});
         if (k > levels) {
-            s.Str(6, "TOP");
+            s.String(GDS_STRNAME, "TOP");
             if (columns > 0) {
-                s.None(11);
-                s.Str(18, "C" + std::to_string(levels));
-                s.I16(19, {unsigned(columns), unsigned(rows)});
-                s.I32(16, {0, 0, columns * 1000, 0, 0, rows * 1000});
+                s.Empty(GDS_AREF);
+                s.String(GDS_SNAME, "C" + std::to_string(levels));
+                s.Int16(GDS_COLROW, {unsigned(columns), unsigned(rows)});
+                s.Int32(GDS_XY, {0, 0, columns * 1000, 0, 0, rows * 1000});
             } else {
-                s.None(10);
-                s.Str(18, "C" + std::to_string(levels));
-                s.I32(16, {0, 0});
+                s.Empty(GDS_SREF);
+                s.String(GDS_SNAME, "C" + std::to_string(levels));
+                s.Int32(GDS_XY, {0, 0});
             }
-            s.None(17);
+            s.Empty(GDS_ENDEL);
         } else {
-            s.Str(6, "C" + std::to_string(k));
+            s.String(GDS_STRNAME, "C" + std::to_string(k));
             if (k == 1) {
-                s.None(8);
-                s.I16(13, {1});
-                s.I16(14, {0});
-                s.I32(16, {0, 0, 500, 0, 500, 500, 0, 500, 0, 0});
+                s.Empty(GDS_BOUNDARY);
+                s.Int16(GDS_LAYER, {1});
+                s.Int16(GDS_DATATYPE, {0});
+                s.Int32(GDS_XY, {0, 0, 500, 0, 500, 500, 0, 500, 0, 0});
             } else {
-                s.None(10);
-                s.Str(18, "C" + std::to_string(k - 1));
-                s.I32(16, {10, 0});
+                s.Empty(GDS_SREF);
+                s.String(GDS_SNAME, "C" + std::to_string(k - 1));
+                s.Int32(GDS_XY, {10, 0});
             }
-            s.None(17);
+            s.Empty(GDS_ENDEL);
         }
-        s.None(7);
+        s.Empty(GDS_ENDSTR);
     };
     if (parentsFirst)
         for (int k = levels + 1; k >= 1; --k) structure(k);
     else
         for (int k = 1; k <= levels + 1; ++k) structure(k);
-    s.None(4);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(s.bytes.data()),
-                                                std::streamsize(s.bytes.size()));
+    s.Empty(GDS_ENDLIB);
+    s.Write(path);
 }
 
 int Deep(int argc, char** argv) {

@@ -23,16 +23,16 @@ std::vector<std::uint8_t> ChainFile(bool parentsFirst) {
         if (k == 1) {
             b.Boundary(1, {0, 0, 500, 0, 500, 500, 0, 500, 0, 0});
         } else {
-            b.None(GDS_SREF).Str(GDS_SNAME, "C" + std::to_string(k > Levels ? Levels : k - 1));
-            b.I32(GDS_XY, {k > Levels ? 0 : 10, 0}).None(GDS_ENDEL);
+            b.Empty(GDS_SREF).String(GDS_SNAME, "C" + std::to_string(k > Levels ? Levels : k - 1));
+            b.Int32(GDS_XY, {k > Levels ? 0 : 10, 0}).Empty(GDS_ENDEL);
         }
-        b.None(GDS_ENDSTR);
+        b.Empty(GDS_ENDSTR);
     };
     if (parentsFirst)
         for (int k = Levels + 1; k >= 1; --k) structure(k);
     else
         for (int k = 1; k <= Levels + 1; ++k) structure(k);
-    b.None(GDS_ENDLIB);
+    b.Empty(GDS_ENDLIB);
     return b.bytes;
 }
 
@@ -77,8 +77,8 @@ TEST_P(DeepChainFile, ACallThatClosesTheChainIsRefused) {
     std::vector<std::uint8_t> bytes = ChainFile(GetParam());
     GdsBuilder tail;
     tail.BeginStructure("C1");   // a second definition of the leaf adds to it
-    tail.None(GDS_SREF).Str(GDS_SNAME, "C" + std::to_string(Levels)).I32(GDS_XY, {0, 0}).None(GDS_ENDEL);
-    tail.None(GDS_ENDSTR).None(GDS_ENDLIB);
+    tail.Empty(GDS_SREF).String(GDS_SNAME, "C" + std::to_string(Levels)).Int32(GDS_XY, {0, 0}).Empty(GDS_ENDEL);
+    tail.Empty(GDS_ENDSTR).Empty(GDS_ENDLIB);
     bytes.resize(bytes.size() - 4);   // before ENDLIB
     bytes.insert(bytes.end(), tail.bytes.begin(), tail.bytes.end());
     const std::string path = dir.File("cycle.gds");

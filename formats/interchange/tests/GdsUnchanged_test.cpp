@@ -60,28 +60,28 @@ std::vector<std::uint8_t> EveryReadKind(double dbUnit) {
         b.Boundary(300, {-5, -5, 5, -5, 0, 9});                                   // open, high
         b.Boundary(5, {-2147, 3, 7, 7, 7, 7, -2147, 3});                          // repeats
         for (unsigned type : {0u, 1u, 2u}) {
-            b.None(GDS_PATH).I16(GDS_LAYER, {6}).I16(GDS_DATATYPE, {0});
-            b.I16(GDS_PATHTYPE, {type}).I32(GDS_WIDTH, {std::int32_t(15 + type)});
-            b.I32(GDS_XY, {0, 0, 333, 0, 333, 777, -1, 1001}).None(GDS_ENDEL);
+            b.Empty(GDS_PATH).Int16(GDS_LAYER, {6}).Int16(GDS_DATATYPE, {0});
+            b.Int16(GDS_PATHTYPE, {type}).Int32(GDS_WIDTH, {std::int32_t(15 + type)});
+            b.Int32(GDS_XY, {0, 0, 333, 0, 333, 777, -1, 1001}).Empty(GDS_ENDEL);
         }
-        b.None(GDS_PATH).I16(GDS_LAYER, {6}).I32(GDS_WIDTH, {-41}).I32(GDS_XY, {1, 1, 9, 9}).None(GDS_ENDEL);
-        b.None(GDS_BOX).I16(GDS_LAYER, {7}).I16(GDS_BOXTYPE, {0});
-        b.I32(GDS_XY, {0, 0, 0, 400, 900, 400, 900, 0, 0, 0}).None(GDS_ENDEL);
-        b.None(GDS_BOX).I16(GDS_LAYER, {7}).I16(GDS_BOXTYPE, {0});
-        b.I32(GDS_XY, {0, 0, 707, 707, 0, 1414, -707, 707, 0, 0}).None(GDS_ENDEL);
-        b.None(GDS_NODE).I16(GDS_LAYER, {8}).I16(GDS_NODETYPE, {0}).I32(GDS_XY, {3, 4}).None(GDS_ENDEL);
-        b.None(GDS_SREF).Str(GDS_SNAME, "LEAF").I32(GDS_XY, {12345, -678}).None(GDS_ENDEL);
-        b.None(GDS_SREF).Str(GDS_SNAME, "LEAF").I16(GDS_STRANS, {0x8000});
-        b.Real(GDS_MAG, {2.5}).Real(GDS_ANGLE, {30}).I32(GDS_XY, {-5, 5}).None(GDS_ENDEL);
-        b.None(GDS_SREF).Str(GDS_SNAME, "LEAF").I16(GDS_STRANS, {0});
-        b.Real(GDS_ANGLE, {270}).I32(GDS_XY, {1, 2}).None(GDS_ENDEL);
-        b.None(GDS_AREF).Str(GDS_SNAME, "LEAF").I16(GDS_COLROW, {3, 2});
-        b.I32(GDS_XY, {0, 0, 3001, 0, 0, 2003}).None(GDS_ENDEL);
-        b.None(GDS_AREF).Str(GDS_SNAME, "LEAF").I16(GDS_STRANS, {0x8000}).Real(GDS_ANGLE, {90});
-        b.I16(GDS_COLROW, {2, 3}).I32(GDS_XY, {10, 10, 1010, 510, -290, 910}).None(GDS_ENDEL);
+        b.Empty(GDS_PATH).Int16(GDS_LAYER, {6}).Int32(GDS_WIDTH, {-41}).Int32(GDS_XY, {1, 1, 9, 9}).Empty(GDS_ENDEL);
+        b.Empty(GDS_BOX).Int16(GDS_LAYER, {7}).Int16(GDS_BOXTYPE, {0});
+        b.Int32(GDS_XY, {0, 0, 0, 400, 900, 400, 900, 0, 0, 0}).Empty(GDS_ENDEL);
+        b.Empty(GDS_BOX).Int16(GDS_LAYER, {7}).Int16(GDS_BOXTYPE, {0});
+        b.Int32(GDS_XY, {0, 0, 707, 707, 0, 1414, -707, 707, 0, 0}).Empty(GDS_ENDEL);
+        b.Empty(GDS_NODE).Int16(GDS_LAYER, {8}).Int16(GDS_NODETYPE, {0}).Int32(GDS_XY, {3, 4}).Empty(GDS_ENDEL);
+        b.Empty(GDS_SREF).String(GDS_SNAME, "LEAF").Int32(GDS_XY, {12345, -678}).Empty(GDS_ENDEL);
+        b.Empty(GDS_SREF).String(GDS_SNAME, "LEAF").Int16(GDS_STRANS, {0x8000});
+        b.Real(GDS_MAG, {2.5}).Real(GDS_ANGLE, {30}).Int32(GDS_XY, {-5, 5}).Empty(GDS_ENDEL);
+        b.Empty(GDS_SREF).String(GDS_SNAME, "LEAF").Int16(GDS_STRANS, {0});
+        b.Real(GDS_ANGLE, {270}).Int32(GDS_XY, {1, 2}).Empty(GDS_ENDEL);
+        b.Empty(GDS_AREF).String(GDS_SNAME, "LEAF").Int16(GDS_COLROW, {3, 2});
+        b.Int32(GDS_XY, {0, 0, 3001, 0, 0, 2003}).Empty(GDS_ENDEL);
+        b.Empty(GDS_AREF).String(GDS_SNAME, "LEAF").Int16(GDS_STRANS, {0x8000}).Real(GDS_ANGLE, {90});
+        b.Int16(GDS_COLROW, {2, 3}).Int32(GDS_XY, {10, 10, 1010, 510, -290, 910}).Empty(GDS_ENDEL);
         if (std::string(name) == "TOP")
-            b.None(GDS_SREF).Str(GDS_SNAME, "MID").I32(GDS_XY, {100000, 0}).None(GDS_ENDEL);
-        b.None(GDS_ENDSTR);
+            b.Empty(GDS_SREF).String(GDS_SNAME, "MID").Int32(GDS_XY, {100000, 0}).Empty(GDS_ENDEL);
+        b.Empty(GDS_ENDSTR);
     }
     // Outlines of many sizes up to the largest XY record, so that records lie across the
     // reader's blocks at every offset.
@@ -92,10 +92,10 @@ std::vector<std::uint8_t> EveryReadKind(double dbUnit) {
         for (int i = 0; i < n; ++i) xy.insert(xy.end(), {i * 3 + k, (i * i + k) % 1009 - 500});
         b.Boundary(10 + k % 3, xy);
     }
-    b.None(GDS_ENDSTR);
+    b.Empty(GDS_ENDSTR);
     b.BeginStructure("LEAF");
     b.Boundary(9, {0, 0, 50, 0, 50, 75, 0, 0});
-    b.None(GDS_PATH).I16(GDS_LAYER, {9}).I32(GDS_WIDTH, {3}).I32(GDS_XY, {0, 0, 11, 13}).None(GDS_ENDEL);
+    b.Empty(GDS_PATH).Int16(GDS_LAYER, {9}).Int32(GDS_WIDTH, {3}).Int32(GDS_XY, {0, 0, 11, 13}).Empty(GDS_ENDEL);
     return b.End().bytes;
 }
 

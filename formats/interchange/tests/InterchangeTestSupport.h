@@ -1,8 +1,9 @@
 #pragma once
-// Shared helpers of the interchange tests: a scratch folder, file bytes, a GDS-II record
-// builder that can also make broken records, and a record listing of written files.
+// Shared helpers of the interchange tests: a scratch folder, file bytes and a record listing
+// of written GDS-II files (streams to read are made with GdsBuilder).
+#include "GdsBuilder.h"
 #include "GdsNumbers.h"
-#include "GdsStream.h"
+#include "GdsRecords.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
 
@@ -47,67 +48,6 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
-
-// Builds a stream byte by byte.
-class GdsBuilder {
-public:
-    GdsBuilder& Raw(std::initializer_list<std::uint8_t> b) {
-        bytes.insert(bytes.end(), b);
-        return *this;
-    }
-    GdsBuilder& Rec(std::uint8_t type, std::uint8_t dataType, const std::vector<std::uint8_t>& data = {}) {
-        const std::size_t n = data.size() + 4;
-        bytes.push_back(std::uint8_t(n >> 8));
-        bytes.push_back(std::uint8_t(n));
-        bytes.push_back(type);
-        bytes.push_back(dataType);
-        bytes.insert(bytes.end(), data.begin(), data.end());
-        return *this;
-    }
-    GdsBuilder& I16(std::uint8_t type, std::vector<unsigned> v) {
-        std::vector<std::uint8_t> d;
-        for (unsigned x : v) d.push_back(std::uint8_t(x >> 8)), d.push_back(std::uint8_t(x));
-        return Rec(type, 2, d);
-    }
-    GdsBuilder& I32(std::uint8_t type, std::vector<std::int32_t> v) {
-        std::vector<std::uint8_t> d;
-        for (std::int32_t x : v)
-            for (int s = 24; s >= 0; s -= 8) d.push_back(std::uint8_t(std::uint32_t(x) >> s));
-        return Rec(type, 3, d);
-    }
-    GdsBuilder& Real(std::uint8_t type, std::vector<double> v) {
-        std::vector<std::uint8_t> d;
-        for (double x : v) {
-            std::uint8_t b[8];
-            EncodeGdsReal(x, b);
-            d.insert(d.end(), b, b + 8);
-        }
-        return Rec(type, 5, d);
-    }
-    GdsBuilder& Str(std::uint8_t type, const std::string& s) {
-        std::vector<std::uint8_t> d(s.begin(), s.end());
-        if (d.size() % 2) d.push_back(0);
-        return Rec(type, 6, d);
-    }
-    GdsBuilder& None(std::uint8_t type) { return Rec(type, 0); }
-    // HEADER, BGNLIB, LIBNAME, UNITS with the given database unit in metres.
-    GdsBuilder& Library(double dbUnit = 1e-9) {
-        I16(GDS_HEADER, {600});
-        I16(GDS_BGNLIB, std::vector<unsigned>(12, 1));
-        Str(GDS_LIBNAME, "LIB");
-        return Real(GDS_UNITS, {0.001, dbUnit});
-    }
-    GdsBuilder& BeginStructure(const std::string& name) {
-        I16(GDS_BGNSTR, std::vector<unsigned>(12, 1));
-        return Str(GDS_STRNAME, name);
-    }
-    GdsBuilder& Boundary(int layer, std::vector<std::int32_t> xy) {
-        None(GDS_BOUNDARY).I16(GDS_LAYER, {unsigned(layer)}).I16(GDS_DATATYPE, {0});
-        return I32(GDS_XY, xy).None(GDS_ENDEL);
-    }
-    GdsBuilder& End() { return None(GDS_ENDSTR).None(GDS_ENDLIB); }
-    std::vector<std::uint8_t> bytes;
-};
 
 struct ListedRecord {
     unsigned length;

@@ -40,22 +40,22 @@ TEST_F(GdsReader, RefusesABadStartOfTheLibrary) {
     std::vector<Case> cases;
     {
         GdsBuilder b;
-        b.I16(GDS_HEADER, {600}).I16(GDS_BGNLIB, {1, 2, 3});
+        b.Int16(GDS_HEADER, {600}).Int16(GDS_BGNLIB, {1, 2, 3});
         cases.push_back({b, "Illegal size of BGNLIB record: 10"});
     }
     {
         GdsBuilder b;
-        b.I16(GDS_HEADER, {600}).Raw({0, 2, GDS_BGNLIB, 2});
+        b.Int16(GDS_HEADER, {600}).Raw({0, 2, GDS_BGNLIB, 2});
         cases.push_back({b, "Illegal size of BGNLIB record: 2"});
     }
     {
         GdsBuilder b;
-        b.I16(GDS_HEADER, {600}).I16(GDS_BGNLIB, std::vector<unsigned>(12, 1)).I16(GDS_UNITS, {1});
+        b.Int16(GDS_HEADER, {600}).Int16(GDS_BGNLIB, std::vector<unsigned>(12, 1)).Int16(GDS_UNITS, {1});
         cases.push_back({b, "Missing LIBNAME record."});
     }
     {
         GdsBuilder b;
-        b.I16(GDS_HEADER, {600}).I16(GDS_BGNLIB, std::vector<unsigned>(12, 1)).Str(GDS_LIBNAME, "L");
+        b.Int16(GDS_HEADER, {600}).Int16(GDS_BGNLIB, std::vector<unsigned>(12, 1)).String(GDS_LIBNAME, "L");
         cases.push_back({b, "Missing UNITS record."});
     }
     {
@@ -127,8 +127,8 @@ TEST_F(GdsReader, PathsKeepWidthAndEndStyle) {
     GdsBuilder b;
     b.Library().BeginStructure("A");
     for (auto [type, width] : {std::pair{0u, 100}, {1u, 100}, {2u, -60}}) {
-        b.None(GDS_PATH).I16(GDS_LAYER, {4}).I16(GDS_DATATYPE, {0}).I16(GDS_PATHTYPE, {type});
-        b.I32(GDS_WIDTH, {width}).I32(GDS_XY, {0, 0, 100, 0, 100, 100}).None(GDS_ENDEL);
+        b.Empty(GDS_PATH).Int16(GDS_LAYER, {4}).Int16(GDS_DATATYPE, {0}).Int16(GDS_PATHTYPE, {type});
+        b.Int32(GDS_WIDTH, {width}).Int32(GDS_XY, {0, 0, 100, 0, 100, 100}).Empty(GDS_ENDEL);
     }
     ASSERT_TRUE(Load(b.End()));
     SymbolDescription& a = Sym("A");
@@ -151,7 +151,7 @@ TEST_F(GdsReader, PathsKeepWidthAndEndStyle) {
 TEST_F(GdsReader, PathOfAnUnknownTypeRaisesTheUnrecognizedWarning) {
     GdsBuilder b;
     b.Library().BeginStructure("A");
-    b.None(GDS_PATH).I16(GDS_LAYER, {4}).I16(GDS_PATHTYPE, {4}).I32(GDS_XY, {0, 0, 100, 0}).None(GDS_ENDEL);
+    b.Empty(GDS_PATH).Int16(GDS_LAYER, {4}).Int16(GDS_PATHTYPE, {4}).Int32(GDS_XY, {0, 0, 100, 0}).Empty(GDS_ENDEL);
     ASSERT_TRUE(Load(b.End()));
     EXPECT_EQ(Sym("A").RecordCount(), 0);
     EXPECT_EQ(Texts(), std::vector<std::string>{"Some unrecognized records have been ignored."});
@@ -160,11 +160,11 @@ TEST_F(GdsReader, PathOfAnUnknownTypeRaisesTheUnrecognizedWarning) {
 TEST_F(GdsReader, ReferencesBuildTheirMatrices) {
     GdsBuilder b;
     b.Library().BeginStructure("TOP");
-    b.None(GDS_SREF).Str(GDS_SNAME, "LEAF").I16(GDS_STRANS, {0x8000}).Real(GDS_ANGLE, {90});
-    b.I32(GDS_XY, {10, 20}).None(GDS_ENDEL);
-    b.None(GDS_SREF).Str(GDS_SNAME, "LEAF").I16(GDS_STRANS, {0}).Real(GDS_MAG, {2});
-    b.I32(GDS_XY, {0, 0}).None(GDS_ENDEL);
-    b.None(GDS_ENDSTR).BeginStructure("LEAF").Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
+    b.Empty(GDS_SREF).String(GDS_SNAME, "LEAF").Int16(GDS_STRANS, {0x8000}).Real(GDS_ANGLE, {90});
+    b.Int32(GDS_XY, {10, 20}).Empty(GDS_ENDEL);
+    b.Empty(GDS_SREF).String(GDS_SNAME, "LEAF").Int16(GDS_STRANS, {0}).Real(GDS_MAG, {2});
+    b.Int32(GDS_XY, {0, 0}).Empty(GDS_ENDEL);
+    b.Empty(GDS_ENDSTR).BeginStructure("LEAF").Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
     ASSERT_TRUE(Load(b.End()));
     SymbolDescription& top = Sym("TOP");
     SymbolDescription& leaf = Sym("LEAF");
@@ -180,9 +180,9 @@ TEST_F(GdsReader, ReferencesBuildTheirMatrices) {
 
 TEST_F(GdsReader, ArraysBecomeOneCallPerPlaceColumnsOutside) {
     GdsBuilder b;
-    b.Library().BeginStructure("LEAF").Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0}).None(GDS_ENDSTR);
-    b.BeginStructure("TOP").None(GDS_AREF).Str(GDS_SNAME, "LEAF").I16(GDS_COLROW, {3, 2});
-    b.I32(GDS_XY, {0, 0, 300, 0, 0, 200}).None(GDS_ENDEL);
+    b.Library().BeginStructure("LEAF").Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0}).Empty(GDS_ENDSTR);
+    b.BeginStructure("TOP").Empty(GDS_AREF).String(GDS_SNAME, "LEAF").Int16(GDS_COLROW, {3, 2});
+    b.Int32(GDS_XY, {0, 0, 300, 0, 0, 200}).Empty(GDS_ENDEL);
     ASSERT_TRUE(Load(b.End()));
     SymbolDescription& top = Sym("TOP");
     std::vector<std::pair<double, double>> at;
@@ -205,7 +205,7 @@ TEST_F(GdsReader, MainSymbolNameFillsTheLayoutsOwnMainSymbol) {
 TEST_F(GdsReader, HighLayersGoTo255WithAWarningAtTheEnd) {
     GdsBuilder b;
     b.Library().BeginStructure("A").Boundary(300, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
-    b.Rec(61, 0);   // a record type beyond the known ones
+    b.Record(61, 0);   // a record type beyond the known ones
     ASSERT_TRUE(Load(b.End()));
     EXPECT_EQ(HeaderLayer(Sym("A").Header(0)), 255);
     EXPECT_EQ(Texts(), (std::vector<std::string>{
@@ -217,8 +217,8 @@ TEST_F(GdsReader, HighLayersGoTo255WithAWarningAtTheEnd) {
 
 TEST_F(GdsReader, AbsoluteTransformsAreWarnedAbout) {
     GdsBuilder b;
-    b.Library().BeginStructure("LEAF").None(GDS_ENDSTR).BeginStructure("TOP");
-    b.None(GDS_SREF).Str(GDS_SNAME, "LEAF").I16(GDS_STRANS, {4}).I32(GDS_XY, {0, 0}).None(GDS_ENDEL);
+    b.Library().BeginStructure("LEAF").Empty(GDS_ENDSTR).BeginStructure("TOP");
+    b.Empty(GDS_SREF).String(GDS_SNAME, "LEAF").Int16(GDS_STRANS, {4}).Int32(GDS_XY, {0, 0}).Empty(GDS_ENDEL);
     ASSERT_TRUE(Load(b.End()));
     ASSERT_EQ(Texts().size(), 1u);
     EXPECT_EQ(Texts()[0].substr(0, 40), "The file contains absolute angles and ma");
@@ -254,49 +254,49 @@ INSTANTIATE_TEST_SUITE_P(
     Records, GdsReaderBadRecords,
     ::testing::Values(
         BadRecordCase{"DuplicateLayer",
-                      [](GdsBuilder& b) { b.None(GDS_BOUNDARY).I16(GDS_LAYER, {1}).I16(GDS_LAYER, {1}); },
+                      [](GdsBuilder& b) { b.Empty(GDS_BOUNDARY).Int16(GDS_LAYER, {1}).Int16(GDS_LAYER, {1}); },
                       "Duplicate LAYER record."},
         BadRecordCase{"DuplicateDatatype",
-                      [](GdsBuilder& b) { b.None(GDS_BOUNDARY).I16(GDS_DATATYPE, {1}).I16(GDS_DATATYPE, {1}); },
+                      [](GdsBuilder& b) { b.Empty(GDS_BOUNDARY).Int16(GDS_DATATYPE, {1}).Int16(GDS_DATATYPE, {1}); },
                       "Duplicate DATATYPE record."},
-        BadRecordCase{"SecondHeader", [](GdsBuilder& b) { b.I16(GDS_HEADER, {600}); },
+        BadRecordCase{"SecondHeader", [](GdsBuilder& b) { b.Int16(GDS_HEADER, {600}); },
                       "Unexpected HEADER record."},
         BadRecordCase{"NestedStructure", [](GdsBuilder& b) { b.BeginStructure("B"); },
                       "Missing ENDSTR record."},
         BadRecordCase{"LengthBelowFour", [](GdsBuilder& b) { b.Raw({0, 2, GDS_BOUNDARY, 0}); },
-                      "Illegal length 2 of BOUNDARY record."},
-        BadRecordCase{"LayerWithoutValue", [](GdsBuilder& b) { b.None(GDS_BOUNDARY).Rec(GDS_LAYER, 2); },
-                      "LAYER record too short."},
-        BadRecordCase{"WidthWithoutValue", [](GdsBuilder& b) { b.None(GDS_PATH).Rec(GDS_WIDTH, 3); },
-                      "WIDTH record too short."},
-        BadRecordCase{"MagWithoutValue", [](GdsBuilder& b) { b.None(GDS_SREF).I16(GDS_MAG, {1}); },
-                      "MAG record too short."},
-        BadRecordCase{"ColrowWithoutValues", [](GdsBuilder& b) { b.None(GDS_AREF).I16(GDS_COLROW, {1}); },
-                      "COLROW record too short."},
+                      "Illegal length 2 of BOUNDARY record.\nRecord: 12\nStructure: A"},
+        BadRecordCase{"LayerWithoutValue", [](GdsBuilder& b) { b.Empty(GDS_BOUNDARY).Record(GDS_LAYER, 2); },
+                      "LAYER record too short.\nRecord: 13\nStructure: A"},
+        BadRecordCase{"WidthWithoutValue", [](GdsBuilder& b) { b.Empty(GDS_PATH).Record(GDS_WIDTH, 3); },
+                      "WIDTH record too short.\nRecord: 13\nStructure: A"},
+        BadRecordCase{"MagWithoutValue", [](GdsBuilder& b) { b.Empty(GDS_SREF).Int16(GDS_MAG, {1}); },
+                      "MAG record too short.\nRecord: 13\nStructure: A"},
+        BadRecordCase{"ColrowWithoutValues", [](GdsBuilder& b) { b.Empty(GDS_AREF).Int16(GDS_COLROW, {1}); },
+                      "COLROW record too short.\nRecord: 13\nStructure: A"},
         BadRecordCase{"SrefWithoutSname",
-                      [](GdsBuilder& b) { b.None(GDS_SREF).I32(GDS_XY, {0, 0}); },
-                      "SREF record without SNAME record."},
+                      [](GdsBuilder& b) { b.Empty(GDS_SREF).Int32(GDS_XY, {0, 0}); },
+                      "SREF record without SNAME record.\nRecord: 13\nStructure: A"},
         BadRecordCase{"ArefWithTooFewPoints",
                       [](GdsBuilder& b) {
-                          b.None(GDS_AREF).Str(GDS_SNAME, "X").I16(GDS_COLROW, {2, 2}).I32(GDS_XY, {0, 0, 10, 0});
+                          b.Empty(GDS_AREF).String(GDS_SNAME, "X").Int16(GDS_COLROW, {2, 2}).Int32(GDS_XY, {0, 0, 10, 0});
                       },
-                      "XY record of AREF with 2 points instead of 3."},
+                      "XY record of AREF with 2 points instead of 3.\nRecord: 15\nStructure: A"},
         // An empty name made a symbol that other formats cannot name or call.
-        BadRecordCase{"EmptyStructureName", [](GdsBuilder& b) { b.Str(GDS_STRNAME, ""); },
+        BadRecordCase{"EmptyStructureName", [](GdsBuilder& b) { b.String(GDS_STRNAME, ""); },
                       "STRNAME record without data."},
         BadRecordCase{"ReferenceNameOfPadOnly",
-                      [](GdsBuilder& b) { b.None(GDS_SREF).Rec(GDS_SNAME, 6, {0, 0}); },
+                      [](GdsBuilder& b) { b.Empty(GDS_SREF).Record(GDS_SNAME, 6, {0, 0}); },
                       "SNAME record without data."},
         // A magnification of 7e75 was taken and made a call that no other format reads.
         BadRecordCase{"MagnificationBeyondTheCoordinateRange",
-                      [](GdsBuilder& b) { b.None(GDS_SREF).Str(GDS_SNAME, "X").Real(GDS_MAG, {7e75}); },
-                      "Magnification out of range in MAG record."}),
+                      [](GdsBuilder& b) { b.Empty(GDS_SREF).String(GDS_SNAME, "X").Real(GDS_MAG, {7e75}); },
+                      "Magnification out of range in MAG record.\nRecord: 14\nStructure: A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 void AddArray(GdsBuilder& b, unsigned columns, unsigned rows, std::int32_t y) {
-    b.None(GDS_AREF).Str(GDS_SNAME, "X").I16(GDS_COLROW, {columns, rows});
-    b.I32(GDS_XY, {0, y, std::int32_t(columns), y, 0, y + std::int32_t(rows)}).None(GDS_ENDEL);
+    b.Empty(GDS_AREF).String(GDS_SNAME, "X").Int16(GDS_COLROW, {columns, rows});
+    b.Int32(GDS_XY, {0, y, std::int32_t(columns), y, 0, y + std::int32_t(rows)}).Empty(GDS_ENDEL);
 }
 }  // namespace
 
@@ -308,7 +308,7 @@ TEST_F(GdsReader, AHugeArrayGivesItsFirstMillionCallsAndTheFileGoesOn) {
     AddArray(b, 2, 1, 0);
     b.Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
     ASSERT_TRUE(Load(b.End()));
-    EXPECT_EQ(Texts(), std::vector<std::string>{"AREF record with 20 x 60000 calls (at most 1000000 are read)."});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"AREF record with 20 x 60000 calls (at most 1000000 are read).\nRecord: 10\nStructure: A"});
     EXPECT_EQ(boxes.shown()[0].caption, "Warning");
     const SymbolDescription& a = Sym("A");
     ASSERT_EQ(a.RecordCount(), 1000000 + 2 + 1);
@@ -331,12 +331,12 @@ TEST_F(GdsReader, TheCallsOfAllArraysAreCappedOnceForTheFile) {
     b.Library().BeginStructure("A");
     for (int k = 0; k < 5; ++k) AddArray(b, 1000, 1000, 0);
     b.Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
-    b.None(GDS_ENDSTR).BeginStructure("B");
+    b.Empty(GDS_ENDSTR).BeginStructure("B");
     AddArray(b, 2, 2, 0);
     ASSERT_TRUE(Load(b.End()));
     EXPECT_EQ(Texts(), std::vector<std::string>{
                            "The AREF records of this file hold more than 4000000 calls; only the first "
-                           "4000000 are read."});
+                           "4000000 are read.\nRecord: 30\nStructure: A"});
     EXPECT_EQ(Sym("A").RecordCount(), 4000000 + 1);
     EXPECT_EQ(HeaderKind(Sym("A").Header(RecordsOf(Sym("A")).back())), DPRECT);
     EXPECT_EQ(Sym("B").RecordCount(), 0);
@@ -346,7 +346,7 @@ TEST_F(GdsReader, ScaledCoordinatesBeyondInt32AreRefused) {
     GdsBuilder b;
     b.Library(1e-8).BeginStructure("A").Boundary(1, {0, 0, 0, 300000000, 5, 5, 5, 0, 0, 0});
     ASSERT_TRUE(Load(b.End()));
-    EXPECT_EQ(Texts(), std::vector<std::string>{"Coordinate out of range in XY record."});
+    EXPECT_EQ(Texts(), std::vector<std::string>{"Coordinate out of range in XY record.\nRecord: 10\nStructure: A"});
     EXPECT_EQ(Sym("A").RecordCount(), 0);
 }
 
@@ -354,13 +354,13 @@ TEST_F(GdsReader, ScaledCoordinatesBeyondInt32AreRefused) {
 TEST_F(GdsReader, AFileThatEndsEarlySaysSoAndKeepsWhatWasRead) {
     struct Case { const char* name; std::function<void(GdsBuilder&)> tail; int records; std::string message; };
     const Case cases[] = {
-        {"InsideARecord", [](GdsBuilder& b) { b.None(GDS_BOUNDARY).Raw({0, 44, GDS_XY, 3, 0, 0}); }, 1,
-         "Unexpected end of file after BOUNDARY record."},
+        {"InsideARecord", [](GdsBuilder& b) { b.Empty(GDS_BOUNDARY).Raw({0, 44, GDS_XY, 3, 0, 0}); }, 1,
+         "Unexpected end of file after BOUNDARY record.\nRecord: 12\nStructure: A"},
         {"InsideARecordHeader", [](GdsBuilder& b) { b.Raw({0, 4}); }, 1,
-         "Unexpected end of file after ENDEL record."},
-        {"AfterTheLastStructure", [](GdsBuilder& b) { b.None(GDS_ENDSTR); }, 1,
-         "Unexpected end of file after ENDSTR record."},
-        {"RightAfterUnits", nullptr, 0, "Unexpected end of file after UNITS record."},
+         "Unexpected end of file after ENDEL record.\nRecord: 11\nStructure: A"},
+        {"AfterTheLastStructure", [](GdsBuilder& b) { b.Empty(GDS_ENDSTR); }, 1,
+         "Unexpected end of file after ENDSTR record.\nRecord: 12"},
+        {"RightAfterUnits", nullptr, 0, "Unexpected end of file after UNITS record.\nRecord: 4"},
     };
     for (const Case& c : cases) {
         boxes.Clear();
@@ -396,9 +396,9 @@ struct PinnedFont {
 TEST_F(GdsReader, TextsAreInsertedUnselectedAtTheirPoint) {
     PinnedFont font;
     GdsBuilder b;
-    b.Library().BeginStructure("A").None(GDS_TEXT).I16(GDS_LAYER, {6}).I16(GDS_TEXTTYPE, {0});
-    b.Real(GDS_MAG, {2.5}).Real(GDS_ANGLE, {90}).I32(GDS_XY, {100, 200}).Str(GDS_STRING, "Pad 1");
-    b.None(GDS_ENDEL);
+    b.Library().BeginStructure("A").Empty(GDS_TEXT).Int16(GDS_LAYER, {6}).Int16(GDS_TEXTTYPE, {0});
+    b.Real(GDS_MAG, {2.5}).Real(GDS_ANGLE, {90}).Int32(GDS_XY, {100, 200}).String(GDS_STRING, "Pad 1");
+    b.Empty(GDS_ENDEL);
     ASSERT_TRUE(Load(b.End()));
     SymbolDescription& a = Sym("A");
     const auto w = RecordWordsOf(a, 0);
@@ -446,8 +446,8 @@ TEST_F(GdsReader, ATextBeyondTheCoordinateRangeIsRefused) {
         Layout fresh;
         GdsBuilder b;
         b.Library().BeginStructure("A").Boundary(1, {0, 0, 0, 5, 5, 5, 5, 0, 0, 0});
-        b.None(GDS_TEXT).I16(GDS_LAYER, {6}).Real(GDS_MAG, {c.mag}).I32(GDS_XY, {c.x, 0});
-        b.Str(GDS_STRING, c.text).None(GDS_ENDEL);
+        b.Empty(GDS_TEXT).Int16(GDS_LAYER, {6}).Real(GDS_MAG, {c.mag}).Int32(GDS_XY, {c.x, 0});
+        b.String(GDS_STRING, c.text).Empty(GDS_ENDEL);
         path = dir.File("text.gds");
         WriteFile(path, b.End().bytes);
         ASSERT_TRUE(LoadGdsFile(fresh, path).Load());
@@ -456,7 +456,7 @@ TEST_F(GdsReader, ATextBeyondTheCoordinateRangeIsRefused) {
             EXPECT_TRUE(Texts().empty()) << c.text;
             EXPECT_GT(a.RecordCount(), 2) << c.text;
         } else {
-            EXPECT_EQ(Texts(), std::vector<std::string>{"Text out of range in STRING record."}) << c.text;
+            EXPECT_EQ(Texts(), std::vector<std::string>{"Text out of range in STRING record.\nRecord: 16\nStructure: A"}) << c.text;
             EXPECT_EQ(a.RecordCount(), 1) << c.text;
         }
     }

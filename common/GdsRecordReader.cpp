@@ -13,6 +13,29 @@ bool GdsRecordReader::ReadExact(std::uint8_t* out, std::size_t n) {
     return true;
 }
 
+GdsRecordReader::Result GdsRecordReader::NextAcross(GdsRecord& rec) {
+    rec.data = {};
+    if (!Fill(4)) {
+        const bool inside = filled_ > begin_;
+        begin_ = filled_;
+        return inside ? Result::Truncated : Result::End;
+    }
+    const std::uint8_t* at = buffer_.data() + begin_;
+    rec.length = GdsUInt16(at);
+    rec.type = at[2];
+    rec.dataType = at[3];
+    if (rec.length < 4) {
+        begin_ += 4;
+        return Result::BadLength;
+    }
+    if (!Fill(rec.length)) {
+        begin_ = filled_;
+        return Result::Truncated;
+    }
+    Frame(rec, buffer_.data() + begin_, rec.length);
+    return Result::Ok;
+}
+
 bool GdsRecordReader::Refill(std::size_t n) {
     // what is left moves to the front, then the window reads on from the file
     const std::size_t left = filled_ - begin_;
