@@ -3,6 +3,9 @@
 #include "Elementforms.h"
 
 #include "Editcommands.h"
+#include "Layoutwindowform.h"
+#include "Mainform.h"
+#include "ScriptedElementDialogs.h"
 #include "EditDialogs.h"
 #include "Objectproperties.h"
 #include "QtEditDialogs.h"
@@ -12,6 +15,7 @@
 #include "Unitmainform.h"
 #include "Unitselection.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -256,6 +260,38 @@ TEST(EditForms, NewSymbolHandsBackTheTypedNameAndOrigin) {
     NewSymbolFields fields{"Symbol 1", "0", "0"};
     ASSERT_TRUE(ShowNewSymbolDialog(fields));
     EXPECT_EQ(fields.name + " " + fields.xorg + " " + fields.yorg, "cell 0 2.5");
+}
+
+// The menu commands reach their dialogs through the main window's actions and undo as one step.
+TEST(MainFormDialogs, DuplicateAndPropertiesRunFromTheirActions) {
+    RecordingMessageBoxes boxes;
+    ScriptedElementDialogs dialogs;
+    TVexMainForm w({{}, {}, false, {}});
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    LayoutWindowForm* f = w.FileNew();
+    ASSERT_NE(f, nullptr);
+    Layout& l = f->window().layout();
+    l.NewLayer(1, "metal", std::int32_t(0x0000FF), 0, 0);
+    SymbolDescription& s = *l.MainSymbol();
+    const RecordIndex r = s.AddRectangle(0, 0, 1000, 1000, 1);
+    s.RecordWords(r)[0] = std::int32_t(std::uint32_t(s.RecordWords(r)[0]) | DPSELECTED);
+    s.UpdateSelection();
+    s.UndoList().Clear();
+    w.UpdateActions();
+    dialogs.duplicate = [](DuplicateFields& d) { return d.rows = "3", d.columns = "1", true; };
+    dialogs.rectangle = [](RectangleFields& d) { return d.xmax = "2", true; };
+    w.Action("ActionEditDuplicate")->trigger();
+    EXPECT_EQ(s.RecordCount(), 3);
+    w.Action("ActionEditEdit")->trigger();   // the last copy is selected
+    EXPECT_EQ(dialogs.shown, (std::vector<std::string>{"duplicate", "rectangle"}));
+    EXPECT_EQ(s.Record(s.selection.currentObject)[3], 2000);
+    w.Action("ActionEditUndo")->trigger();
+    EXPECT_EQ(s.Record(s.selection.currentObject)[3], 1000);
+    w.Action("ActionEditUndo")->trigger();
+    EXPECT_EQ(s.RecordCount(), 1);
+    EXPECT_TRUE(boxes.texts().empty()) << boxes.texts().front();
+    DuplicateDlgFields() = DuplicateFields{};
 }
 
 }  // namespace
