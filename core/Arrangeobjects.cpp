@@ -11,9 +11,14 @@
 #include "Unitnumbertext.h"
 #include "Unitselection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -211,6 +216,200 @@ void Ungroup(SymbolDescription& symbol) {
     UpdateSelection(symbol);
 }
 
+bool ExpandCallsAndGroups(SymbolDescription& symbol, const ExpandRules& rules) {
+    const auto picked = [&rules](std::int32_t h) {
+        const int kind = HeaderKind(h);
+        return (kind == DPSYMBOL || kind == DPGROUP) && HeaderHas(h, DPMARK) == rules.marked;
+    };
+    const auto progress = [&rules](int pass) {
+        if (rules.progress) rules.progress(pass);
+    };
+    RecordIndex first = symbol.FirstRecord();
+    while (first != NoRecord && !picked(symbol.Header(first))) first = symbol.NextRecord(first);
+    int pass = 0;
+    if (first == NoRecord) {
+        progress(pass);
+        return false;
+    }
+    Layout& layout = symbol.Owner();
+    // The records from the first picked on, and what expanding appends after them.
+    std::vector<std::int32_t> w(symbol.Words().begin() + first, symbol.Words().end());
+    const std::size_t original = w.size();
+    std::vector<std::pair<std::size_t, int>> expanded;   // (word, length), ascending
+    std::int64_t records = symbol.RecordCount();
+    bool emptied = false, expandedCall = false;
+    std::unordered_map<std::int32_t, bool> expandable;   // by id, when a cycle may exist
+
+    constexpr std::size_t None = std::size_t(-1);
+    const auto next = [&w](std::size_t r) {   // as NextRecord
+        const std::size_t n = r + std::size_t(HeaderLength(w[r]));
+        return n == r || n >= w.size() || w[n] == 0 ? None : n;
+    };
+    const auto callExpands = [&](std::size_t r) {
+        if (HeaderLength(w[r]) < 18) return false;
+        const std::int32_t id = w[r + CallIdWord];
+        const SymbolDescription* called = layout.SymbolById(id);
+        if (!called || called == &symbol) return false;
+        if (rules.acyclic) return true;
+        const auto [it, added] = expandable.try_emplace(id, false);
+        if (added) it->second = !called->CallsSymbol(id) && !called->CallsSymbol(symbol.Id());
+        return it->second;
+    };
+    // A record an expansion left selected is deselected, and marked when marks pick.
+    const auto settle = [&rules](std::int32_t& h) {
+        if (!HeaderHas(h, DPSELECTED)) return;
+        SetFlag(h, DPSELECTED, false);
+        if (rules.marked) SetFlag(h, DPMARK, true);
+    };
+    // As the selection refresh after Ungroup: the freed calls take their symbols' extents.
+    const auto refreshCalls = [&](const std::vector<std::size_t>& calls) {
+        if (calls.empty()) return;
+        SymbolDescription scratch(layout);
+        std::vector<RecordIndex> at;
+        for (const std::size_t c : calls) {
+            const int len = HeaderLength(w[c]);
+            at.push_back(scratch.AllocRecord(len));
+            if (at.back() == NoRecord) return;
+            std::copy_n(w.begin() + std::ptrdiff_t(c), len, scratch.RecordWords(at.back()));
+            Select(scratch, at.back());
+        }
+        UpdateSelection(scratch);
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            std::copy_n(scratch.RecordWords(at[i]), HeaderLength(w[calls[i]]), w.begin() + std::ptrdiff_t(calls[i]));
+    };
+
+    for (std::size_t r = 0; r < w.size();) {
+        const std::int32_t h = w[r];
+        const int len = HeaderLength(h);
+        if (len < 1 || r + std::size_t(len) > w.size()) return false;   // never a whole record
+        if (!picked(h)) {
+            r += std::size_t(len);
+            continue;
+        }
+        progress(pass++);
+        const bool call = HeaderKind(h) == DPSYMBOL;
+        if (call ? !callExpands(r) : len < 5) {
+            SetFlag(w[r], DPMARK, !rules.marked);
+            r += std::size_t(len);
+            continue;
+        }
+        expanded.emplace_back(r, len);
+        if (--records == 0) emptied = true;
+        if (!call) {
+            // Ungroup: the direct members are freed, those of a member text or group stay its own.
+            const std::int32_t objects = w[r + 4];
+            int left = 0;
+            for (std::size_t m = next(r); left < w[r + 3] && m != None && HeaderHas(w[m], DPMEMBER); m = next(m))
+                ++left;
+            std::vector<std::size_t> freedCalls;
+            std::size_t m = next(r);
+            for (std::int32_t i = 0; i < objects && left > 0 && m != None && HeaderHas(w[m], DPMEMBER); ++i) {
+                std::int32_t& mh = w[m];
+                SetFlag(mh, DPMEMBER, false);
+                SetFlag(mh, DPSELECTED, true);
+                settle(mh);
+                const int kind = HeaderKind(mh);
+                if (kind == DPSYMBOL) freedCalls.push_back(m);
+                std::int32_t own = (kind == DPTEXT || kind == DPGROUP) && HeaderLength(mh) > 3 ? w[m + 3] : 0;
+                m = next(m);
+                --left;
+                for (; own > 0 && left > 0 && m != None && HeaderHas(w[m], DPMEMBER); --own, --left) m = next(m);
+            }
+            refreshCalls(freedCalls);
+            r += std::size_t(len);
+            continue;
+        }
+        // Uncombine of the call alone: its symbol's records, transformed, go to the end.
+        SymbolDescription scratch(layout);
+        const RecordIndex c = scratch.AllocRecord(len);
+        if (c == NoRecord) return false;
+        std::copy_n(w.begin() + std::ptrdiff_t(r), len, scratch.RecordWords(c));
+        SetFlag(scratch.RecordWords(c)[0], DPMARK | DPSELECTED, false);
+        Select(scratch, c);
+        UpdateSelection(scratch);
+        Uncombine(scratch, true);
+        for (RecordIndex n = scratch.FirstRecord(); n != NoRecord; n = scratch.NextRecord(n)) {
+            settle(scratch.RecordWords(n)[0]);
+            const auto rec = scratch.Record(n);
+            w.insert(w.end(), rec.begin(), rec.end());
+        }
+        records += scratch.RecordCount();
+        expandedCall = true;
+        r += std::size_t(len);
+    }
+    progress(pass);
+
+    // The undo copy of a record as it was: no mark, selected as it was before marks picked.
+    constexpr std::uint32_t Transient = DPSELECTED | DPMARK;
+    std::vector<std::int32_t> copy;
+    const auto asItWas = [&](RecordIndex at) -> std::span<const std::int32_t> {
+        const auto rec = symbol.Record(at);
+        copy.assign(rec.begin(), rec.end());
+        const bool selected = rules.marked ? HeaderHas(copy[0], DPMARK) : HeaderHas(copy[0], DPSELECTED);
+        SetFlag(copy[0], Transient, false);
+        SetFlag(copy[0], DPSELECTED, selected);
+        return copy;
+    };
+    // The records kept of those there were: their words in place (the same length), a change
+    // recorded where more than the transient bits differ.
+    std::size_t k = 0;
+    for (std::size_t r = 0; r < original; r += std::size_t(HeaderLength(w[r]))) {
+        if (k < expanded.size() && expanded[k].first == r) {
+            ++k;
+            continue;
+        }
+        const RecordIndex at = RecordIndex(first + std::int64_t(r));
+        const int len = HeaderLength(w[r]);
+        const std::int32_t* old = symbol.RecordWords(at);
+        if (((std::uint32_t(old[0]) ^ std::uint32_t(w[r])) & ~Transient) != 0 ||
+            !std::equal(old + 1, old + len, w.begin() + std::ptrdiff_t(r + 1)))
+            symbol.UndoList().PushChanged(at, asItWas(at));
+        std::copy_n(w.begin() + std::ptrdiff_t(r), len, symbol.RecordWords(at));
+    }
+    const std::size_t firstAppended = k;
+    // Each expanded record is deleted at the index it has once those before it are gone.
+    const auto removeExpanded = [&] {
+        std::vector<RecordRun> runs;
+        std::int64_t gone = 0;
+        for (std::size_t i = 0; i < firstAppended; ++i) {
+            const auto [r, len] = expanded[i];
+            const RecordIndex at = RecordIndex(first + std::int64_t(r));
+            symbol.UndoList().PushDeleted(RecordIndex(at - gone), asItWas(at));
+            if (!runs.empty() && runs.back().start + runs.back().words == at) {
+                runs.back().words += len;
+                ++runs.back().records;
+            } else {
+                runs.push_back({at, len, 1});
+            }
+            gone += len;
+        }
+        symbol.RemoveRuns(runs);
+    };
+    const auto appendMade = [&] {
+        std::size_t e = firstAppended;
+        for (std::size_t r = original; r < w.size(); r += std::size_t(HeaderLength(w[r]))) {
+            if (e < expanded.size() && expanded[e].first == r) {
+                ++e;
+                continue;
+            }
+            const int len = HeaderLength(w[r]);
+            const RecordIndex at = symbol.AllocRecord(len);
+            if (at == NoRecord) break;
+            std::copy_n(w.begin() + std::ptrdiff_t(r), len, symbol.RecordWords(at));
+            symbol.UndoList().PushInserted(at);
+        }
+    };
+    // The symbol passes through no records exactly when the passes would have emptied it.
+    if (emptied) {
+        removeExpanded();
+        appendMade();
+    } else {
+        appendMade();
+        removeExpanded();
+    }
+    return expandedCall;
+}
+
 void UncombineAll(SymbolDescription& symbol) {
     if (symbol.FirstSelected() == NoRecord) return;
     for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) {
@@ -219,39 +418,23 @@ void UncombineAll(SymbolDescription& symbol) {
         SetFlag(h, DPSELECTED, false);
     }
     symbol.selection.selectedCount = 0;
-    for (;;) {
-        RecordIndex found = NoRecord;
+    // With the symbol's own calls listed, an order of the call graph answers every cycle
+    // test; nothing this symbol calls reaches it then, so each extent is computed once.
+    symbol.RebuildChildList();
+    Layout& layout = symbol.Owner();
+    ExpandRules rules;
+    rules.marked = true;
+    rules.acyclic = layout.CallOrdering().Acyclic();
+    {
+        std::optional<Layout::HeldExtentWalk> held;
+        if (rules.acyclic) held.emplace(layout);
+        ExpandCallsAndGroups(symbol, rules);
         for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) {
-            const std::int32_t h = symbol.Header(r);
-            if (HeaderHas(h, DPMARK) && (HeaderKind(h) == DPSYMBOL || HeaderKind(h) == DPGROUP)) {
-                found = r;
-                break;
-            }
+            std::int32_t& h = symbol.RecordWords(r)[0];
+            SetFlag(h, DPSELECTED, HeaderHas(h, DPMARK));
+            SetFlag(h, DPMARK, false);
         }
-        if (found == NoRecord) break;
-        // The mark goes before the expansion: a call that cannot be expanded (its symbol is
-        // missing) is then passed over instead of being found again.
-        std::int32_t& h = symbol.RecordWords(found)[0];
-        SetFlag(h, DPMARK, false);
-        const bool call = HeaderKind(h) == DPSYMBOL;
-        if (call ? HeaderLength(h) < 18 || !Expandable(symbol, symbol.RecordWords(found)[CallIdWord])
-                 : HeaderLength(h) < 5)
-            continue;
-        SetFlag(h, DPSELECTED, true);
         UpdateSelection(symbol);
-        if (call) Uncombine(symbol);
-        else Ungroup(symbol);
-        for (RecordIndex r = symbol.FirstSelected(); r != NoRecord; r = symbol.NextSelected(r)) {
-            std::int32_t& sh = symbol.RecordWords(r)[0];
-            SetFlag(sh, DPMARK, true);
-            SetFlag(sh, DPSELECTED, false);
-        }
     }
-    for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) {
-        std::int32_t& h = symbol.RecordWords(r)[0];
-        SetFlag(h, DPSELECTED, HeaderHas(h, DPMARK));
-        SetFlag(h, DPMARK, false);
-    }
-    UpdateSelection(symbol);
     symbol.RebuildChildList();
 }

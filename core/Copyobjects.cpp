@@ -395,53 +395,22 @@ void Flatten(SymbolDescription& symbol) {
     if (&symbol != symbol.Owner().MainSymbol()) return;
     const int total = symbol.CountRecordsOfKind(DPSYMBOL, true) + symbol.CountRecordsOfKind(DPGROUP, true);
     if (total == 0) return;
-    const auto setMark = [&symbol](RecordIndex r, bool on) {
-        std::int32_t& h = symbol.RecordWords(r)[0];
-        h = on ? std::int32_t(std::uint32_t(h) | DPMARK) : std::int32_t(std::uint32_t(h) & ~DPMARK);
-    };
     // Without a cycle every present symbol other than this one expands, and since only this
     // symbol changes, which nothing calls, each called symbol's extent is recomputed once.
     Layout& layout = symbol.Owner();
-    const bool acyclic = layout.CallOrdering().Acyclic();
-    std::optional<Layout::HeldExtentWalk> held;
-    if (acyclic) held.emplace(layout);
-    // Expanding puts members in the found record's place and copies at the end: the records
-    // before it are neither groups nor calls left to expand.
-    RecordIndex from = symbol.FirstRecord();
-    for (int pass = 0;; ++pass) {
-        symbol.DeselectAll();
-        RecordIndex found = NoRecord;
-        for (RecordIndex r = from; r != NoRecord; r = symbol.NextRecord(r)) {
-            const std::int32_t h = symbol.Header(r);
-            const int kind = HeaderKind(h);
-            if ((kind == DPGROUP || kind == DPSYMBOL) && !HeaderHas(h, DPMARK)) {
-                found = r;
-                break;
-            }
-        }
+    ExpandRules rules;
+    rules.acyclic = layout.CallOrdering().Acyclic();
+    rules.progress = [total](int pass) {
         VexMainForm().SetProgressBar(int(std::min<long long>(100, std::llround(pass * 100.0 / total))));
-        if (found == NoRecord) break;
-        const std::int32_t h = symbol.Header(found);
-        // A call that cannot be expanded (missing or recursive symbol) stays: mark it as done.
-        bool expandable = HeaderLength(h) >= 5;
-        if (HeaderKind(h) == DPSYMBOL) {
-            const std::int32_t id = HeaderLength(h) >= 18 ? symbol.RecordWords(found)[CallIdWord] : 0;
-            const SymbolDescription* called = HeaderLength(h) >= 18 ? symbol.Owner().SymbolById(id) : nullptr;
-            expandable = called && called != &symbol &&
-                         (acyclic || (!called->CallsSymbol(id) && !called->CallsSymbol(symbol.Id())));
-        }
-        from = found;
-        if (!expandable) {
-            setMark(found, true);
-            continue;
-        }
-        Select(symbol, found);
-        UpdateSelection(symbol);
-        if (HeaderKind(h) == DPGROUP) Ungroup(symbol);
-        else Uncombine(symbol, acyclic);
-        if (!symbol.IsValidRecord(from)) from = NoRecord;
+    };
+    std::optional<Layout::HeldExtentWalk> held;
+    if (rules.acyclic) held.emplace(layout);
+    symbol.DeselectAll();
+    if (ExpandCallsAndGroups(symbol, rules)) symbol.RebuildChildList();
+    for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) {
+        std::int32_t& h = symbol.RecordWords(r)[0];
+        h = std::int32_t(std::uint32_t(h) & ~(DPMARK | DPSELECTED));
     }
-    for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) setMark(r, false);
     UpdateSelection(symbol);
 }
 

@@ -8,6 +8,7 @@
 #include "Unitselection.h"
 
 #include <array>
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -289,6 +290,9 @@ TEST_F(Copy, FlattenGivesWordForWordWhatThePassByPassFormGives) {
     Layout expected, flattened;
     FillHierarchy(expected);
     FillHierarchy(flattened);
+    const auto before = WordsOf(*flattened.MainSymbol());
+    const auto undoBefore = flattened.MainSymbol()->UndoList().Words();   // ends with the step mark
+    const std::vector<std::int32_t> undoBeforeStep(undoBefore.begin(), undoBefore.end() - 3);
     FlattenPassByPass(*expected.MainSymbol());
     Flatten(*flattened.MainSymbol());
     for (const auto& s : expected.Symbols()) {
@@ -297,15 +301,159 @@ TEST_F(Copy, FlattenGivesWordForWordWhatThePassByPassFormGives) {
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(WordsOf(*f), WordsOf(*s));
         EXPECT_EQ(f->GetExtent(), s->GetExtent());
-        const auto eu = s->UndoList().Words(), fu = f->UndoList().Words();
-        EXPECT_EQ(std::vector<std::int32_t>(fu.begin(), fu.end()), std::vector<std::int32_t>(eu.begin(), eu.end()));
     }
-    const SymbolDescription& m = *flattened.MainSymbol();
+    SymbolDescription& m = *flattened.MainSymbol();
     EXPECT_EQ(m.ChildIds(), expected.MainSymbol()->ChildIds());
     EXPECT_EQ(m.selection.statusText, expected.MainSymbol()->selection.statusText);
     EXPECT_EQ(CountKind(m, DPSYMBOL), 1);   // the call of the missing symbol
     EXPECT_EQ(CountKind(m, DPGROUP), 0);
     EXPECT_GT(m.RecordCount(), 10);
+    // One step, undone in a few passes rather than one expansion after the other.
+    m.UndoList().UndoStep();
+    EXPECT_EQ(WordsOf(m), before);
+    const auto undo = m.UndoList().Words();
+    EXPECT_EQ(std::vector<std::int32_t>(undo.begin(), undo.end()), undoBeforeStep);
+}
+
+// UncombineAll pass by pass, as it has always run: after each expansion the scan starts
+// again from the first record, and every call's symbol is searched for a cycle.
+void UncombineAllPassByPass(SymbolDescription& symbol) {
+    const auto setFlag = [](std::int32_t& h, std::uint32_t bit, bool on) {
+        h = on ? std::int32_t(std::uint32_t(h) | bit) : std::int32_t(std::uint32_t(h) & ~bit);
+    };
+    if (symbol.FirstSelected() == NoRecord) return;
+    for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) {
+        std::int32_t& h = symbol.RecordWords(r)[0];
+        setFlag(h, DPMARK, HeaderHas(h, DPSELECTED));
+        setFlag(h, DPSELECTED, false);
+    }
+    symbol.selection.selectedCount = 0;
+    for (;;) {
+        RecordIndex found = NoRecord;
+        for (RecordIndex r = symbol.FirstRecord(); r != NoRecord && found == NoRecord; r = symbol.NextRecord(r))
+            if (HeaderHas(symbol.Header(r), DPMARK) &&
+                (HeaderKind(symbol.Header(r)) == DPSYMBOL || HeaderKind(symbol.Header(r)) == DPGROUP))
+                found = r;
+        if (found == NoRecord) break;
+        std::int32_t& h = symbol.RecordWords(found)[0];
+        setFlag(h, DPMARK, false);
+        const bool call = HeaderKind(h) == DPSYMBOL;
+        if (call) {
+            const std::int32_t id = symbol.RecordWords(found)[CallIdWord];
+            const SymbolDescription* called = symbol.Owner().SymbolById(id);
+            if (!called || called == &symbol || called->CallsSymbol(id) || called->CallsSymbol(symbol.Id())) continue;
+        } else if (HeaderLength(h) < 5) {
+            continue;
+        }
+        setFlag(h, DPSELECTED, true);
+        UpdateSelection(symbol);
+        if (call) Uncombine(symbol);
+        else Ungroup(symbol);
+        for (RecordIndex r = symbol.FirstSelected(); r != NoRecord; r = symbol.NextSelected(r)) {
+            std::int32_t& sh = symbol.RecordWords(r)[0];
+            setFlag(sh, DPMARK, true);
+            setFlag(sh, DPSELECTED, false);
+        }
+    }
+    for (RecordIndex r = symbol.FirstRecord(); r != NoRecord; r = symbol.NextRecord(r)) {
+        std::int32_t& h = symbol.RecordWords(r)[0];
+        setFlag(h, DPSELECTED, HeaderHas(h, DPMARK));
+        setFlag(h, DPMARK, false);
+    }
+    UpdateSelection(symbol);
+    symbol.RebuildChildList();
+}
+
+// Selected: the first call, the call of a missing symbol and the group (with a scaled call
+// among its members); not selected: a call of the leaf, a rectangle, a call of the nested symbol.
+TEST_F(Copy, UncombineAllGivesWordForWordWhatThePassByPassFormGives) {
+    Layout expected, expanded;
+    const auto fill = [](Layout& l) {
+        FillHierarchy(l);
+        SymbolDescription& m = *l.MainSymbol();
+        m.AddRectangle(9, 9, 19, 19, 6);
+        m.AddCall(2, -50, -50);
+        int k = 0;
+        for (RecordIndex r = m.FirstRecord(); r != NoRecord; r = m.NextRecord(r), ++k)
+            if (!HeaderHas(m.Header(r), DPMEMBER) && k < 4) SetSelected(m, r);
+        UpdateSelection(m);
+        m.UndoList().PushStepMark();
+    };
+    fill(expected);
+    fill(expanded);
+    const auto before = WordsOf(*expanded.MainSymbol());
+    UncombineAllPassByPass(*expected.MainSymbol());
+    UncombineAll(*expanded.MainSymbol());
+    for (const auto& s : expected.Symbols()) {
+        SCOPED_TRACE(s->Name());
+        const SymbolDescription* f = expanded.SymbolById(s->Id());
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(WordsOf(*f), WordsOf(*s));
+        EXPECT_EQ(f->GetExtent(), s->GetExtent());
+    }
+    SymbolDescription& m = *expanded.MainSymbol();
+    EXPECT_EQ(m.ChildIds(), expected.MainSymbol()->ChildIds());
+    EXPECT_EQ(m.selection.selectedCount, expected.MainSymbol()->selection.selectedCount);
+    EXPECT_EQ(m.selection.statusText, expected.MainSymbol()->selection.statusText);
+    EXPECT_EQ(CountKind(m, DPSYMBOL), 3);   // the missing symbol's call and the unselected ones
+    m.UndoList().UndoStep();
+    auto after = WordsOf(m);
+    for (RecordIndex r = m.FirstRecord(); r != NoRecord; r = m.NextRecord(r))
+        after[std::size_t(r)] |= before[std::size_t(r)] & std::int32_t(DPSELECTED);
+    EXPECT_EQ(after, before);
+}
+
+// Each pass walked (or moved) the whole buffer: a symbol of many calls, or a chain with a
+// shape at every level, took the square of its records; the undo moved the rest of the
+// buffer back once per expansion.
+TEST_F(Copy, ExpandingManyCallsAndTheirUndoTakeLinearTime) {
+    SymbolDescription* leaf = layout.NewSymbol(2, "Leaf");
+    leaf->AddRectangle(0, 0, 5, 5, 1);
+    leaf->AddBox(10, 10, 4, 2, 30, 2);
+    for (int k = 3; k <= 2002; ++k) {   // a chain, a shape at every level
+        SymbolDescription* c = layout.NewSymbol(k, "C" + std::to_string(k));
+        c->AddCall(k - 1, 1, 0);
+        c->AddRectangle(0, 0, 5, 5, 1);
+    }
+    const auto seconds = [&](int n, bool flatten) {
+        SymbolDescription& s = Main();
+        s.ClearContents();
+        s.UndoList().SetRecording(false);
+        const RecordIndex g = s.AddGroupRecord(0, 0, 2, 2);
+        SetMember(s, s.AddCall(2, 0, 0));
+        SetMember(s, s.AddRectangle(0, 0, 1, 1, 3));
+        (void)g;
+        for (int i = 0; i < n; ++i) s.AddCallTransformed(2, TransformMatrix{0, 1, -1, 0, 10.0 * i, 0});
+        s.AddCall(n / 4 + 2, 0, 0);   // n / 4 levels down to the leaf
+        s.DeselectAll();
+        for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
+            if (!HeaderHas(s.Header(r), DPMEMBER)) SetSelected(s, r);
+        UpdateSelection(s);
+        if (flatten) s.DeselectAll();
+        const auto before = WordsOf(s);
+        s.UndoList().SetRecording(true);
+        s.UndoList().PushStepMark();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (flatten) Flatten(s);
+        else UncombineAll(s);
+        EXPECT_EQ(CountKind(s, DPSYMBOL), 0);
+        EXPECT_EQ(s.RecordCount(), 2 * n + n / 4 + 5);
+        s.UndoList().UndoStep();
+        const auto t1 = std::chrono::steady_clock::now();
+        s.DeselectAll();
+        auto after = WordsOf(s);
+        for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
+            after[std::size_t(r)] |= before[std::size_t(r)] & std::int32_t(DPSELECTED);
+        EXPECT_EQ(after, before);
+        EXPECT_FALSE(s.UndoList().HasEntries());
+        return std::chrono::duration<double>(t1 - t0).count();
+    };
+    for (const bool flatten : {true, false}) {
+        SCOPED_TRACE(flatten ? "Flatten" : "UncombineAll");
+        const double small = std::min(seconds(2000, flatten), seconds(2000, flatten));
+        const double large = seconds(8000, flatten);
+        EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
+    }
 }
 
 // Each pass used to check the whole remaining chain for a cycle and recompute its extents.
