@@ -1,0 +1,60 @@
+#include "Layerwalk.h"
+
+#include "Unitlayout.h"
+#include "Unitsymbol.h"
+
+#include <unordered_set>
+#include <vector>
+
+TransformMatrix ComposeCallMatrix(const TransformMatrix& k, const TransformMatrix& m) {
+    TransformMatrix r;
+    r.a = k.a * m.a + k.b * m.c;
+    r.b = k.a * m.b + k.b * m.d;
+    r.c = k.c * m.a + k.d * m.c;
+    r.d = k.c * m.b + k.d * m.d;
+    r.tx = k.tx * m.a + k.ty * m.c + m.tx;
+    r.ty = k.tx * m.b + k.ty * m.d + m.ty;
+    return r;
+}
+
+bool WalkSymbolShapes(const Layout& layout, const SymbolDescription& top, int layer,
+                      const LayerShapeVisit& visit) {
+    struct Frame {
+        const SymbolDescription* symbol;
+        RecordIndex next;
+        TransformMatrix m;
+    };
+    std::vector<Frame> stack;
+    std::unordered_set<const SymbolDescription*> onPath;
+    stack.push_back({&top, top.FirstRecord(), TransformMatrix::Identity()});
+    onPath.insert(&top);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next == NoRecord) {
+            onPath.erase(f.symbol);
+            stack.pop_back();
+            continue;
+        }
+        const RecordIndex r = f.next;
+        f.next = f.symbol->NextRecord(r);
+        const std::int32_t* rec = f.symbol->RecordWords(r);
+        const int kind = HeaderKind(rec[0]);
+        if (kind == DPSYMBOL) {
+            const SymbolDescription* called = layout.SymbolById(rec[CallIdWord]);
+            if (!called || onPath.count(called)) continue;
+            const TransformMatrix m = ComposeCallMatrix(ReadMatrix(rec + CallMatrixWord), f.m);
+            onPath.insert(called);
+            stack.push_back({called, called->FirstRecord(), m});   // f is not used past here
+            continue;
+        }
+        if (HeaderLayer(rec[0]) != layer) continue;
+        visit(rec, f.m);
+    }
+    return true;
+}
+
+bool WalkLayerShapes(const Layout& layout, int layer, const LayerShapeVisit& visit) {
+    const SymbolDescription* main = layout.SymbolById(-1);
+    if (!main) return false;
+    return WalkSymbolShapes(layout, *main, layer, visit);
+}
