@@ -1,7 +1,6 @@
 #include "Loadgbrfile.h"
 
 #include "BinaryFile.h"
-#include "BoolEngine.h"
 #include "MessageBox.h"
 #include "NumberText.h"
 #include "Rounding.h"
@@ -396,7 +395,9 @@ void LoadGbrFile::AddPolygon(std::vector<std::int32_t>& pts) {
         Target().AddPolygon(pts.data(), n, 0);
         return;
     }
-    // Too many points for one record: the outline is cut into parts that fit.
+    // Too many points for one record: the outline is cut across its longer extent, each side
+    // kept whole (the cut line runs to and fro where the outline crosses it several times, like
+    // a seam), until every part fits.
     std::vector<std::vector<std::int32_t>> work;
     work.push_back(pts);
     while (!work.empty()) {
@@ -413,31 +414,34 @@ void LoadGbrFile::AddPolygon(std::vector<std::int32_t>& pts) {
             y0 = std::min<std::int64_t>(y0, p[2 * k + 1]), y1 = std::max<std::int64_t>(y1, p[2 * k + 1]);
         }
         const bool alongX = x1 - x0 >= y1 - y0;
-        if ((alongX ? x1 - x0 : y1 - y0) < 2) continue;
-        const double cut = alongX ? double(x0 + (x1 - x0) / 2) : double(y0 + (y1 - y0) / 2);
-        BoolOutline outline;
-        outline.reserve(std::size_t(m));
-        for (int k = 0; k < m; ++k) outline.push_back({double(p[2 * k]), double(p[2 * k + 1])});
+        if ((alongX ? x1 - x0 : y1 - y0) < 2) continue;   // no area
+        const std::int64_t cut = alongX ? x0 + (x1 - x0) / 2 : y0 + (y1 - y0) / 2;
+        const int axis = alongX ? 0 : 1;
         for (int side = 0; side < 2; ++side) {
-            const double lo = side == 0 ? (alongX ? double(x0) : double(y0)) - 1 : cut;
-            const double hi = side == 0 ? cut : (alongX ? double(x1) : double(y1)) + 1;
-            const double a0 = (alongX ? double(y0) : double(x0)) - 1, a1 = (alongX ? double(y1) : double(x1)) + 1;
-            BoolOutline half = alongX ? BoolOutline{{lo, a0}, {hi, a0}, {hi, a1}, {lo, a1}}
-                                      : BoolOutline{{a0, lo}, {a1, lo}, {a1, hi}, {a0, hi}};
-            Bool_Engine engine;
-            engine.AddPolygon(BoolGroup::A, outline);
-            engine.AddPolygon(BoolGroup::B, half);
-            try {
-                engine.Do(BoolOperation::And);
-            } catch (const Bool_Engine_Error&) {
-                continue;
+            std::vector<std::int32_t> q;
+            q.reserve(p.size() / 2 + 64);
+            auto keep = [&](std::int64_t v) { return side == 0 ? v <= cut : v >= cut; };
+            auto push = [&q](std::int64_t x, std::int64_t y) {
+                const std::size_t s = q.size();
+                if (s >= 2 && q[s - 2] == x && q[s - 1] == y) return;
+                q.push_back(std::int32_t(x));
+                q.push_back(std::int32_t(y));
+            };
+            for (int k = 0; k < m; ++k) {
+                const int l = (k + 1) % m;
+                const std::int64_t ax = p[2 * k], ay = p[2 * k + 1], bx = p[2 * l], by = p[2 * l + 1];
+                const std::int64_t av = axis ? ay : ax, bv = axis ? by : bx;
+                if (keep(av)) push(ax, ay);
+                if (keep(av) != keep(bv) && av != cut && bv != cut) {
+                    // The crossing, rounded onto the cut line.
+                    const double t = double(cut - av) / double(bv - av);
+                    const std::int64_t other = axis ? std::llround(double(ax) + t * double(bx - ax))
+                                                    : std::llround(double(ay) + t * double(by - ay));
+                    if (axis) push(other, cut);
+                    else push(cut, other);
+                }
             }
-            for (const BoolOutline& o : engine.Outlines()) {
-                std::vector<std::int32_t> q;
-                q.reserve(o.size() * 2);
-                for (const BoolPoint& bp : o) q.push_back(std::int32_t(bp.x)), q.push_back(std::int32_t(bp.y));
-                work.push_back(std::move(q));
-            }
+            if (q.size() >= 6) work.push_back(std::move(q));
         }
     }
 }
