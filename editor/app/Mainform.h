@@ -134,6 +134,9 @@ public:
     // Objects that keep a section of the settings file register it here; it is written by
     // the one save when the window goes.
     SettingsFile& settingsFile() { return settingsFile_; }
+    // The program-wide Gerber and drill options, loaded at start and stored at exit.
+    GerberOptions& gerberOptions() { return gerber_; }
+    DrillOptions& drillOptions() { return drill_; }
     // The mask and wafer background's switches and sizes ([Mask]).
     BackgroundSettings Background;
 

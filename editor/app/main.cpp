@@ -5,6 +5,8 @@
 #include "GuardedApplication.h"
 #include "Mainform.h"
 #include "QtEditDialogs.h"
+#include "Maskwriterformats.h"
+#include "QtGerberDialogs.h"
 #include "QtSettingsDialogs.h"
 #include "QtUiServices.h"
 #include "Settingsfile.h"
@@ -79,6 +81,9 @@ int main(int argc, char** argv) {
     // The Duplicate dialog's rows and columns stay from one run to the next.
     window.settingsFile().Keep([](const IniFile& ini) { LoadDuplicateSettings(ini, DuplicateDlgFields()); },
                                [](IniFile& ini) { StoreDuplicateSettings(ini, DuplicateDlgFields()); });
+    QtGerberDialogs gerberForms;
+    InstallGerberDialogService(&gerberForms);
+    RegisterMaskWriterFormats(window.gerberOptions(), window.drillOptions());
     instance.onFiles = [&window](const QStringList& names) { window.ReceiveFiles(names); };
     instance.Listen();
     window.show();

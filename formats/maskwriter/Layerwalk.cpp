@@ -6,17 +6,6 @@
 #include <unordered_set>
 #include <vector>
 
-TransformMatrix ComposeCallMatrix(const TransformMatrix& k, const TransformMatrix& m) {
-    TransformMatrix r;
-    r.a = k.a * m.a + k.b * m.c;
-    r.b = k.a * m.b + k.b * m.d;
-    r.c = k.c * m.a + k.d * m.c;
-    r.d = k.c * m.b + k.d * m.d;
-    r.tx = k.tx * m.a + k.ty * m.c + m.tx;
-    r.ty = k.tx * m.b + k.ty * m.d + m.ty;
-    return r;
-}
-
 bool WalkSymbolShapes(const Layout& layout, const SymbolDescription& top, int layer,
                       const LayerShapeVisit& visit) {
     struct Frame {
@@ -42,7 +31,7 @@ bool WalkSymbolShapes(const Layout& layout, const SymbolDescription& top, int la
         if (kind == DPSYMBOL) {
             const SymbolDescription* called = layout.SymbolById(rec[CallIdWord]);
             if (!called || onPath.count(called)) continue;
-            const TransformMatrix m = ComposeCallMatrix(ReadMatrix(rec + CallMatrixWord), f.m);
+            const TransformMatrix m = Compose(ReadMatrix(rec + CallMatrixWord), f.m);
             onPath.insert(called);
             stack.push_back({called, called->FirstRecord(), m});   // f is not used past here
             continue;

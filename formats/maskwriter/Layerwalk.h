@@ -23,5 +23,3 @@ bool WalkLayerShapes(const Layout& layout, int layer, const LayerShapeVisit& vis
 bool WalkSymbolShapes(const Layout& layout, const SymbolDescription& top, int layer,
                       const LayerShapeVisit& visit);
 
-// The call's matrix composed with the current one, the call's applied first.
-TransformMatrix ComposeCallMatrix(const TransformMatrix& call, const TransformMatrix& current);

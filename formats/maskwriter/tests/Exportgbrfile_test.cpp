@@ -2,6 +2,9 @@
 #include "Gbroptionsdlg.h"
 #include "Loadgbrfile.h"
 #include "MaskTestSupport.h"
+#include "Maskwriterformats.h"
+#include "Drilloptions.h"
+#include "Unitfileformats.h"
 #include "RecordingMessageBoxes.h"
 #include "ScriptedGerberDialogs.h"
 
@@ -261,3 +264,26 @@ TEST_P(GerberRoundTrip, CoversTheOriginalShapes) {
 INSTANTIATE_TEST_SUITE_P(Fills, GerberRoundTrip,
                          ::testing::Values(RoundTripCase{"always", 0}, RoundTripCase{"when necessary", 2}),
                          [](const auto& info) { return std::string(info.param.fill == 0 ? "Always" : "WhenNecessary"); });
+
+TEST(GerberDispatch, ExportAndOpenGoThroughTheRegisteredEntries) {
+    GerberOptions gerber = StartOptions();
+    DrillOptions drill;
+    RegisterMaskWriterFormats(gerber, drill);
+    ScratchFolder dir;
+    Layout layout;
+    layout.MainSymbol()->AddRectangle(0, 0, 406400, 406400, 1);
+    ScriptedGerberDialogs dialogs;
+    dialogs.AnswerOptionsOk();
+    const std::string path = dir.File("out.GBR");
+    ASSERT_TRUE(layout.ExportFile(1, path, ExportGerber));
+    EXPECT_EQ(dialogs.shownOptions().size(), 1u);
+    Layout back(path);
+    const SymbolDescription* main = back.SymbolById(-1);
+    ASSERT_TRUE(main);
+    ASSERT_EQ(main->RecordCount(), 1);
+    const auto rec = main->Record(main->FirstRecord());
+    EXPECT_EQ(std::vector<std::int32_t>(rec.begin(), rec.end()),
+              (std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), 0, 0, 406400, 406400}));
+    RegisterLayoutReader(FormatGerber, {});
+    RegisterLayoutExporter(ExportGerber, {});
+}
