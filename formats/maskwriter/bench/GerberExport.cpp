@@ -1,0 +1,65 @@
+// Exports one layer of N shapes (rectangles, rotated boxes, slanted polygons, a third each)
+// to Gerber with both fill options that use apertures and regions, and prints the time and
+// the peak memory for N and N / 10 so that the growth can be read off.
+//   vexlay_maskwriter_bench [N]
+#include "Exportgbrfile.h"
+#include "Unitlayout.h"
+#include "Unitsymbol.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace {
+
+long PeakMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+void Fill(Layout& layout, int n) {
+    SymbolDescription& m = *layout.MainSymbol();
+    m.ReserveWords(std::size_t(n) * 8);
+    for (int i = 0; i < n; ++i) {
+        const int x = (i % 1000) * 20000, y = (i / 1000) * 20000;
+        switch (i % 3) {
+        case 0: m.AddRectangle(x, y, x + 12000, y + 7000, 1); break;
+        case 1: m.AddBox(x + 8000, y + 8000, 12000, 5000, 30.0, 1); break;
+        default: {
+            const std::int32_t p[] = {x, y, x + 15000, y + 2000, x + 12000, y + 14000, x + 1000, y + 11000};
+            m.AddPolygon(p, 4, 1);
+            break;
+        }
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const std::string path = (std::filesystem::temp_directory_path() / "vexlay_gerber_bench.gbr").string();
+    for (int count : {n / 10, n}) {
+        Layout layout;
+        Fill(layout, count);
+        for (int fill : {0, 2}) {
+            GerberOptions o;
+            o.Integers = 3;
+            o.Decimals = 6;
+            o.Inches = false;
+            o.Polygons = fill;
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool ok = ExportGbrFile(layout, path, 1, o).ExportWithoutDialog();
+            const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            std::printf("%d shapes, fill %d: %s in %.2f s, %.1f MiB file, peak %ld MiB\n", count, fill,
+                        ok ? "written" : "FAILED", s, std::filesystem::file_size(path) / 1048576.0, PeakMiB());
+        }
+    }
+    std::filesystem::remove(path);
+    return 0;
+}
