@@ -191,7 +191,7 @@ TEST_F(Copy, CenterOnOriginMovesEveryRecordOnce) {
     s.AddRectangle(0, 0, 101, 50, 1);
     const RecordIndex t = AddText(s, 10, 10, 1);
     CenterOnOrigin(s);
-    EXPECT_EQ(Rec(0), (std::vector<std::int32_t>{MakeHeader(DPRECT, 1, 5), -50, -25, 51, 25}));
+    EXPECT_EQ(Rec(0), (RecordWords{MakeHeader(DPRECT, 1, 5), -50, -25, 51, 25}));
     EXPECT_EQ(Rec(t)[1], -40);
     EXPECT_EQ(Rec(s.NextRecord(t))[5], -40);
     SymbolDescription* other1 = layout.NewSymbol(1, "Other");
@@ -491,7 +491,7 @@ TEST_F(Copy, ZeroWidthClosedWireBecomesAPolygon) {
     SelectAll(s);
     s.UndoList().PushStepMark();
     ConnectWires(s, 5);
-    EXPECT_EQ(Rec(0), (std::vector<std::int32_t>{MakeHeader(DPPOLY, 1, 11) | W(DPSELECTED), 0, 0, 100, 100, 0, 0,
+    EXPECT_EQ(Rec(0), (RecordWords{MakeHeader(DPPOLY, 1, 11) | W(DPSELECTED), 0, 0, 100, 100, 0, 0,
                                                  100, 0, 100, 100}));
     // A closed zero-width wire of three points would give two: it stays a wire.
     const std::int32_t t[] = {0, 0, 100, 0, 1, 1};

@@ -22,10 +22,7 @@ protected:
     }
 
     SymbolDescription& Main() { return *layout.MainSymbol(); }
-    std::vector<std::int32_t> Rec(RecordIndex r) {
-        const auto s = Main().Record(r);
-        return {s.begin(), s.end()};
-    }
+    RecordWords Rec(RecordIndex r) { return RecordWords(Main().Record(r)); }
     // A text with `glyphs` member polygons: squares of 10 nm from x, y on.
     RecordIndex AddText(SymbolDescription& s, std::int32_t x, std::int32_t y, int glyphs, int layer = 1) {
         const RecordIndex t = s.AddTextRecord(x, y, glyphs, "abc", 1000, FontBytes{}, layer);

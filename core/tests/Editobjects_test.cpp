@@ -151,7 +151,7 @@ TEST_F(Edit, RotatingARectangleMakesABox) {
     SymbolDescription& s = Main();
     const RecordIndex r = s.AddRectangle(0, 0, 10, 4, 1);
     RotateRecord(s, r, 0, 0, 90);
-    EXPECT_EQ(Rec(r), (std::vector<std::int32_t>{MakeHeader(DPBOX, 1, 6), -2, 5, 10, 4, 90000}));
+    EXPECT_EQ(Rec(r), (RecordWords{MakeHeader(DPBOX, 1, 6), -2, 5, 10, 4, 90000}));
 }
 
 TEST_F(Edit, BoxAnglesWrapAndMirror) {
@@ -193,7 +193,7 @@ TEST_F(Edit, AnisotropicScaleOfAnArcWithoutOutlineScalesItsPoints) {
     SymbolDescription& s = Main();
     const RecordIndex a = s.AddArcWire(0, 0, 1000, 0, 0, 1000, MakeWidthWord(0, WireEndFlat) | W(ArcClockwise), 1);
     ScaleRecord(s, a, 0, 0, 2, 3);
-    EXPECT_EQ(Rec(a), (std::vector<std::int32_t>{MakeHeader(DPARCWIRE, 1, 8), 2000, 0, 0, 0, 0, 3000,
+    EXPECT_EQ(Rec(a), (RecordWords{MakeHeader(DPARCWIRE, 1, 8), 2000, 0, 0, 0, 0, 3000,
                                                  MakeWidthWord(0, WireEndFlat) | W(ArcClockwise)}));
 }
 
@@ -356,8 +356,8 @@ TEST_F(Edit, GroupMembersTurnWithTheirGroup) {
     EXPECT_EQ(Rec(g)[1], 0);
     EXPECT_EQ(Rec(g)[2], 10);
     const RecordIndex box = s.NextRecord(g);
-    EXPECT_EQ(Rec(box), (std::vector<std::int32_t>{MakeHeader(DPBOX, 1, 6) | W(DPMEMBER), -2, 5, 10, 4, 90000}));
-    EXPECT_EQ(Rec(s.NextRecord(box)), (std::vector<std::int32_t>{MakeHeader(DPCIRCLE, 1, 4) | W(DPMEMBER), 0, 100, 5}));
+    EXPECT_EQ(Rec(box), (RecordWords{MakeHeader(DPBOX, 1, 6) | W(DPMEMBER), -2, 5, 10, 4, 90000}));
+    EXPECT_EQ(Rec(s.NextRecord(box)), (RecordWords{MakeHeader(DPCIRCLE, 1, 4) | W(DPMEMBER), 0, 100, 5}));
 }
 
 // Every operation, undone as one step, gives back the buffer it started from (selection bits

@@ -2,6 +2,7 @@
 // Small helpers shared by the core tests.
 #include "Unitlayout.h"
 #include "Unitsettings.h"
+#include "core/testsupport/RecordWords.h"
 
 #include <cstdint>
 #include <span>
@@ -15,10 +16,7 @@ inline void PrintTo(const Extent& e, std::ostream* os) {
 
 inline constexpr std::int32_t W(std::uint32_t v) { return static_cast<std::int32_t>(v); }
 
-inline std::vector<std::int32_t> WordsOf(const SymbolDescription& s) {
-    const auto w = s.Words();
-    return {w.begin(), w.end()};
-}
+inline RecordWords WordsOf(const SymbolDescription& s) { return RecordWords(s.Words()); }
 
 inline void SetSelected(SymbolDescription& s, RecordIndex r, bool on = true) {
     std::int32_t& h = s.RecordWords(r)[0];

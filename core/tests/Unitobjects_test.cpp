@@ -29,7 +29,7 @@ TEST_F(Records, ConstructorSequenceGivesExactWords) {
     main.AddGroupRecord(5, 6, 2, 1);
     main.AddCall(42, 7, 8);   // a symbol that does not exist yet
 
-    const std::vector<std::int32_t> expected = {
+    const RecordWords expected = {
         W(0x01010005), 0, 5, 10, 20,
         W(0x02020006), 100, 200, 10, 4, 90000,
         W(0x0303000B), 0, 0, 10, 8, 0, 0, 10, 0, 5, 8,

@@ -2,6 +2,7 @@
 #include "Interchangeformats.h"
 #include "InterchangeTestSupport.h"
 #include "RecordingMessageBoxes.h"
+#include "core/testsupport/LayoutCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +47,10 @@ TEST_F(GdsRoundTrip, ElementsAndTransformedCallsReadBackEqual) {
     for (std::size_t i = 0; i < 5; ++i)
         EXPECT_EQ(RecordWordsOf(rmain, b[i]), RecordWordsOf(main, a[i])) << i;
     // The 90-degree box comes back as the rectangle it covers.
-    EXPECT_EQ(RecordWordsOf(rmain, b[5]), (std::vector<std::int32_t>{MakeHeader(DPRECT, 5, 5), 450, 350, 550, 650}));
-    for (std::size_t i = 0; i < 4; ++i) {
-        const std::int32_t* w = rmain.RecordWords(b[6 + i]);
-        EXPECT_EQ(w[CallIdWord], rcell->Id());
-        const TransformMatrix m = ReadMatrix(w + CallMatrixWord);
-        const TransformMatrix& e = calls[i];
-        EXPECT_NEAR(m.a, e.a, 1e-12) << i;
-        EXPECT_NEAR(m.b, e.b, 1e-12) << i;
-        EXPECT_NEAR(m.c, e.c, 1e-12) << i;
-        EXPECT_NEAR(m.d, e.d, 1e-12) << i;
-        EXPECT_EQ(m.tx, e.tx);
-        EXPECT_EQ(m.ty, e.ty);
-    }
+    EXPECT_EQ(RecordWordsOf(rmain, b[5]), (RecordWords{MakeHeader(DPRECT, 5, 5), 450, 350, 550, 650}));
+    // The calls in order, of the cell with their matrices (translations exact); kinds aside, as
+    // the box changed its kind.
+    EXPECT_TRUE(SameShapes(out, in, {.ignoreKinds = true, .matrixTolerance = 1e-12}));
 }
 
 TEST_F(GdsRoundTrip, RoundShapesComeBackAsPolygonsOfTheirOutline) {
@@ -78,6 +70,7 @@ TEST_F(GdsRoundTrip, RoundShapesComeBackAsPolygonsOfTheirOutline) {
     Extent e;
     ASSERT_TRUE(m.RecordExtent(recs[0], e));
     EXPECT_EQ(e, (Extent{-1000, -1000, 1000, 1000}));
+    EXPECT_TRUE(SameShapes(out, in, {.ignoreKinds = true}));
 }
 
 }  // namespace

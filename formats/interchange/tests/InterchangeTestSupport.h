@@ -6,6 +6,7 @@
 #include "GdsRecords.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
+#include "core/testsupport/RecordWords.h"
 
 #include <cmath>
 #include <cstdint>
@@ -96,16 +97,10 @@ inline std::vector<ListedRecord> OfType(const std::vector<ListedRecord>& recs, i
     return out;
 }
 
-inline std::vector<std::int32_t> RecordWordsOf(const SymbolDescription& s, RecordIndex r) {
-    const auto span = s.Record(r);
-    return {span.begin(), span.end()};
-}
+inline RecordWords RecordWordsOf(const SymbolDescription& s, RecordIndex r) { return RecordWords(s.Record(r)); }
 
-// Records of a symbol as (kind, index) in buffer order.
-inline std::vector<std::int32_t> WordsOfSymbol(const SymbolDescription& s) {
-    const auto w = s.Words();
-    return {w.begin(), w.end()};
-}
+// Every record of a symbol, in buffer order.
+inline RecordWords WordsOfSymbol(const SymbolDescription& s) { return RecordWords(s.Words()); }
 
 inline std::vector<RecordIndex> RecordsOf(const SymbolDescription& s) {
     std::vector<RecordIndex> v;

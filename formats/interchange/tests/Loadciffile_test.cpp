@@ -5,6 +5,7 @@
 #include "RecordingMessageBoxes.h"
 #include "NumberText.h"
 #include "Saveciffile.h"
+#include "core/testsupport/LayoutCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@ protected:
         EXPECT_NE(s, nullptr) << id;
         return *s;
     }
-    std::vector<std::int32_t> Rec(const SymbolDescription& s, std::size_t i) {
+    RecordWords Rec(const SymbolDescription& s, std::size_t i) {
         const auto r = RecordsOf(s);
-        return i < r.size() ? RecordWordsOf(s, r[i]) : std::vector<std::int32_t>{};
+        return i < r.size() ? RecordWordsOf(s, r[i]) : RecordWords{};
     }
 
     ScratchFolder dir;
@@ -60,19 +61,19 @@ TEST_F(CifReader, BoxesInsideADefinitionUseItsScale) {
     ASSERT_TRUE(Load("DS 1 1 10;\nL L1;\nB 6 4 2 2;\nB 10 4 0 0 0 1;\nDF;\nE"));
     SymbolDescription& s = Sym(1);
     EXPECT_EQ(s.Name(), "Symbol1");
-    EXPECT_EQ(Rec(s, 0), (std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), -1, 0, 5, 4}));
-    EXPECT_EQ(Rec(s, 1), (std::vector<std::int32_t>{MakeHeader(DPBOX, 0, 6), 0, 0, 10, 4, 90000}));
+    EXPECT_EQ(Rec(s, 0), (RecordWords{MakeHeader(DPRECT, 0, 5), -1, 0, 5, 4}));
+    EXPECT_EQ(Rec(s, 1), (RecordWords{MakeHeader(DPBOX, 0, 6), 0, 0, 10, 4, 90000}));
 }
 
 // Half sizes used to be taken in whole CIF units before scaling: an odd length, width or
 // diameter lost one unit, so that B 1 1 0 0; at 100 nm a unit made a box of no size.
 TEST(CifHalfSizes, OddSizesKeepTheirExactSize) {
-    struct Case { const char* body; std::vector<std::vector<std::int32_t>> records; };
+    struct Case { const char* body; std::vector<RecordWords> records; };
     const auto rect = [](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-        return std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), x0, y0, x1, y1};
+        return RecordWords{MakeHeader(DPRECT, 0, 5), x0, y0, x1, y1};
     };
     const auto circle = [](std::int32_t x, std::int32_t y, std::int32_t r) {
-        return std::vector<std::int32_t>{MakeHeader(DPCIRCLE, 0, 4), x, y, r};
+        return RecordWords{MakeHeader(DPCIRCLE, 0, 4), x, y, r};
     };
     const std::vector<Case> cases = {
         // The standard unit, 10 nm.
@@ -100,7 +101,7 @@ TEST(CifHalfSizes, OddSizesKeepTheirExactSize) {
         ASSERT_TRUE(LoadCifFile(layout, path).Load());
         const SymbolDescription* s = layout.SymbolById(1);
         if (!s) s = layout.MainSymbol();
-        std::vector<std::vector<std::int32_t>> got;
+        std::vector<RecordWords> got;
         for (RecordIndex r : RecordsOf(*s)) got.push_back(RecordWordsOf(*s, r));
         EXPECT_EQ(got, c.records) << c.body;
     }
@@ -114,7 +115,7 @@ TEST(CifHalfSizes, OddSizesKeepTheirExactSize) {
 }
 
 TEST_F(CifReader, VersionRulesForBoxesFlashesAndRings) {
-    struct Case { std::string header; std::string body; std::vector<std::vector<std::int32_t>> records; };
+    struct Case { std::string header; std::string body; std::vector<RecordWords> records; };
     const std::vector<Case> cases = {
         {"(CIF written by Vexlay 2.00);\n", "DS 1 1 10; L L1; B 10 4 0 0 0 1; DF;",
          {{MakeHeader(DPBOX, 0, 6), 0, 0, 4, 10, 90000}}},
@@ -135,7 +136,7 @@ TEST_F(CifReader, VersionRulesForBoxesFlashesAndRings) {
         ASSERT_TRUE(LoadCifFile(fresh, path).Load());
         const SymbolDescription* s = fresh.SymbolById(1);
         if (!s) s = fresh.MainSymbol();
-        std::vector<std::vector<std::int32_t>> got;
+        std::vector<RecordWords> got;
         for (RecordIndex r : RecordsOf(*s)) got.push_back(RecordWordsOf(*s, r));
         // Layer L1 is the first slot made: slot 0.
         EXPECT_EQ(got, c.records) << c.header << c.body;
@@ -164,12 +165,12 @@ TEST_F(CifReader, ExtensionCommentsRebuildTheirElements) {
     const auto recs = RecordsOf(Main());
     ASSERT_EQ(recs.size(), 7u);
     // Outside a definition one unit is 10 nm; arc-wire numbers are taken unscaled.
-    EXPECT_EQ(Rec(Main(), 0), (std::vector<std::int32_t>{MakeHeader(DPRING, 0, 5), 0, 0, 1000, 100}));
-    EXPECT_EQ(Rec(Main(), 1), (std::vector<std::int32_t>{MakeHeader(DPARCWIRE, 0, 8), 100, 0, 0, 0, 0, 100, 268435506}));
+    EXPECT_EQ(Rec(Main(), 0), (RecordWords{MakeHeader(DPRING, 0, 5), 0, 0, 1000, 100}));
+    EXPECT_EQ(Rec(Main(), 1), (RecordWords{MakeHeader(DPARCWIRE, 0, 8), 100, 0, 0, 0, 0, 100, 268435506}));
     const auto wire = Rec(Main(), 2);
     EXPECT_EQ(WireEndOf(wire[5]), WireEndExtended);
     EXPECT_EQ(WidthOf(wire[5]), 200);
-    EXPECT_EQ(Rec(Main(), 3), (std::vector<std::int32_t>{MakeHeader(DPGROUP, 0, 5), 7, 8, 2, 2}));
+    EXPECT_EQ(Rec(Main(), 3), (RecordWords{MakeHeader(DPGROUP, 0, 5), 7, 8, 2, 2}));
     EXPECT_TRUE(HeaderHas(Main().Header(recs[4]), DPMEMBER));
     EXPECT_TRUE(HeaderHas(Main().Header(recs[5]), DPMEMBER));
     EXPECT_FALSE(HeaderHas(Main().Header(recs[6]), DPMEMBER));
@@ -190,7 +191,7 @@ TEST_F(CifReader, NestedGroupCommentsReadInLinearTime) {
     // with a message of its own (the first nine shown).
     ASSERT_EQ(boxes.texts().size(), 9u);
     EXPECT_EQ(boxes.texts()[0], "Too few elements after group statement# 2\nThe group is cut to the elements that follow it");
-    EXPECT_EQ(Rec(Main(), 0), (std::vector<std::int32_t>{MakeHeader(DPGROUP, 0, 5), 0, 0, 0, 0}));
+    EXPECT_EQ(Rec(Main(), 0), (RecordWords{MakeHeader(DPGROUP, 0, 5), 0, 0, 0, 0}));
     EXPECT_EQ(Main().GetExtent(), (Extent{-50, -50, 50, 50}));
 }
 
@@ -200,7 +201,7 @@ TEST_F(CifReader, GroupClaimingMoreMembersThanFollowIsCutToThem) {
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
         "Too few elements after group statement# 3\nThe group is cut to the elements that follow it",
         "Too few polygons after text statement# 8\nThe text is cut to the polygons that follow it"}));
-    EXPECT_EQ(Rec(Sym(1), 0), (std::vector<std::int32_t>{MakeHeader(DPGROUP, 0, 5), 0, 0, 2, 2}));
+    EXPECT_EQ(Rec(Sym(1), 0), (RecordWords{MakeHeader(DPGROUP, 0, 5), 0, 0, 2, 2}));
     EXPECT_EQ(Rec(Main(), 1)[3], 1);
     // The symbol's other record after DF is no member of anything.
     EXPECT_FALSE(HeaderHas(Main().Header(RecordsOf(Main())[0]), DPMEMBER));
@@ -368,7 +369,7 @@ TEST_F(CifReader, ACallOfTheSymbolBeingDefinedIsRefusedAndReadingGoesOn) {
 
 TEST_F(CifReader, DefinitionWithoutFactorsUsesTheStandardUnit) {
     ASSERT_TRUE(Load("DS 5;\nL L1;\nB 10 10 5 5;\nDF;\nE"));
-    EXPECT_EQ(Rec(Sym(5), 0), (std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), 0, 0, 100, 100}));
+    EXPECT_EQ(Rec(Sym(5), 0), (RecordWords{MakeHeader(DPRECT, 0, 5), 0, 0, 100, 100}));
     EXPECT_EQ(Main().RecordCount(), 0);
 }
 
@@ -424,7 +425,7 @@ TEST_F(CifReader, ExtensionCommentsNeedNoSemicolon) {
     EXPECT_EQ(HeaderKind(Main().Header(recs[0])), DPGROUP);
     EXPECT_TRUE(HeaderHas(Main().Header(recs[1]), DPMEMBER));
     EXPECT_FALSE(HeaderHas(Main().Header(recs[2]), DPMEMBER));
-    EXPECT_EQ(Rec(Main(), 3), (std::vector<std::int32_t>{MakeHeader(DPRING, 7, 5), 0, 0, 1000, 100}));
+    EXPECT_EQ(Rec(Main(), 3), (RecordWords{MakeHeader(DPRING, 7, 5), 0, 0, 1000, 100}));
 }
 
 // A file cut short used to open as if it were whole. A statement without its ';' (E needs
@@ -530,20 +531,12 @@ TEST(CifRoundTrip, ASavedLayoutReadsBackTheSame) {
     const auto a = RecordsOf(m), b = RecordsOf(rm);
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto wa = RecordWordsOf(m, a[i]), wb = RecordWordsOf(rm, b[i]);
-        if (HeaderKind(wa[0]) == DPSYMBOL) {
-            const TransformMatrix ma = ReadMatrix(wa.data() + CallMatrixWord), mb = ReadMatrix(wb.data() + CallMatrixWord);
-            EXPECT_NEAR(ma.a, mb.a, 1e-9) << i;
-            EXPECT_NEAR(ma.b, mb.b, 1e-9) << i;
-            EXPECT_NEAR(ma.c, mb.c, 1e-9) << i;
-            EXPECT_NEAR(ma.d, mb.d, 1e-9) << i;
-            EXPECT_EQ(ma.tx, mb.tx) << i;
-            EXPECT_EQ(ma.ty, mb.ty) << i;
-            EXPECT_EQ(wb[CallIdWord], rc->Id());
-            continue;
-        }
-        EXPECT_EQ(wb, wa) << "record " << i;
+        const auto wa = RecordWordsOf(m, a[i]), wb = RecordWordsOf(rm, b[i]);
+        EXPECT_EQ(HeaderKind(wb[0]), HeaderKind(wa[0])) << "record " << i;
+        if (HeaderKind(wa[0]) != DPSYMBOL) EXPECT_EQ(wb, wa) << "record " << i;
     }
+    // The calls, of the cell in order, with matrices turned through text.
+    EXPECT_TRUE(SameShapes(out, in, {.matrixTolerance = 1e-9}));
     ASSERT_NE(in.Layer(1), nullptr);
     EXPECT_EQ(in.Layer(1)->name, "Metal 1");
     EXPECT_EQ(in.Layer(1)->hatch, 3);
@@ -578,7 +571,7 @@ TEST(CifRoundTrip, OddRectanglesAndBoxesKeepTheirSize) {
         const SymbolDescription& m = *in.MainSymbol();
         const auto recs = RecordsOf(m);
         ASSERT_EQ(recs.size(), 3u);
-        EXPECT_EQ(RecordWordsOf(m, recs[2]), (std::vector<std::int32_t>{MakeHeader(DPBOX, 1, 6), 0, 0, 301, 101, 0}));
+        EXPECT_EQ(RecordWordsOf(m, recs[2]), (RecordWords{MakeHeader(DPBOX, 1, 6), 0, 0, 301, 101, 0}));
         Extent a, b;
         ASSERT_TRUE(m.RecordExtent(recs[0], a));
         ASSERT_TRUE(m.RecordExtent(recs[1], b));

@@ -92,7 +92,7 @@ TEST_F(GdsReader, BoundariesBecomeRectanglesBoxesAndPolygons) {
     SymbolDescription& a = Sym("A");
     const auto recs = RecordsOf(a);
     ASSERT_EQ(recs.size(), 4u);
-    EXPECT_EQ(RecordWordsOf(a, recs[0]), (std::vector<std::int32_t>{MakeHeader(DPRECT, 1, 5), 0, 0, 10, 20}));
+    EXPECT_EQ(RecordWordsOf(a, recs[0]), (RecordWords{MakeHeader(DPRECT, 1, 5), 0, 0, 10, 20}));
     const auto bw = RecordWordsOf(a, recs[1]);
     EXPECT_EQ(HeaderKind(bw[0]), DPBOX);
     EXPECT_EQ(bw[1], 0);
