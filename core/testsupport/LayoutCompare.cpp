@@ -2,6 +2,7 @@
 
 #include "RecordWords.h"
 #include "common/NumberText.h"
+#include "common/TransformMatrix.h"
 #include "core/Unitboolean.h"
 
 #include <cmath>
@@ -39,12 +40,6 @@ struct Contents {
     std::vector<CallItem> calls;
     std::vector<TextItem> texts;
 };
-
-// The matrix of `inner` placed by `outer`.
-TransformMatrix Then(const TransformMatrix& k, const TransformMatrix& m) {
-    return {k.a * m.a + k.b * m.c,          k.a * m.b + k.b * m.d,          k.c * m.a + k.d * m.c,
-            k.c * m.b + k.d * m.d,          k.tx * m.a + k.ty * m.c + m.tx, k.tx * m.b + k.ty * m.d + m.ty};
-}
 
 bool SameMatrix(const TransformMatrix& p, const TransformMatrix& q, double tolerance) {
     return std::fabs(p.a - q.a) <= tolerance && std::fabs(p.b - q.b) <= tolerance &&
@@ -89,7 +84,7 @@ public:
             const std::int32_t* w = s.RecordWords(r);
             const SymbolDescription* called = s.Owner().SymbolById(w[CallIdWord]);
             if (called && open.insert(called).second)
-                stack.push_back({called, called->FirstRecord(), Then(ReadMatrix(w + CallMatrixWord), m)});
+                stack.push_back({called, called->FirstRecord(), Compose(ReadMatrix(w + CallMatrixWord), m)});
         }
     }
 
@@ -102,13 +97,13 @@ private:
         } else if (kind == DPSYMBOL) {
             const SymbolDescription* called = s.Owner().SymbolById(w[CallIdWord]);
             out_.calls.push_back({called ? called->Name() : CFormat("id %d", w[CallIdWord]),
-                                  Then(ReadMatrix(w + CallMatrixWord), m)});
+                                  Compose(ReadMatrix(w + CallMatrixWord), m)});
         } else if (kind == DPTEXT) {
             std::int32_t place[2] = {w[1], w[2]};
             TransformPoints(place, 1, m);
             std::string storage;
             out_.texts.push_back({HeaderLayer(w[0]), place[0], place[1], w[4],
-                                  Then(ReadMatrix(w + TextMatrixWord), m), std::string(TextCharacters(w, storage))});
+                                  Compose(ReadMatrix(w + TextMatrixWord), m), std::string(TextCharacters(w, storage))});
         }
     }
 
