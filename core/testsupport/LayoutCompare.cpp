@@ -5,6 +5,7 @@
 #include "common/TransformMatrix.h"
 #include "core/Unitboolean.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <unordered_set>
@@ -103,7 +104,8 @@ private:
             TransformPoints(place, 1, m);
             std::string storage;
             out_.texts.push_back({HeaderLayer(w[0]), place[0], place[1], w[4],
-                                  Compose(ReadMatrix(w + TextMatrixWord), m), std::string(TextCharacters(w, storage))});
+                                  Compose(ReadMatrix(w + TextMatrixWord), m),
+                                  std::string(TextCharacters(w, storage))});
         }
     }
 
@@ -132,13 +134,15 @@ double CoveredArea(const std::vector<BoolOutline>& outlines) {
 }
 
 const char* KindLabel(int kind) {
-    static const char* const names[] = {"all kinds", "RECT", "BOX", "POLY", "WIRE", "CIRCLE", "RING", "ARCWIRE"};
+    static const char* const names[] = {"all kinds", "RECT",   "BOX",  "POLY",
+                                        "WIRE",      "CIRCLE", "RING", "ARCWIRE"};
     return names[kind];
 }
 
 class Comparison {
 public:
-    Comparison(const LayoutCompareOptions& options, std::vector<std::string>& out) : options_(options), out_(out) {}
+    Comparison(const LayoutCompareOptions& options, std::vector<std::string>& out)
+        : options_(options), out_(out) {}
 
     void Symbols(const std::string& label, const SymbolDescription& e, const SymbolDescription& a) {
         label_ = label;
@@ -152,7 +156,7 @@ private:
     using ShapeMap = std::map<std::pair<int, int>, std::vector<Placed>>;
 
     void Shapes(const ShapeMap& e, const ShapeMap& a) {
-        std::map<std::pair<int, int>, const std::vector<Placed>*[2]> keys;
+        std::map<std::pair<int, int>, std::array<const std::vector<Placed>*, 2>> keys;   // expected, actual
         for (const auto& [key, placed] : e) keys[key][0] = &placed;
         for (const auto& [key, placed] : a) keys[key][1] = &placed;
         for (const auto& [key, sides] : keys) {
@@ -162,15 +166,19 @@ private:
                 for (int side = 0; side < 2; ++side)
                     if (sides[side])
                         for (const Placed& p : *sides[side])
-                            AddRecordToEngine(*p.symbol, p.r, p.m, engine, side ? BoolGroup::B : BoolGroup::A);
+                            AddRecordToEngine(*p.symbol, p.r, p.m, engine,
+                                              side ? BoolGroup::B : BoolGroup::A);
                 engine.Do(BoolOperation::AMinusB);
                 const double onlyExpected = CoveredArea(engine.Outlines());
                 engine.Do(BoolOperation::BMinusA);
                 const double onlyActual = CoveredArea(engine.Outlines());
                 if (onlyExpected <= options_.areaTolerance && onlyActual <= options_.areaTolerance) continue;
-                const auto count = [&](int side) { return sides[side] ? sides[side]->size() : std::size_t(0); };
-                Say(CFormat("layer %d %s: area %.10g only in expected, %.10g only in actual (%zu and %zu records)",
-                            key.first, KindLabel(key.second), onlyExpected, onlyActual, count(0), count(1)));
+                const auto count = [&](int side) {
+                    return sides[side] ? sides[side]->size() : std::size_t(0);
+                };
+                Say(CFormat(
+                    "layer %d %s: area %.10g only in expected, %.10g only in actual (%zu and %zu records)",
+                    key.first, KindLabel(key.second), onlyExpected, onlyActual, count(0), count(1)));
             } catch (const Bool_Engine_Error& error) {
                 Say(CFormat("layer %d %s: the boolean engine failed: %s", key.first, KindLabel(key.second),
                             error.what()));
@@ -187,15 +195,17 @@ private:
     }
 
     static std::string TextLine(const TextItem& t) {
-        return CFormat("\"%s\" L%d (%d,%d) h%d %s", t.characters, t.layer, t.x, t.y, t.height, MatrixText(t.m));
+        return CFormat("\"%s\" L%d (%d,%d) h%d %s", t.characters, t.layer, t.x, t.y, t.height,
+                       MatrixText(t.m));
     }
 
     void Texts(const std::vector<TextItem>& e, const std::vector<TextItem>& a) {
         if (e.size() != a.size()) Say(CFormat("%zu texts in expected, %zu in actual", e.size(), a.size()));
         for (std::size_t i = 0; i < std::min(e.size(), a.size()); ++i) {
             const TextItem &p = e[i], &q = a[i];
-            const bool same = p.characters == q.characters && p.layer == q.layer && p.x == q.x && p.y == q.y &&
-                              p.height == q.height && SameMatrix(p.m, q.m, options_.matrixTolerance);
+            const bool same = p.characters == q.characters && p.layer == q.layer && p.x == q.x &&
+                              p.y == q.y && p.height == q.height &&
+                              SameMatrix(p.m, q.m, options_.matrixTolerance);
             if (!same) Say(CFormat("text %zu: %s in expected, %s in actual", i, TextLine(p), TextLine(q)));
         }
     }
@@ -207,7 +217,7 @@ private:
     std::string label_;
 };
 
-}  // namespace
+}   // namespace
 
 std::vector<std::string> LayoutDifferences(const Layout& expected, const Layout& actual,
                                            const LayoutCompareOptions& options) {
@@ -229,8 +239,7 @@ std::vector<std::string> LayoutDifferences(const Layout& expected, const Layout&
             const SymbolDescription* twin = other.SymbolByName(s->Name());
             if (!twin || twin == other.MainSymbol())
                 out.push_back(CFormat("symbol \"%s\" only in %s", s->Name(), SideName[side]));
-            else if (side == 0)
-                compare.Symbols(CFormat("symbol \"%s\"", s->Name()), *s, *twin);
+            else if (side == 0) compare.Symbols(CFormat("symbol \"%s\"", s->Name()), *s, *twin);
         }
     }
     return out;

@@ -54,12 +54,15 @@ std::string Point(Words w, std::size_t i) { return CFormat("(%d,%d)", w[i], w[i 
 // n points from word i on, as "(x,y;x,y;...)".
 std::string Points(Words w, std::size_t i, std::size_t n) {
     std::string out = "(";
-    for (std::size_t k = 0; k < n; ++k) out += CFormat(k ? ";%d,%d" : "%d,%d", w[i + 2 * k], w[i + 2 * k + 1]);
+    for (std::size_t k = 0; k < n; ++k)
+        out += CFormat(k ? ";%d,%d" : "%d,%d", w[i + 2 * k], w[i + 2 * k + 1]);
     return out + ")";
 }
 
 // The box of words i..i+3, in brackets to tell it from the points.
-std::string Box(Words w, std::size_t i) { return CFormat("[%d,%d;%d,%d]", w[i], w[i + 1], w[i + 2], w[i + 3]); }
+std::string Box(Words w, std::size_t i) {
+    return CFormat("[%d,%d;%d,%d]", w[i], w[i + 1], w[i + 2], w[i + 3]);
+}
 
 std::string Matrix(Words w, std::size_t i) { return MatrixText(ReadMatrix(w.data() + i)); }
 
@@ -116,8 +119,8 @@ std::string Fields(Words w) {
     case DPARCWIRE: return Point(w, 1) + " c" + Point(w, 3) + " " + Point(w, 5) + " " + WidthWord(w[7], true);
     case DPGROUP: return Point(w, 1) + CFormat(" records%d objects%d", w[3], w[4]);
     case DPTEXT:
-        return Point(w, 1) + CFormat(" members%d h%d ", w[3], w[4]) + Matrix(w, TextMatrixWord) + " " + Font(w) +
-               CFormat(" n%d ", w[TextCountWord]) + Characters(w);
+        return Point(w, 1) + CFormat(" members%d h%d ", w[3], w[4]) + Matrix(w, TextMatrixWord) + " " +
+               Font(w) + CFormat(" n%d ", w[TextCountWord]) + Characters(w);
     case DPSYMBOL: return CFormat("id%d ", w[CallIdWord]) + Box(w, 1) + " " + Matrix(w, CallMatrixWord);
     default: return {};
     }
@@ -154,7 +157,7 @@ std::string Shortest(double v) {
     return std::string(buf, end);
 }
 
-}  // namespace
+}   // namespace
 
 std::string MatrixText(const TransformMatrix& m) {
     return "m[" + Shortest(m.a) + " " + Shortest(m.b) + " " + Shortest(m.c) + " " + Shortest(m.d) + " " +

@@ -33,9 +33,9 @@ std::string Joined(const std::vector<std::string>& lines) {
 TEST(LayoutCompare, AnOutlineStartedElsewhereTurnedRoundOrSplitIsTheSame) {
     Layout a, b, c, d;
     Build(a);
-    Build(b, {100, 50, 0, 50, 0, 0, 100, 0});          // another start point
-    Build(c, {0, 0, 0, 50, 100, 50, 100, 0});          // clockwise
-    Build(d, {0, 0, 60, 0, 60, 50, 0, 50});            // a half, the other half after it
+    Build(b, {100, 50, 0, 50, 0, 0, 100, 0});   // another start point
+    Build(c, {0, 0, 0, 50, 100, 50, 100, 0});   // clockwise
+    Build(d, {0, 0, 60, 0, 60, 50, 0, 50});     // a half, the other half after it
     const std::int32_t rest[] = {60, 0, 100, 0, 100, 50, 60, 50};
     d.MainSymbol()->AddPolygon(rest, 4, 1);
     for (const Layout* other : {&b, &c, &d}) EXPECT_TRUE(SameShapes(a, *other));
@@ -47,12 +47,14 @@ TEST(LayoutCompare, ADifferenceNamesSymbolLayerKindAndArea) {
     Build(b, {0, 0, 100, 0, 100, 51, 0, 51});
     b.SymbolByName("cell")->AddRectangle(0, 0, 10, 10, 5);
     const std::string d = Joined(LayoutDifferences(a, b));
-    EXPECT_EQ(d,
-              "main symbol: layer 1 POLY: area 0 only in expected, 100 only in actual (1 and 1 records)\n"
-              "symbol \"cell\": layer 5 RECT: area 0 only in expected, 100 only in actual (0 and 1 records)\n");
+    EXPECT_EQ(
+        d,
+        "main symbol: layer 1 POLY: area 0 only in expected, 100 only in actual (1 and 1 records)\n"
+        "symbol \"cell\": layer 5 RECT: area 0 only in expected, 100 only in actual (0 and 1 records)\n");
     const ::testing::AssertionResult r = SameShapes(a, b);
     EXPECT_FALSE(r);
-    EXPECT_NE(std::string(r.message()).find("symbol \"cell\": layer 5 RECT"), std::string::npos) << r.message();
+    EXPECT_NE(std::string(r.message()).find("symbol \"cell\": layer 5 RECT"), std::string::npos)
+        << r.message();
 }
 
 TEST(LayoutCompare, KindsCountUnlessIgnored) {
@@ -65,8 +67,9 @@ TEST(LayoutCompare, KindsCountUnlessIgnored) {
               "main symbol: layer 1 POLY: area 0 only in expected, 5000 only in actual (0 and 1 records)\n");
     EXPECT_TRUE(SameShapes(a, b, {.ignoreKinds = true}));
     b.MainSymbol()->AddRectangle(0, 0, 100, 50, 2);   // the same outline on another layer still counts
-    EXPECT_EQ(Joined(LayoutDifferences(a, b, {.ignoreKinds = true})),
-              "main symbol: layer 2 all kinds: area 0 only in expected, 5000 only in actual (0 and 1 records)\n");
+    EXPECT_EQ(
+        Joined(LayoutDifferences(a, b, {.ignoreKinds = true})),
+        "main symbol: layer 2 all kinds: area 0 only in expected, 5000 only in actual (0 and 1 records)\n");
 }
 
 TEST(LayoutCompare, AToleranceAllowsThatMuchAreaEachWay) {
@@ -84,9 +87,17 @@ TEST(LayoutCompare, CallsCompareInOrderByNameAndMatrix) {
         const char* difference;   // empty: no difference
     };
     const Case cases[] = {
-        {"LinearPartWithinTolerance", [](SymbolDescription& m) { m.AddCallTransformed(7, {1 + 1e-13, 0, 0, 1, 5, 5}); }, ""},
-        {"LinearPartBeyondTolerance", [](SymbolDescription& m) { m.AddCallTransformed(7, {1 + 1e-9, 0, 0, 1, 5, 5}); },
-         "main symbol: call 2: \"cell\" m[1 0 0 1 5 5] in expected, \"cell\" m[1.000000001 0 0 1 5 5] in actual\n"},
+        {"LinearPartWithinTolerance",
+         [](SymbolDescription& m) {
+             m.AddCallTransformed(7, {1 + 1e-13, 0, 0, 1, 5, 5});
+         },
+         ""},
+        {"LinearPartBeyondTolerance",
+         [](SymbolDescription& m) {
+             m.AddCallTransformed(7, {1 + 1e-9, 0, 0, 1, 5, 5});
+         },
+         "main symbol: call 2: \"cell\" m[1 0 0 1 5 5] in expected, \"cell\" m[1.000000001 0 0 1 5 5] in "
+         "actual\n"},
         {"TranslationByOneUnit", [](SymbolDescription& m) { m.AddCall(7, 5, 6); },
          "main symbol: call 2: \"cell\" m[1 0 0 1 5 5] in expected, \"cell\" m[1 0 0 1 5 6] in actual\n"},
         {"AnotherSymbol", [](SymbolDescription& m) { m.AddCall(8, 5, 5); },
@@ -165,4 +176,4 @@ TEST(LayoutCompare, ACycleInTheFileDataEndsTheFlattening) {
     EXPECT_TRUE(SameShapes(a, b, {.flatten = true}));
 }
 
-}  // namespace
+}   // namespace

@@ -80,7 +80,8 @@ TEST(RecordWordsPrint, WordsThatFrameNoRecordOfTheirKindPrintAsNumbers) {
         {{MakeHeader(0, 2, 2), 9}, "KIND0 L2 length 2: 9"},
         {{MakeHeader(17, 0, 1)}, "KIND17 L0 length 1: "},
         {{MakeHeader(DPCIRCLE, 1, 0), 1, 2}, "unframed words: 83951616 1 2"},
-        {{W(0x05010004), 1, 2, 3, MakeHeader(DPRECT, 1, 5), 0, 0}, "\n    CIRCLE L1 (1,2) r3\n    unframed words: 16842757 0 0"},
+        {{W(0x05010004), 1, 2, 3, MakeHeader(DPRECT, 1, 5), 0, 0},
+         "\n    CIRCLE L1 (1,2) r3\n    unframed words: 16842757 0 0"},
         {{}, "(no records)"},
     };
     for (const Case& c : cases) EXPECT_EQ(Printed(c.words), c.printed);
@@ -107,4 +108,4 @@ TEST(RecordWordsPrint, AChangeOfAnyWordChangesThePrint) {
         }
 }
 
-}  // namespace
+}   // namespace
