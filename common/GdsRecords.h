@@ -2,6 +2,7 @@
 // The vocabulary of a GDS-II stream: record types, data types, and the two together.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The third byte of a record.
 enum GdsRecordType : std::uint8_t {
@@ -59,5 +60,17 @@ constexpr GdsRecordId GdsRecordIdOf(unsigned type, unsigned dataType) {
     return GdsRecordId((type & 0xFF) << 8 | (dataType & 0xFF));
 }
 
-// "HEADER" to "LIBSECUR"; null for a type above GdsLastRecordType.
-const char* GdsRecordName(unsigned type);
+// "HEADER" to "LIBSECUR"; empty for a type above GdsLastRecordType.
+inline std::string_view GdsRecordName(unsigned type) {
+    static constexpr std::string_view names[GdsLastRecordType + 1] = {
+        "HEADER",    "BGNLIB",   "LIBNAME",   "UNITS",      "ENDLIB",    "BGNSTR",      "STRNAME",
+        "ENDSTR",    "BOUNDARY", "PATH",      "SREF",       "AREF",      "TEXT",        "LAYER",
+        "DATATYPE",  "WIDTH",    "XY",        "ENDEL",      "SNAME",     "COLROW",      "TEXTNODE",
+        "NODE",      "TEXTTYPE", "PRESENTATION", "SPACING", "STRING",    "STRANS",      "MAG",
+        "ANGLE",     "UINTEGER", "USTRING",   "REFLIBS",    "FONTS",     "PATHTYPE",    "GENERATIONS",
+        "ATTRTABLE", "STYPTABLE", "STRTYPE",  "ELFLAGS",    "ELKEY",     "LINKTYPE",    "LINKKEYS",
+        "NODETYPE",  "PROPATTR", "PROPVALUE", "BOX",        "BOXTYPE",   "PLEX",        "BGNEXTN",
+        "ENDEXTN",   "TAPENUM",  "TAPECODE",  "STRCLASS",   "RESERVED",  "FORMAT",      "MASK",
+        "ENDMASKS",  "LIBDIRSIZE", "SRFNAME", "LIBSECUR"};
+    return type <= GdsLastRecordType ? names[type] : std::string_view();
+}

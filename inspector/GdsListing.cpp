@@ -106,7 +106,7 @@ bool GdsLister::ListHeader(GdsRecordReader& reader) {
     }
     writer_.Start();
     writer_.Put("0305 ");
-    if (!Holds(writer_, record, 16, "UNITS")) return Fail("Missing UNITS record.");
+    if (!Holds(writer_, record, 16)) return Fail("Missing UNITS record.");
     writer_.Put("UNITS");
     writer_.Emit();
     writer_.EmitText("     Database unit in user units: %le", DecodeGdsReal(record.data.data()));

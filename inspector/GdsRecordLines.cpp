@@ -112,9 +112,9 @@ const char* TakeStructureName(ListerState& state, const GdsRecord& record) {
     return nullptr;
 }
 
-bool Holds(LineWriter& w, const GdsRecord& record, std::size_t bytes, const char* name) {
+bool Holds(LineWriter& w, const GdsRecord& record, std::size_t bytes) {
     if (record.data.size() >= bytes) return true;
-    w.Put(name);
+    w.Put(GdsRecordName(record.type));
     w.Flag();
     w.Emit();
     w.EmitText("     Record too short: %zu of %zu data bytes, value not shown", record.data.size(), bytes);
@@ -124,7 +124,7 @@ bool Holds(LineWriter& w, const GdsRecord& record, std::size_t bytes, const char
 namespace {
 
 void ListLayer(LineWriter& w, const GdsRecord& record, const ListerState& before) {
-    if (!Holds(w, record, 2, "LAYER")) return;
+    if (!Holds(w, record, 2)) return;
     const unsigned value = GdsUInt16(record.data.data());
     w.Put("LAYER, ");
     if (before.layer != -1) w.Put("(duplicate) ");
@@ -142,10 +142,9 @@ void ListLayer(LineWriter& w, const GdsRecord& record, const ListerState& before
     w.Emit();
 }
 
-void ListTypeNumber(LineWriter& w, const GdsRecord& record, const ListerState& before, const char* name,
-                    bool showDuplicate) {
-    if (!Holds(w, record, 2, name)) return;
-    w.Put(name);
+void ListTypeNumber(LineWriter& w, const GdsRecord& record, const ListerState& before, bool showDuplicate) {
+    if (!Holds(w, record, 2)) return;
+    w.Put(GdsRecordName(record.type));
     if (showDuplicate) {
         w.Put(", ");
         if (before.typeNumber != -1) w.Put("(duplicate) ");
@@ -191,14 +190,13 @@ void ListRecord(LineWriter& w, const GdsRecord& record, const ListerState& befor
     if (const char* banner = BannerOf(type)) w.EmitFixed(banner);
     w.StartRecord(type, record.dataType);
     switch (type) {
-    case GDS_HEADER: case GDS_BGNLIB: case GDS_LIBNAME: case GDS_UNITS:
+    case GDS_HEADER: case GDS_BGNLIB: case GDS_LIBNAME: case GDS_UNITS: case GDS_TEXT: case GDS_NODE:
         w.Put(GdsRecordName(type));
         w.Flag();
         w.Emit();
         break;
-    case GDS_ENDLIB: w.Put("ENDLIB"); w.Emit(); break;
     case GDS_BGNSTR:
-        w.Put("BGNSTR");
+        w.Put(GdsRecordName(type));
         w.Emit();
         if (before.inStructure || before.mainStructure) w.EmitFixed("     Missing ENDSTR record!");
         break;
@@ -219,26 +217,24 @@ void ListRecord(LineWriter& w, const GdsRecord& record, const ListerState& befor
         break;
     }
     case GDS_ENDSTR:
-        w.Put("ENDSTR");
+        w.Put(GdsRecordName(type));
         w.Emit();
         if (!before.inStructure && !before.mainStructure) w.EmitFixed("ENDSTR record without BGNSTR.");
         break;
-    case GDS_BOUNDARY: w.Put("BOUNDARY"); w.Emit(); break;
-    case GDS_PATH: w.Put("PATH"); w.Emit(); break;
-    case GDS_SREF: w.Put("SREF"); w.Emit(); break;
-    case GDS_AREF: w.Put("AREF"); w.Emit(); break;
-    case GDS_TEXT: w.Put("TEXT"); w.Flag(); w.Emit(); break;
+    case GDS_ENDLIB: case GDS_BOUNDARY: case GDS_PATH: case GDS_SREF: case GDS_AREF: case GDS_ENDEL: case GDS_BOX:
+        w.Put(GdsRecordName(type));
+        w.Emit();
+        break;
     case GDS_LAYER: ListLayer(w, record, before); break;
-    case GDS_DATATYPE: ListTypeNumber(w, record, before, "DATATYPE", true); break;
+    case GDS_DATATYPE: ListTypeNumber(w, record, before, true); break;
     case GDS_WIDTH:
-        if (Holds(w, record, 4, "WIDTH")) {
+        if (Holds(w, record, 4)) {
             w.Put("WIDTH, value: ");
             w.PutNumber(RoundHalfAwaySaturated(GdsInt32(record.data.data()) * scale));
             w.Emit();
         }
         break;
     case GDS_XY: ListXY(w, record, before.elementType, scale); break;
-    case GDS_ENDEL: w.Put("ENDEL"); w.Emit(); break;
     case GDS_SNAME: {
         if (record.dataType != GDS_ASCII) {
             w.Put("SNAME record without data.");
@@ -254,18 +250,17 @@ void ListRecord(LineWriter& w, const GdsRecord& record, const ListerState& befor
         break;
     }
     case GDS_COLROW:
-        if (Holds(w, record, 4, "COLROW")) {
+        if (Holds(w, record, 4)) {
             w.Add("COLROW, columns: %d, rows: %d", GdsUInt16(record.data.data()), GdsUInt16(record.data.data() + 2));
             w.Emit();
         }
         break;
     case GDS_TEXTNODE: w.Put("TEXTNODE (not used in GDS-II)"); w.Emit(); break;
-    case GDS_NODE: w.Put("NODE"); w.Flag(); w.Emit(); break;
-    case GDS_TEXTTYPE: ListTypeNumber(w, record, before, "TEXTTYPE", false); break;
+    case GDS_TEXTTYPE: ListTypeNumber(w, record, before, false); break;
     case GDS_STRANS:
-        if (Holds(w, record, 2, "STRANS")) {
+        if (Holds(w, record, 2)) {
             const unsigned bits = GdsUInt16(record.data.data());
-            w.Put("STRANS");
+            w.Put(GdsRecordName(type));
             if (bits & 0x8000) w.Put(", reflected");
             if (bits & 0x0004) w.Put(", absolute magnification");
             if (bits & 0x0002) w.Put(", absolute angle");
@@ -274,27 +269,26 @@ void ListRecord(LineWriter& w, const GdsRecord& record, const ListerState& befor
         }
         break;
     case GDS_MAG:
-        if (Holds(w, record, 8, "MAG")) {
+        if (Holds(w, record, 8)) {
             w.Add("MAG, magnification factor: %lg", DecodeGdsReal(record.data.data()));
             w.Emit();
         }
         break;
     case GDS_ANGLE:
-        if (Holds(w, record, 8, "ANGLE")) {
+        if (Holds(w, record, 8)) {
             w.Add("ANGLE, rotation angle: %lg degrees", DecodeGdsReal(record.data.data()));
             w.Emit();
         }
         break;
     case GDS_PATHTYPE:
-        if (Holds(w, record, 2, "PATHTYPE")) {
+        if (Holds(w, record, 2)) {
             w.Put("PATHTYPE ");
             w.PutNumber(GdsUInt16(record.data.data()));
             w.Emit();
         }
         break;
-    case GDS_NODETYPE: ListTypeNumber(w, record, before, "NODETYPE", false); break;
-    case GDS_BOX: w.Put("BOX"); w.Emit(); break;
-    case GDS_BOXTYPE: ListTypeNumber(w, record, before, "BOXTYPE", false); break;
+    case GDS_NODETYPE: ListTypeNumber(w, record, before, false); break;
+    case GDS_BOXTYPE: ListTypeNumber(w, record, before, false); break;
     default:
         if (const FixedRecord* fixed = FixedText(type)) {
             w.Put(fixed->text);

@@ -101,7 +101,7 @@ private:
 std::string_view NameOf(const GdsRecord& record);
 
 // A record too short for the value it must hold is flagged instead of decoded.
-bool Holds(LineWriter& w, const GdsRecord& record, std::size_t bytes, const char* name);
+bool Holds(LineWriter& w, const GdsRecord& record, std::size_t bytes);
 
 // Appends the lines of one record of the loop: its banner, its line and its remarks. Scale
 // is hundredths of a micrometre per database unit.

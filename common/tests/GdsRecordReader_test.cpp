@@ -150,11 +150,11 @@ TEST(GdsRecordReader, ReadsExactBytesAcrossRecordBoundaries) {
 }
 
 TEST(GdsRecordNames, CoverEveryTypeOfTheFormat) {
-    EXPECT_STREQ(GdsRecordName(GDS_HEADER), "HEADER");
-    EXPECT_STREQ(GdsRecordName(GDS_XY), "XY");
-    EXPECT_STREQ(GdsRecordName(GDS_BOXTYPE), "BOXTYPE");
-    EXPECT_STREQ(GdsRecordName(GDS_LIBSECUR), "LIBSECUR");
-    EXPECT_EQ(GdsRecordName(GdsLastRecordType + 1), nullptr);
+    EXPECT_EQ(GdsRecordName(GDS_HEADER), "HEADER");
+    EXPECT_EQ(GdsRecordName(GDS_XY), "XY");
+    EXPECT_EQ(GdsRecordName(GDS_BOXTYPE), "BOXTYPE");
+    EXPECT_EQ(GdsRecordName(GDS_LIBSECUR), "LIBSECUR");
+    EXPECT_EQ(GdsRecordName(GdsLastRecordType + 1), "");
     EXPECT_EQ(GdsRecordIdOf(GDS_XY, GDS_INT32), GdsRecordId::Xy);
     EXPECT_EQ(std::uint16_t(GdsRecordId::Xy), 0x1003);
 }

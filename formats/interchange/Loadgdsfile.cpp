@@ -30,9 +30,9 @@ constexpr const char* AbsoluteWarning =
     "Vexlay!\nSome symbols will probably appear in the wrong position or with the wrong size.";
 
 // "unknown" for a type that the format does not have.
-const char* RecordName(unsigned type) {
-    const char* name = GdsRecordName(type);
-    return name ? name : "unknown";
+std::string_view RecordName(unsigned type) {
+    const std::string_view name = GdsRecordName(type);
+    return name.empty() ? "unknown" : name;
 }
 
 class Reader {
