@@ -1,8 +1,8 @@
 #include "LayoutCompare.h"
 
-#include "RecordWords.h"
 #include "common/NumberText.h"
 #include "common/TransformMatrix.h"
+#include "common/tests/RecordPrint.h"
 #include "core/Unitboolean.h"
 
 #include <array>

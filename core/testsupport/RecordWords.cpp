@@ -1,10 +1,10 @@
 #include "RecordWords.h"
 
 #include "common/NumberText.h"
+#include "common/tests/RecordPrint.h"
 #include "core/Unitobjects.h"
 
 #include <algorithm>
-#include <charconv>
 #include <ostream>
 
 namespace {
@@ -126,12 +126,6 @@ std::string Fields(Words w) {
     }
 }
 
-std::string Numbers(Words w) {
-    std::string out;
-    for (std::size_t i = 0; i < w.size(); ++i) out += CFormat(i ? " %d" : "%d", w[i]);
-    return out;
-}
-
 std::string Flags(std::int32_t header) {
     std::string out;
     if (HeaderHas(header, DPSELECTED)) out += " DPSELECTED";
@@ -146,48 +140,13 @@ std::string DescribeRecord(Words w) {
     std::string out = name ? std::string(name) : CFormat("KIND%d", kind);
     out += CFormat(" L%d", HeaderLayer(w[0])) + Flags(w[0]) + " ";
     if (name && LengthFits(w)) return out + Fields(w);
-    return out + CFormat("length %d: ", HeaderLength(w[0])) + Numbers(w.subspan(1));
-}
-
-// The shortest digits that read back as the same double: matrices differing in the last bit
-// print differently, and 0.1 prints as 0.1.
-std::string Shortest(double v) {
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    return std::string(buf, end);
+    return out + CFormat("length %d: ", HeaderLength(w[0])) + NumbersText(w.subspan(1));
 }
 
 }   // namespace
 
-std::string MatrixText(const TransformMatrix& m) {
-    return "m[" + Shortest(m.a) + " " + Shortest(m.b) + " " + Shortest(m.c) + " " + Shortest(m.d) + " " +
-           Shortest(m.tx) + " " + Shortest(m.ty) + "]";
-}
-
 std::string DescribeRecords(std::span<const std::int32_t> words) {
-    std::string out;
-    std::size_t at = 0;
-    while (at < words.size()) {
-        const std::size_t len = std::size_t(HeaderLength(words[at]));
-        if (!out.empty()) out += "\n";
-        if (len == 0 || len > words.size() - at) {
-            out += "unframed words: " + Numbers(words.subspan(at));
-            break;
-        }
-        out += DescribeRecord(words.subspan(at, len));
-        at += len;
-    }
-    return out;
+    return DescribeFramed(words, HeaderLength, DescribeRecord);
 }
 
-void PrintTo(const RecordWords& words, std::ostream* os) {
-    const std::string text = DescribeRecords(words);
-    if (text.empty()) *os << "(no records)";
-    else if (text.find('\n') == std::string::npos) *os << text;
-    else {
-        // a line each, indented under gtest's "Which is:"
-        std::string indented;
-        for (char c : text) indented += c == '\n' ? std::string("\n    ") : std::string(1, c);
-        *os << "\n    " << indented;
-    }
-}
+void PrintTo(const RecordWords& words, std::ostream* os) { PrintLines(DescribeRecords(words), os); }

@@ -2,8 +2,6 @@
 // Element record words as a test value: a failing comparison prints them record by record, by
 // kind and fields ("RECT L1 (0,0;10,20)"), where a plain vector would print the header as one
 // large integer.
-#include "common/TransformMatrix.h"
-
 #include <cstdint>
 #include <iosfwd>
 #include <span>
@@ -26,6 +24,3 @@ public:
 std::string DescribeRecords(std::span<const std::int32_t> words);
 
 void PrintTo(const RecordWords& words, std::ostream* os);
-
-// "m[a b c d tx ty]", each entry in the fewest digits that read back as the same number.
-std::string MatrixText(const TransformMatrix& m);

@@ -15,8 +15,8 @@ TEST_F(Creation, RectangleFormFollowsItsSize) {
     layout.AddRectangle(0, 0, 32766, 32766, 3);
     layout.AddRectangle(0, 0, 32767, 1, 3);
     const auto r = Records();
-    EXPECT_EQ(r[0], (std::vector<std::uint32_t>{MakeHeader(4, 3, Rectangle), 0, 0, 20u << 16 | 10}));
-    EXPECT_EQ(r[1], (std::vector<std::uint32_t>{MakeHeader(5, 3, Rectangle), 40000, 0, 0, 10}));
+    EXPECT_EQ(r[0], (ElementWords{MakeHeader(4, 3, Rectangle), 0, 0, 20u << 16 | 10}));
+    EXPECT_EQ(r[1], (ElementWords{MakeHeader(5, 3, Rectangle), 40000, 0, 0, 10}));
     EXPECT_EQ(r[2].size(), 4u);
     EXPECT_EQ(r[3].size(), 5u);
     EXPECT_EQ(layout.ElementWords()[layout.ElementEndIndex()], 0u);
@@ -26,7 +26,7 @@ TEST_F(Creation, BodyRectangleStoresSortedCorners) {
     layout.AddRectangleItem(1, 40000, 0, 0, 10, 3, true);
     const GroupHeader* g = layout.GetGroup(1);
     EXPECT_EQ(Members(g, GroupHeaderWords),
-              (std::vector<std::uint32_t>{MakeHeader(5, 3, Rectangle) | kSelectedBit, 0, 0, 40000, 10}));
+              (ElementWords{MakeHeader(5, 3, Rectangle) | kSelectedBit, 0, 0, 40000, 10}));
     EXPECT_EQ(Int(g[GhXmin]), 0);
     EXPECT_EQ(Int(g[GhXmax]), 40000);
     EXPECT_EQ(g[GhCount], 1u);
@@ -37,9 +37,9 @@ TEST_F(Creation, BoxFormFollowsItsSizes) {
     layout.AddBox(5, 6, 200, 100, PackDirection(10000, 0), 2);
     layout.AddBox(5, 6, 40000, 100, PackDirection(10000, 0), 2);
     const auto r = Records();
-    EXPECT_EQ(r[0], (std::vector<std::uint32_t>{MakeHeader(5, 2, Box), 5, 6, 200u << 16 | 100,
+    EXPECT_EQ(r[0], (ElementWords{MakeHeader(5, 2, Box), 5, 6, 200u << 16 | 100,
                                                 PackDirection(10000, 0)}));
-    EXPECT_EQ(r[1], (std::vector<std::uint32_t>{MakeHeader(6, 2, Box), 5, 6, 100, 40000,
+    EXPECT_EQ(r[1], (ElementWords{MakeHeader(6, 2, Box), 5, 6, 100, 40000,
                                                 PackDirection(10000, 0)}));
 }
 
@@ -114,7 +114,7 @@ TEST_F(Creation, SymbolReferenceBoxIsTheTranslatedDefinitionBox) {
 TEST_F(Creation, GroupReferenceToANewGroupCreatesIt) {
     ElementRecord* ref = layout.AddGroupRef(7);
     ASSERT_NE(ref, nullptr);
-    EXPECT_EQ(Words(ref), (std::vector<std::uint32_t>{MakeHeader(6, 0, GroupRef), 0, 0, 0, 0, 7}));
+    EXPECT_EQ(Words(ref), (ElementWords{MakeHeader(6, 0, GroupRef), 0, 0, 0, 0, 7}));
     const GroupHeader* g = layout.GetGroup(7);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g[GhCount], 0u);

@@ -37,13 +37,13 @@ TEST(RotatePoint, QuarterTurnsAreExactAndClockwise) {
 TEST_F(Transforms, NegativeAnglesTurnTheOtherWay) {
     ElementRecord* c = layout.AddCircle(100, 0, 5, 1);
     ASSERT_TRUE(layout.RotateElement(c, 0, 0, -900));
-    EXPECT_EQ(Records()[0], (std::vector<std::uint32_t>{MakeHeader(4, 1, Circle), 0, 100, 5}));
+    EXPECT_EQ(Records()[0], (ElementWords{MakeHeader(4, 1, Circle), 0, 100, 5}));
 }
 
 TEST_F(Transforms, RectangleQuarterTurnKeepsItsForm) {
     ElementRecord* r = layout.AddRectangle(0, 0, 30, 10, 2);
     layout.RotateElement(r, 0, 0, 900);
-    EXPECT_EQ(Records()[0], (std::vector<std::uint32_t>{MakeHeader(4, 2, Rectangle), 0, W(-30), 30u << 16 | 10}));
+    EXPECT_EQ(Records()[0], (ElementWords{MakeHeader(4, 2, Rectangle), 0, W(-30), 30u << 16 | 10}));
 }
 
 TEST_F(Transforms, RectangleAtOtherAnglesBecomesABox) {
@@ -73,12 +73,12 @@ TEST_F(Transforms, ScaledCompactRectangleChangesFormOnlyWhenTooLarge) {
     layout.ScaleSelected(2, 2, 0, 0);
     auto r = Records();
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[1], (std::vector<std::uint32_t>{MakeHeader(5, 1, Rectangle) | kSelectedBit | kDrawnBit,
+    EXPECT_EQ(r[1], (ElementWords{MakeHeader(5, 1, Rectangle) | kSelectedBit | kDrawnBit,
                                                 0, 0, 40000, 20}));
     layout.DeselectAll();
     ElementRecord* small = layout.FirstElement();
     layout.ScaleElement(small, -1, 1, 0, 0);
-    EXPECT_EQ(Records()[0], (std::vector<std::uint32_t>{MakeHeader(4, 1, Rectangle), W(-150), 0, 10u << 16 | 50}));
+    EXPECT_EQ(Records()[0], (ElementWords{MakeHeader(4, 1, Rectangle), W(-150), 0, 10u << 16 | 50}));
 }
 
 TEST_F(Transforms, CircleScaledUnevenlyBecomesAClosedPolygon) {
@@ -90,7 +90,7 @@ TEST_F(Transforms, CircleScaledUnevenlyBecomesAClosedPolygon) {
     layout.PurgeMarked();
     const auto r = Records();
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[1], (std::vector<std::uint32_t>{MakeHeader(4, 4, Circle), 20, 20, 200}));
+    EXPECT_EQ(r[1], (ElementWords{MakeHeader(4, 4, Circle), 20, 20, 200}));
     EXPECT_EQ(RecordType(r[0][0]), ShortPolygon);
     const auto pts = Points(r[0]);
     ASSERT_EQ(pts.size(), 9u);
@@ -118,7 +118,7 @@ TEST_F(Transforms, RingScaledUnevenlyBecomesAClosedWire) {
 TEST_F(Transforms, MirroredBoxKeepsItsSizes) {
     ElementRecord* b = layout.AddBox(10, 0, 200, 100, PackDirection(6000, 8000), 1);
     layout.ScaleElement(b, -1, 1, 0, 0);
-    EXPECT_EQ(Records()[0], (std::vector<std::uint32_t>{MakeHeader(5, 1, Box), W(-10), 0, 200u << 16 | 100,
+    EXPECT_EQ(Records()[0], (ElementWords{MakeHeader(5, 1, Box), W(-10), 0, 200u << 16 | 100,
                                                        PackDirection(6000, -8000)}));
 }
 
@@ -186,7 +186,7 @@ TEST_F(Transforms, ScaledGroupReferenceScalesItsMembersAndBox) {
     EXPECT_EQ(RecordLength(members[0]), 5u);   // resized in place
     EXPECT_EQ(Int(members[3]), 40000);
     EXPECT_EQ(std::vector<std::uint32_t>(members.begin() + 5, members.end()),
-              (std::vector<std::uint32_t>{MakeHeader(4, 1, Circle) | kSelectedBit, 200, 200, 20}));
+              (ElementWords{MakeHeader(4, 1, Circle) | kSelectedBit, 200, 200, 20}));
     const auto refWords = Records()[0];
     EXPECT_EQ(std::vector<std::uint32_t>(refWords.begin() + 1, refWords.begin() + 5),
               (std::vector<std::uint32_t>{0, 0, 40000, 220}));
@@ -223,7 +223,7 @@ TEST_F(Transforms, SymbolReferenceTransformsItsMatrix) {
 TEST_F(Transforms, ResultsBeyondTheCoordinatesAreRefused) {
     ElementRecord* c = layout.AddCircle(2000000000, 0, 10, 1);
     layout.ScaleElement(c, 2, 2, 0, 0);
-    EXPECT_EQ(Records()[0], (std::vector<std::uint32_t>{MakeHeader(4, 1, Circle), 2000000000, 0, 10}));
+    EXPECT_EQ(Records()[0], (ElementWords{MakeHeader(4, 1, Circle), 2000000000, 0, 10}));
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"ScaleElement(): Coordinates out of range!"});
 }
 

@@ -8,8 +8,8 @@ namespace {
 
 using Flatten = StoreTest;
 
-std::vector<std::uint32_t> Rect(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h,
-                                int layer = 1) {
+ElementWords Rect(std::int32_t x, std::int32_t y, std::uint32_t w, std::uint32_t h,
+              int layer = 1) {
     return {MakeHeader(4, std::uint32_t(layer), Rectangle), W(x), W(y), h << 16 | w};
 }
 
@@ -50,7 +50,7 @@ TEST_F(Flatten, TranslatedSymbolGivesItsMembersMoved) {
     layout.AddRectangleItem(1, 50, 50, 60, 60, 2, false);
     layout.AddSymbolRef(1, 1, 0, 0, 1, 1000, 0);
     layout.FlattenAll();
-    EXPECT_EQ(Records(), (std::vector<std::vector<std::uint32_t>>{Rect(1000, 0, 10, 20), Rect(1050, 50, 10, 10, 2)}));
+    EXPECT_EQ(Records(), (std::vector<ElementWords>{Rect(1000, 0, 10, 20), Rect(1050, 50, 10, 10, 2)}));
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(layout.GetSymbol(1)[ShRefCount], 0u);
 }
@@ -78,7 +78,7 @@ TEST_F(Flatten, SymbolWithAGroupPlacedTwiceOwnsCopies) {
     layout.AddSymbolRef(1, 1, 0, 0, 1, 0, 0);
     layout.AddSymbolRef(1, 1, 0, 0, 1, 100, 0);
     layout.FlattenAll();
-    EXPECT_EQ(Records(), (std::vector<std::vector<std::uint32_t>>{Rect(0, 0, 10, 10), Rect(100, 0, 10, 10)}));
+    EXPECT_EQ(Records(), (std::vector<ElementWords>{Rect(0, 0, 10, 10), Rect(100, 0, 10, 10)}));
     const SymbolHeader* s = layout.GetSymbol(1);
     EXPECT_EQ(Int(s[SymbolHeaderWords + 5]), 5);
     const GroupHeader* g = layout.FirstGroup();
@@ -97,7 +97,7 @@ TEST_F(Flatten, NestedSymbolsFlattenInOneRun) {
     layout.AddGroupRef(9);
     layout.FlattenAll();
     EXPECT_FALSE(AnyReference(layout));
-    EXPECT_EQ(Records(), (std::vector<std::vector<std::uint32_t>>{Rect(100, 1000, 20, 20, 3), Rect(200, 1000, 20, 20, 3)}));
+    EXPECT_EQ(Records(), (std::vector<ElementWords>{Rect(100, 1000, 20, 20, 3), Rect(200, 1000, 20, 20, 3)}));
     EXPECT_EQ(layout.FirstSelected(), nullptr);
 }
 
@@ -162,7 +162,7 @@ TEST_F(Flatten, RemoveSelectedDropsGroupsAndReleasesSymbols) {
     for (ElementRecord* r = layout.FirstElement(); r; r = layout.NextElement(r))
         if (RecordType(r[0]) != Rectangle) layout.SelectElement(r);
     layout.RemoveSelectedObjects();
-    EXPECT_EQ(Records(), (std::vector<std::vector<std::uint32_t>>{Rect(0, 0, 3, 3)}));
+    EXPECT_EQ(Records(), (std::vector<ElementWords>{Rect(0, 0, 3, 3)}));
     EXPECT_EQ(layout.GetGroup(1), nullptr);
     EXPECT_EQ(layout.GetSymbol(2)[ShRefCount], 0u);
     EXPECT_EQ(layout.PrimarySelection(), -1);

@@ -5,6 +5,7 @@
 
 #include "RecordingMessageBoxes.h"
 #include "VEXLayout.h"
+#include "planimet/store/testsupport/ElementWords.h"
 
 // A store locked for the whole test, with every message box recorded.
 class StoreTest : public ::testing::Test {
@@ -15,17 +16,15 @@ protected:
     }
 
     // Every top-level record, as its words.
-    std::vector<std::vector<std::uint32_t>> Records() {
-        std::vector<std::vector<std::uint32_t>> out;
+    std::vector<ElementWords> Records() {
+        std::vector<ElementWords> out;
         for (ElementRecord* r = layout.FirstElement(); r; r = layout.NextElement(r))
             out.emplace_back(r, r + RecordLength(r[0]));
         return out;
     }
-    std::vector<std::uint32_t> Words(const std::uint32_t* r) {
-        return std::vector<std::uint32_t>(r, r + RecordLength(r[0]));
-    }
-    std::vector<std::uint32_t> Members(const std::uint32_t* def, int headerWords) {
-        return std::vector<std::uint32_t>(def + headerWords, def + def[1]);
+    ElementWords Words(const std::uint32_t* r) { return ElementWords(r, r + RecordLength(r[0])); }
+    ElementWords Members(const std::uint32_t* def, int headerWords) {
+        return ElementWords(def + headerWords, def + def[1]);
     }
 
     RecordingMessageBoxes boxes;
