@@ -1,9 +1,9 @@
 #include "Arrangeobjects.h"
 
-#include "EditDialogs.h"
+#include "ui/EditDialogs.h"
 #include "Editobjects.h"
-#include "MessageBox.h"
-#include "NumberText.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
 #include "Unitmembers.h"

@@ -1,9 +1,9 @@
 #include "Copyobjects.h"
 
 #include "Arrangeobjects.h"
-#include "EditDialogs.h"
+#include "ui/EditDialogs.h"
 #include "Editobjects.h"
-#include "MessageBox.h"
+#include "ui/MessageBox.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
 #include "Unitselection.h"

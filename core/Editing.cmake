@@ -20,6 +20,5 @@ add_executable(vexlay_edit_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/Copyobjects_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Arrangeobjects_test.cpp)
 target_link_libraries(vexlay_edit_tests PRIVATE vexlay_core vexlay_testsupport GTest::gtest_main)
-target_include_directories(vexlay_edit_tests PRIVATE ${CMAKE_SOURCE_DIR}/common/tests)
-target_compile_options(vexlay_edit_tests PRIVATE -Wall -Wextra)
+target_link_libraries(vexlay_edit_tests PRIVATE house_warnings)
 gtest_discover_tests(vexlay_edit_tests)

@@ -6,6 +6,5 @@ target_link_libraries(vexlay_core PUBLIC platform_boolean platform_glyph)
 add_executable(vexlay_shaping_tests ${CMAKE_CURRENT_LIST_DIR}/tests/Unitboolean_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/Unitglyph_test.cpp)
 target_link_libraries(vexlay_shaping_tests PRIVATE vexlay_core vexlay_testsupport GTest::gtest_main)
-target_include_directories(vexlay_shaping_tests PRIVATE ${CMAKE_SOURCE_DIR}/common/tests)
-target_compile_options(vexlay_shaping_tests PRIVATE -Wall -Wextra)
+target_link_libraries(vexlay_shaping_tests PRIVATE house_warnings)
 gtest_discover_tests(vexlay_shaping_tests)

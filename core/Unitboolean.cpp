@@ -1,13 +1,13 @@
 #include "Unitboolean.h"
 
 #include "Editobjects.h"
-#include "MessageBox.h"
+#include "ui/MessageBox.h"
 #include "Unitlayout.h"
 #include "Unitmainform.h"
 #include "Unitmiscfunctions.h"
 #include "Unitselection.h"
 #include "Unitsettings.h"
-#include "Wide.h"
+#include "common/Wide.h"
 
 #include <algorithm>
 #include <cmath>

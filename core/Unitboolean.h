@@ -2,7 +2,7 @@
 // The front end between element records and the boolean polygon engine: elements of every
 // kind become polygons in group A or B, one operation runs, and the outlines come back as
 // DPPOLY records, split where they hold too many points.
-#include "BoolEngine.h"
+#include "boolean/BoolEngine.h"
 #include "Unitobjects.h"
 #include "Unitsymbol.h"
 

@@ -1,7 +1,7 @@
 // Extents of single records; a symbol's extent is their union (Unitsymbol.cpp).
 #include "Unitmainform.h"
 #include "Unitlayout.h"
-#include "Rounding.h"
+#include "common/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

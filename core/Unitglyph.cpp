@@ -1,7 +1,7 @@
 #include "Unitglyph.h"
 
 #include "Editobjects.h"
-#include "MessageBox.h"
+#include "ui/MessageBox.h"
 #include "Unitboolean.h"
 #include "Unitmiscfunctions.h"
 #include "Unitselection.h"

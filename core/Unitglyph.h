@@ -2,8 +2,8 @@
 // Texts as polygons: each character's TrueType outline is flattened, its contours combined
 // so that inner ones cut holes, scaled to the text height and written as DPPOLY members of
 // the text record.
-#include "BoolEngine.h"
-#include "GlyphFont.h"
+#include "boolean/BoolEngine.h"
+#include "glyph/GlyphFont.h"
 #include "Unitobjects.h"
 #include "Unitsymbol.h"
 

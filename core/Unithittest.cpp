@@ -1,7 +1,7 @@
 #include "Unithittest.h"
 
 #include "Unitlayout.h"
-#include "Rounding.h"
+#include "common/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The layer-map file: "# Vexlay 3.0 Layer Map", then one line per layer slot:
 // number, blank, name, "/", 8 hex digits (pen style, hatch & 15, fill colour), and 6 more
 // for the pen colour when it differs from the fill colour.
-#include "BinaryFile.h"
-#include "MessageBox.h"
-#include "NumberText.h"
+#include "common/BinaryFile.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
 #include "Unitlayout.h"
 
 #include <cctype>

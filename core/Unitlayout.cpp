@@ -2,10 +2,10 @@
 
 #include "Unitselection.h"
 
-#include "LayoutDialogs.h"
-#include "MessageBox.h"
+#include "ui/LayoutDialogs.h"
+#include "ui/MessageBox.h"
 #include "Unitmainform.h"
-#include "Rounding.h"
+#include "common/Rounding.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "Unitmainform.h"
 
-#include "NumberText.h"
+#include "common/NumberText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Unitmiscfunctions.h"
 
 #include "Unitobjects.h"
-#include "Rounding.h"
+#include "common/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "Unitnumbertext.h"
 
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
 
 #include <cmath>
 #include <numbers>

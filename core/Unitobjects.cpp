@@ -1,5 +1,5 @@
 #include "Unitobjects.h"
-#include "Rounding.h"
+#include "common/Rounding.h"
 
 #include <bit>
 #include <cmath>

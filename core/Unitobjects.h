@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "TransformMatrix.h"
+#include "common/TransformMatrix.h"
 
 enum ObjectKind : int {
     DPRECT = 1,      // 5 words: x0, y0, x1, y1

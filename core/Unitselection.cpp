@@ -4,7 +4,7 @@
 #include "Unitlayout.h"
 #include "Unitmainform.h"
 #include "Unitmiscfunctions.h"
-#include "NumberText.h"
+#include "common/NumberText.h"
 
 #include <algorithm>
 #include <climits>

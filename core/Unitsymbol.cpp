@@ -1,8 +1,8 @@
 #include "Unitsymbol.h"
 
-#include "MessageBox.h"
+#include "ui/MessageBox.h"
 #include "Unitlayout.h"
-#include "Rounding.h"
+#include "common/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

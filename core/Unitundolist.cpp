@@ -2,7 +2,7 @@
 
 #include "Unitselection.h"
 
-#include "MessageBox.h"
+#include "ui/MessageBox.h"
 #include "Unitsymbol.h"
 
 #include <algorithm>

@@ -1,13 +1,13 @@
 #include "GdsListing.h"
 
-#include "BinaryFile.h"
-#include "GdsNumbers.h"
+#include "common/BinaryFile.h"
+#include "common/GdsNumbers.h"
 #include "GdsRecordLines.h"
-#include "GdsRecordReader.h"
-#include "GdsRecords.h"
+#include "common/GdsRecordReader.h"
+#include "common/GdsRecords.h"
 #include "ListingBuffer.h"
-#include "MessageBox.h"
-#include "WaitCursor.h"
+#include "ui/MessageBox.h"
+#include "ui/WaitCursor.h"
 
 #include <algorithm>
 #include <condition_variable>

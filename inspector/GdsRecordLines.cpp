@@ -1,8 +1,8 @@
 #include "GdsRecordLines.h"
 
-#include "GdsNumbers.h"
-#include "GdsRecords.h"
-#include "Rounding.h"
+#include "common/GdsNumbers.h"
+#include "common/GdsRecords.h"
+#include "common/Rounding.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 #pragma once
 // The lines of one record of the listing's record loop, from the record and the lister's
 // state before it.
-#include "GdsRecordReader.h"
+#include "common/GdsRecordReader.h"
 #include "ListerState.h"
 #include "ListingBuffer.h"
-#include "NumberText.h"
+#include "common/NumberText.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,8 +2,8 @@
 // What the lister carries from one record of the loop to the next, and how a record moves
 // it. The lines of a record depend on the state before it only, so that the state alone can
 // be carried ahead of the lines. Inline: a scan of the whole stream runs through it.
-#include "GdsNumbers.h"
-#include "GdsRecordReader.h"
+#include "common/GdsNumbers.h"
+#include "common/GdsRecordReader.h"
 
 struct ListerState {
     bool stop = false;

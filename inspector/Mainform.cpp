@@ -1,9 +1,9 @@
 #include "Mainform.h"
 
-#include "BinaryFile.h"
+#include "common/BinaryFile.h"
 #include "GdsListing.h"
 #include "ListingBuffer.h"
-#include "MessageBox.h"
+#include "ui/MessageBox.h"
 
 #include <QAbstractSlider>
 #include <QApplication>

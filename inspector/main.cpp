@@ -1,6 +1,6 @@
-#include "GuardedApplication.h"
+#include "qt/GuardedApplication.h"
 #include "Mainform.h"
-#include "QtUiServices.h"
+#include "qt/QtUiServices.h"
 
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);

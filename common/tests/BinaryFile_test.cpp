@@ -1,4 +1,4 @@
-#include "BinaryFile.h"
+#include "common/BinaryFile.h"
 
 #include <gtest/gtest.h>
 

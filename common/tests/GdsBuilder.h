@@ -1,8 +1,8 @@
 #pragma once
 // GDS-II streams built in tests record by record, broken ones too: the length is computed
 // from the data unless the bytes are given raw.
-#include "GdsNumbers.h"
-#include "GdsRecords.h"
+#include "common/GdsNumbers.h"
+#include "common/GdsRecords.h"
 
 #include <cstdint>
 #include <fstream>

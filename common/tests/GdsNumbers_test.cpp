@@ -1,5 +1,5 @@
-#include "GdsNumbers.h"
-#include "Rounding.h"
+#include "common/GdsNumbers.h"
+#include "common/Rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RealCase{"Nanometre", 0x3944B82FA09B5A53ULL, 1e-9},
                       RealCase{"Half", 0x4080000000000000ULL, 0.5},
                       RealCase{"Ninety", 0x425A000000000000ULL, 90.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct EncodeCase {
     const char* name;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // an infinite value used to divide by 16 without end
                       EncodeCase{"Infinite", std::numeric_limits<double>::infinity(), 0x7FFFFFFFFFFFFFFFULL},
                       EncodeCase{"MinusInfinite", -std::numeric_limits<double>::infinity(), 0xFFFFFFFFFFFFFFFFULL}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(GdsRealEncoding, DecodesBackWithinTheCutFraction) {
     for (double v : {180.0, 270.0, 0.5, 2.0, 1e-3, 123456.789, -3.25}) {

@@ -1,4 +1,4 @@
-#include "GdsRecordReader.h"
+#include "common/GdsRecordReader.h"
 
 #include "GdsBuilder.h"
 
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{Result::Ok, 4, 0x11, 0, {}}, {Result::BadLength, 2, 5, 0, {}}}},
         FramingCase{"CutInsideTheHeader", {0, 4, 0x11, 0, 0, 2, 5}, {{Result::Ok, 4, 0x11, 0, {}}, {Result::Truncated, 0, 0, 0, {}}}},
         FramingCase{"CutInsideTheData", {0, 12, 0x10, 3, 0, 0}, {{Result::Truncated, 12, 0x10, 3, {}}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Records of every length land across the edge of the reader's window somewhere.
 TEST(GdsRecordReader, FramesRecordsThatLieAcrossItsWindow) {

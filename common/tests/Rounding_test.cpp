@@ -1,5 +1,5 @@
-#include "Rounding.h"
-#include "TransformMatrix.h"
+#include "common/Rounding.h"
+#include "common/TransformMatrix.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 // words as they were.
 #include "EditSelection.h"
 
-#include "Arrangeobjects.h"
-#include "Copyobjects.h"
-#include "Editobjects.h"
-#include "Unitlayout.h"
-#include "Unitselection.h"
+#include "core/Arrangeobjects.h"
+#include "core/Copyobjects.h"
+#include "core/Editobjects.h"
+#include "core/Unitlayout.h"
+#include "core/Unitselection.h"
 
 #include <chrono>
 #include <cstdio>

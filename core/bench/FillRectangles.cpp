@@ -4,7 +4,7 @@
 // instead (MergeRectangles.cpp), "edits [n]" the large edits (EditSelection.cpp).
 #include "EditSelection.h"
 #include "MergeRectangles.h"
-#include "Unitlayout.h"
+#include "core/Unitlayout.h"
 
 #include <chrono>
 #include <cstdio>

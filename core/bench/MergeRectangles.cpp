@@ -6,12 +6,12 @@
 // then Delete of the same selection and its undo.
 #include "MergeRectangles.h"
 
-#include "BoolEngine.h"
-#include "Editobjects.h"
-#include "Unitboolean.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
-#include "Unitselection.h"
+#include "boolean/BoolEngine.h"
+#include "core/Editobjects.h"
+#include "core/Unitboolean.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
+#include "core/Unitselection.h"
 
 #include <chrono>
 #include <cmath>

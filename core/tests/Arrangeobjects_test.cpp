@@ -1,10 +1,10 @@
-#include "Arrangeobjects.h"
+#include "core/Arrangeobjects.h"
 
 #include "EditFixtures.h"
-#include "Editobjects.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedEditDialogs.h"
-#include "Unitselection.h"
+#include "core/Editobjects.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedEditDialogs.h"
+#include "core/Unitselection.h"
 
 #include <chrono>
 

@@ -1,11 +1,11 @@
-#include "Copyobjects.h"
+#include "core/Copyobjects.h"
 
-#include "Arrangeobjects.h"
+#include "core/Arrangeobjects.h"
 #include "EditFixtures.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedEditDialogs.h"
-#include "SmallStack.h"
-#include "Unitselection.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedEditDialogs.h"
+#include "common/tests/SmallStack.h"
+#include "core/Unitselection.h"
 
 #include <array>
 #include <chrono>

@@ -1,8 +1,8 @@
 // Walks of the call graph over a hierarchy far deeper than a thread's stack allows one
 // recursion per level for. The walks run on a thread with a small stack, so that a few
 // thousand levels show a walk that recurses per level.
-#include "RecordingMessageBoxes.h"
-#include "SmallStack.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "common/tests/SmallStack.h"
 #include "TestLayouts.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +117,7 @@ TEST_P(DeepChain, MainSymbolChoiceTakesTheTopOfTheChain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, DeepChain, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "ChildrenFirst" : "ParentsFirst"; });
+                         [](const auto& testInfo) { return testInfo.param ? "ChildrenFirst" : "ParentsFirst"; });
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 // A layout with layers 0..9 and the main symbol to edit, and the main window's settings and
 // mode put back after each test.
 #include "TestLayouts.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Editobjects.h"
+#include "core/Editobjects.h"
 
 #include "EditFixtures.h"
-#include "Unitselection.h"
+#include "core/Unitselection.h"
 
 #include <chrono>
 #include <functional>
@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditsByKind, ::testing::Values(
                  return r; },
              [](SymbolDescription& s, RecordIndex r) { GrowRecord(s, r, 2); },
              {MakeHeader(DPRECT, 1, 5), -2, -2, 12, 7}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Edit, GroupMembersTurnWithTheirGroup) {
     SymbolDescription& s = Main();
@@ -414,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, UndoRestores, ::testing::Values(
     UndoCase{"ScaleAnisotropic", [](SymbolDescription& s) { ScaleSelection(s, 10, 20, 2, 0.5, false); }},
     UndoCase{"Mirror", [](SymbolDescription& s) { ScaleSelection(s, 0, 0, -1, 1, false); }},
     UndoCase{"Grow", [](SymbolDescription& s) { GrowSelection(s, 5, false); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 
@@ -595,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, EditOfSelection, ::testing::Values(
                   [](SymbolDescription& s, RecordIndex r) { return GrowRecord(s, r, 4); }},
     SelectionEdit{"Shrink", [](SymbolDescription& s) { GrowSelection(s, -3, false); },
                   [](SymbolDescription& s, RecordIndex r) { return GrowRecord(s, r, -3); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the core tests.
-#include "Unitlayout.h"
-#include "Unitsettings.h"
+#include "core/Unitlayout.h"
+#include "core/Unitsettings.h"
 #include "core/testsupport/RecordWords.h"
 
 #include <cstdint>
@@ -28,7 +28,7 @@ inline void SetMember(SymbolDescription& s, RecordIndex r) {
     h = W(std::uint32_t(h) | DPMEMBER);
 }
 
-#include "Unitmainform.h"
+#include "core/Unitmainform.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "Unitboolean.h"
+#include "core/Unitboolean.h"
 
-#include "RecordingMessageBoxes.h"
-#include "SmallStack.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
-#include "Unitselection.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "common/tests/SmallStack.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
+#include "core/Unitselection.h"
 
 #include <gtest/gtest.h>
 
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Layers, ResultLayer,
                                            LayerCase{"CurrentMissing", {7, 4}, 2, 4},
                                            // a result written where no layer exists keeps the number
                                            LayerCase{"NoLayerAtAll", {}, 9, 9}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A circle of n points fed back without an operation, to reach the splitting.
 int WriteCircle(SymbolDescription& s, int n, double rx, double ry) {

@@ -1,4 +1,4 @@
-#include "Unitconvert.h"
+#include "core/Unitconvert.h"
 
 #include "EditFixtures.h"
 
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WireOutlines, ::testing::Values(
     // Left turn of 90 degrees: 1 + 3 + 1 outer points on the right, one inner point on the left.
     WireCase{"LeftTurn", {0, 0, 1000, 0, 1000, 1000}, WireEndFlat,
              {0, 50, 0, -50, 1000, -50, 1019, -46, 1035, -35, 1046, -19, 1050, 0, 1050, 1000, 950, 1000, 950, 50}, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Convert, WireOfOnePointStaysInsideItsOutline) {
     SymbolDescription& s = Main();

@@ -65,10 +65,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RecordExtentOf, ::testing::Values(
         return s.AddTextRecord(70, 80, 0, "abc", 10, EditorSettings::DefaultTextFont(), 0); },
         {70, 80, 70, 80}},
     ExtentCase{"TextCoversItsGlyphs", [](Layout&, SymbolDescription& s) {
-        const RecordIndex t = s.AddTextRecord(0, 0, 1, "a", 10, EditorSettings::DefaultTextFont(), 0);
+        const RecordIndex text = s.AddTextRecord(0, 0, 1, "a", 10, EditorSettings::DefaultTextFont(), 0);
         SetMember(s, s.AddPolygon(kTri, 3, 0));
         s.AddRectangle(-900, -900, 900, 900, 0);   // not a member
-        return t; }, {-3, -4, 9, 7}},
+        return text; }, {-3, -4, 9, 7}},
     ExtentCase{"GroupCoversMembersButANestedGroupOnlyByItsPoint", [](Layout&, SymbolDescription& s) {
         const RecordIndex g = s.AddGroupRecord(-100, 0, 3, 2);
         SetMember(s, s.AddGroupRecord(500, 500, 1, 1));
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RecordExtentOf, ::testing::Values(
     ExtentCase{"CallIsItsStoredExtent", [](Layout& l, SymbolDescription& s) {
         l.NewSymbol(4, "C")->AddRectangle(0, 0, 100, 50, 0);
         return s.AddCallTransformed(4, {0, 1, -1, 0, 0, 0}); }, {-50, 0, 0, 100}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(RecordExtent, AbsentOrUnknownRecordLeavesTheOutputs) {
     Layout layout;

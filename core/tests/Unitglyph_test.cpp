@@ -1,11 +1,11 @@
-#include "Unitglyph.h"
+#include "core/Unitglyph.h"
 
-#include "RecordingMessageBoxes.h"
-#include "Unitboolean.h"
-#include "Unitselection.h"
-#include "Unitlayout.h"
-#include "Unitmiscfunctions.h"
-#include "Unitsettings.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "core/Unitboolean.h"
+#include "core/Unitselection.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmiscfunctions.h"
+#include "core/Unitsettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Unithittest.h"
+#include "core/Unithittest.h"
 
 #include "EditFixtures.h"
 
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RectangleHits, ::testing::Values(
     KindCase{"MiddleOnly", {40, 20, 60, 30}, false, false},
     KindCase{"FullyInside", {-1, -1, 101, 51}, true, true},
     KindCase{"EdgeOnTheBorder", {0, -1, 101, 51}, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(HitTest, PolygonVertexOnTheBorderIsFound) {
     const std::int32_t pts[] = {0, 0, 100, 0, 100, 100};

@@ -1,5 +1,5 @@
-#include "RecordingMessageBoxes.h"
-#include "ScriptedLayoutDialogs.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedLayoutDialogs.h"
 #include "TestLayouts.h"
 
 #include <gtest/gtest.h>

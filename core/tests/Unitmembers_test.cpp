@@ -1,4 +1,4 @@
-#include "Unitmembers.h"
+#include "core/Unitmembers.h"
 
 #include "TestLayouts.h"
 
@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CutMemberCountsOf, ::testing::Values(
     CutCase{"GroupsOfNoMembers", {G(99, 0), G(99, 0), G(99, 0), R()}, "0/0 0/0 0/0 ", {0, 1, 2}},
     CutCase{"ChainOfNestedGroupsEachClaimingTooMany",
             {G(99, 1), G(99, 1, true), G(99, 1, true), R(true)}, "3/1 2/1 1/1 ", {0, 1, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MemberRecords, EndAtTheFirstRecordThatIsNoMember) {
     Layout layout;

@@ -1,6 +1,6 @@
-#include "Unitmiscfunctions.h"
+#include "core/Unitmiscfunctions.h"
 
-#include "Unitobjects.h"
+#include "core/Unitobjects.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ TEST_P(ArcWireOutline, QuarterArcCounts) {
 
 INSTANTIATE_TEST_SUITE_P(Ends, ArcWireOutline,
                          ::testing::Values(ArcCase{"Flat", 1, 40}, ArcCase{"Round", 0, 54}, ArcCase{"Extended", 2, 44}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ArcWire, SameRayGivesAFullTurnClockwiseWhenFlagged) {
     const Points rec = ArcRecord(1000, 0, 0, 0, 2000, 0, 100, 1, true);

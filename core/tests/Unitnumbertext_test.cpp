@@ -1,4 +1,4 @@
-#include "Unitnumbertext.h"
+#include "core/Unitnumbertext.h"
 
 #include <gtest/gtest.h>
 

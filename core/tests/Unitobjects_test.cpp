@@ -1,4 +1,4 @@
-#include "RecordingMessageBoxes.h"
+#include "ui/RecordingMessageBoxes.h"
 #include "TestLayouts.h"
 
 #include <gtest/gtest.h>

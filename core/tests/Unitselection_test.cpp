@@ -1,7 +1,7 @@
-#include "Unitselection.h"
+#include "core/Unitselection.h"
 
 #include "EditFixtures.h"
-#include "Editobjects.h"
+#include "core/Editobjects.h"
 
 #include <clocale>
 #include <functional>
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RecordTexts, ::testing::Values(
     TextCase{"Group", [](SymbolDescription& s) { return s.AddGroupRecord(0, 0, 0, 3); }, "Group of 3 objects"},
     TextCase{"Call", [](SymbolDescription& s) { return s.AddCall(1, 1000, 0); },
              "Symbol, (1,0),(2,1), width: 1, height: 1, Pad"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Selection, MeasurementDistanceOnlyWhenBothDifferencesExist) {
     SymbolDescription& s = Main();

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, Clamp, ::testing::Values(
     ClampCase{"TextAngle400000", FIELD(TextAngle, 400000), 0},
     ClampCase{"TextAngleMinus90000", FIELD(TextAngle, -90000), -90000},
     ClampCase{"TextAngleLimit", FIELD(TextAngle, -360000), -360000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 #undef FIELD
 

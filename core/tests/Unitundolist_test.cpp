@@ -1,8 +1,8 @@
-#include "RecordingMessageBoxes.h"
+#include "ui/RecordingMessageBoxes.h"
 #include "TestLayouts.h"
-#include "Editobjects.h"
-#include "Unitmainform.h"
-#include "Unitselection.h"
+#include "core/Editobjects.h"
+#include "core/Unitmainform.h"
+#include "core/Unitselection.h"
 
 #include <gtest/gtest.h>
 
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, UndoRestores, ::testing::Values(
     UndoCase{"DeleteCallOfASymbolThatStays", {13}, [](Layout&, SymbolDescription& s) {
         DeleteWithUndo(s, Nth(s, 13));
     }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(UndoList, RecordLayouts) {
     Layout layout;
@@ -392,7 +392,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, UndoOfACallThatClosesACycle, ::testing::Values(
                   s.UndoList().PushChanged(r, s.Record(r));
                   s.RecordWords(r)[CallIdWord] = 99;
               }, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Only the step that would restore the call is held back: later steps undo as before.
 TEST(UndoList, StepsAfterARefusedCallUndoAsBefore) {

@@ -1,6 +1,6 @@
 #include "Barplacement.h"
 
-#include "UserRegistry.h"
+#include "profile/UserRegistry.h"
 
 #include <algorithm>
 #include <string>

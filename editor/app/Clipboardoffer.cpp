@@ -1,7 +1,7 @@
 #include "Clipboardoffer.h"
 
 #include "Clipboardpicture.h"
-#include "QImageSurface.h"
+#include "qt/QImageSurface.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,8 +2,8 @@
 // The picture of the private clipboard for other programs, offered without drawing it: the
 // data is made only when a program asks for one of the formats, as a Windows metafile
 // ("image/x-wmf") or, for the programs of this desktop, a PNG.
-#include "Unitlayout.h"
-#include "Unitsettings.h"
+#include "core/Unitlayout.h"
+#include "core/Unitsettings.h"
 
 #include <QByteArray>
 #include <QMimeData>

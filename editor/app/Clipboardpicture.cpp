@@ -1,8 +1,8 @@
 #include "Clipboardpicture.h"
 
-#include "Rounding.h"
-#include "Savemetafile.h"
-#include "WmfRecorder.h"
+#include "common/Rounding.h"
+#include "view/Savemetafile.h"
+#include "surface/WmfRecorder.h"
 
 #include <algorithm>
 

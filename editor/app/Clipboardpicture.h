@@ -2,9 +2,9 @@
 // The picture of the private clipboard's objects that other programs get: 640 pixels on the
 // longer side of the copied extent, the layout's main symbol drawn on the background colour
 // of the views, and never cut short by the user's input.
-#include "Surface.h"
-#include "Unitlayout.h"
-#include "Unitsettings.h"
+#include "surface/Surface.h"
+#include "core/Unitlayout.h"
+#include "core/Unitsettings.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Commandtable.h"
 
-#include "Unitobjects.h"
+#include "core/Unitobjects.h"
 
 namespace {
 using R = EnableRule;

@@ -4,7 +4,7 @@
 // texts it is given and, on OK, hands back what the user left in it; filling and storing is
 // the commands' (Objectproperties.h, Transformdialogs.h). The program installs the Qt forms;
 // tests a scripted fake.
-#include "Unitlistviews.h"
+#include "core/Unitlistviews.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // choice, and the transform, duplicate and text dialogs. Each shows the fields it is given
 // and hands back what the user left in it; the vertex lists work on their VertexListDialog.
 #include "Elementdialogs.h"
-#include "OkRightDlg.h"
+#include "qt/OkRightDlg.h"
 
 class QCheckBox;
 class QComboBox;

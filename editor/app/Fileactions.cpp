@@ -1,19 +1,19 @@
 // The file commands of the main window and its file dialogs.
 #include "Fileactions.h"
 
-#include "IniFile.h"
-#include "Layoutwindowform.h"
-#include "Librarypanelwidget.h"
+#include "profile/IniFile.h"
+#include "view/Layoutwindowform.h"
+#include "view/Librarypanelwidget.h"
 #include "Mainform.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "QtSettingsDialogs.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "qt/QtSettingsDialogs.h"
 #include "Saveasname.h"
-#include "Savemetafile.h"
-#include "Unitfileformats.h"
-#include "Unitnumbertext.h"
-#include "UserRegistry.h"
-#include "WaitCursor.h"
+#include "view/Savemetafile.h"
+#include "core/Unitfileformats.h"
+#include "core/Unitnumbertext.h"
+#include "profile/UserRegistry.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // The file dialogs of the main window: the filters of open, export and metafile, and the
 // save-as dialog that the layout document asks for, which swaps the name's extension when
 // the user picks another type.
-#include "LayoutDialogs.h"
+#include "ui/LayoutDialogs.h"
 
 #include <QStringList>
 

@@ -5,9 +5,9 @@
 #include "Clipboardoffer.h"
 #include "Layercommands.h"
 #include "Layerforms.h"
-#include "Layerpanelwidget.h"
-#include "Layoutwindowform.h"
-#include "MessageBox.h"
+#include "view/Layerpanelwidget.h"
+#include "view/Layoutwindowform.h"
+#include "ui/MessageBox.h"
 #include "Printlayout.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 
 #include "Elementdialogs.h"
 #include "Layerpropsdlg.h"
-#include "MessageBox.h"
-#include "NumberText.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // active layout window's layout, or on the template table of the private clipboard when no
 // window is open; after a change the layer bar shows the table again and a document's table
 // becomes the template of new layouts.
-#include "Unitlayout.h"
+#include "core/Unitlayout.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Layerforms.h"
 
-#include "QImageSurface.h"
+#include "qt/QImageSurface.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // state of a TLayerPropsDlg and passes every user action to it; the selection dialog is a
 // pick-only list of the layers.
 #include "Layerpropsdlg.h"
-#include "OkRightDlg.h"
-#include "Unitlistviews.h"
+#include "qt/OkRightDlg.h"
+#include "core/Unitlistviews.h"
 
 #include <array>
 #include <functional>

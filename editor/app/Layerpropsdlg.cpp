@@ -1,7 +1,7 @@
 #include "Layerpropsdlg.h"
 
-#include "MessageBox.h"
-#include "NumberText.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
 #include "Okrightdlg.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // layer dialog, what each of its controls shows, and what its events do. The Qt forms only
 // show this state and pass the user's actions on; the dialogs live as long as the program,
 // so the check boxes keep their state from one use to the next.
-#include "Surface.h"
-#include "Unitlayout.h"
+#include "surface/Surface.h"
+#include "core/Unitlayout.h"
 
 #include <array>
 #include <functional>

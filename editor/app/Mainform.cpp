@@ -1,23 +1,23 @@
 #include "Mainform.h"
 
-#include "Background.h"
+#include "view/Background.h"
 #include "Editcommands.h"
 #include "Fileactions.h"
-#include "HelpViewer.h"
+#include "qt/HelpViewer.h"
 #include "Helptopics.h"
 #include "Settingsdialogs.h"
-#include "IniFile.h"
-#include "Layerpanelwidget.h"
+#include "profile/IniFile.h"
+#include "view/Layerpanelwidget.h"
 #include "Layerpropsdlg.h"
-#include "Librarypanelwidget.h"
-#include "Layoutwindowform.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "OkRightDlg.h"
-#include "QtSettingsDialogs.h"
-#include "Savemetafile.h"
-#include "Unitfileformats.h"
-#include "UserRegistry.h"
+#include "view/Librarypanelwidget.h"
+#include "view/Layoutwindowform.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "qt/OkRightDlg.h"
+#include "qt/QtSettingsDialogs.h"
+#include "view/Savemetafile.h"
+#include "core/Unitfileformats.h"
+#include "profile/UserRegistry.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -877,10 +877,10 @@ void TVexMainForm::dropEvent(QDropEvent* event) {
     DropFiles(*event->mimeData());
 }
 
-void TVexMainForm::DropFiles(const QMimeData& data) {
+void TVexMainForm::DropFiles(const QMimeData& drop) {
     // Opened after the drop has ended, in the order the desktop lists them.
     QStringList names;
-    for (const QUrl& url : data.urls())
+    for (const QUrl& url : drop.urls())
         if (url.isLocalFile()) names << url.toLocalFile();
     QTimer::singleShot(0, this, [this, names] { ReceiveFiles(names); });
 }

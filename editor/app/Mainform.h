@@ -3,15 +3,15 @@
 // dockable bars (tool bar, mode bar, layer bar, library panel), the status line with its
 // three panels and the progress bar over it, the action list built from the command tables,
 // and the services that every part of the editor calls through VexMainForm().
-#include "Backgroundsettings.h"
+#include "view/Backgroundsettings.h"
 #include "Barplacement.h"
 #include "Commandtable.h"
-#include "Grid.h"
+#include "view/Grid.h"
 #include "Recentfiles.h"
 #include "Settingsfile.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
-#include "Viewservices.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
+#include "view/Viewservices.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -65,7 +65,7 @@ public:
     // Names from the command line or another start: opened now, or once start-up is done.
     void ReceiveFiles(const QStringList& names);
     // Files dropped on the main window: every local file of the drop is opened.
-    void DropFiles(const QMimeData& data);
+    void DropFiles(const QMimeData& drop);
 
     // The common road of File Open, a second start and dropped files: into the recent-file
     // list, then a layout window that reads the file (none when it cannot be read).

@@ -1,15 +1,15 @@
 #include "Objectproperties.h"
 
 #include "Editcommands.h"
-#include "Editobjects.h"
-#include "MessageBox.h"
+#include "core/Editobjects.h"
+#include "ui/MessageBox.h"
 #include "Okrightdlg.h"
-#include "Rounding.h"
+#include "common/Rounding.h"
 #include "Settingsdialogs.h"
-#include "Unitglyph.h"
-#include "Unitlayout.h"
-#include "Unitmiscfunctions.h"
-#include "Unitselection.h"
+#include "core/Unitglyph.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmiscfunctions.h"
+#include "core/Unitselection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // command edits a copy of the record and replaces the record only after OK, in one undo step;
 // a text that does not convert ends the command before anything changed.
 #include "Elementdialogs.h"
-#include "Unitobjects.h"
+#include "core/Unitobjects.h"
 
 #include <cstdint>
 #include <span>

@@ -4,7 +4,7 @@
 // conversion error and ends the store, leaving the fields before it stored and none after.
 // A text converts when it is a decimal number ('.' as separator, blanks around it allowed)
 // whose value is finite and fits its field.
-#include "Unitnumbertext.h"
+#include "core/Unitnumbertext.h"
 
 #include <cstdint>
 #include <limits>

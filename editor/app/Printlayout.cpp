@@ -1,8 +1,8 @@
 #include "Printlayout.h"
 
 #include "Printpage.h"
-#include "QImageSurface.h"
-#include "Unitlayoutwindow.h"
+#include "qt/QImageSurface.h"
+#include "view/Unitlayoutwindow.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -2,7 +2,7 @@
 // Printing a layout window through Qt Print Support. Qt's print and PDF engines know no
 // raster operations, and the layers combine their colours through them, so the page is drawn
 // on images at the printer's resolution, a band of rows at a time, and the images printed.
-#include "Unitsettings.h"
+#include "core/Unitsettings.h"
 
 class QPrinter;
 class TGrid;

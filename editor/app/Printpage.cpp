@@ -1,10 +1,10 @@
 #include "Printpage.h"
 
-#include "Background.h"
-#include "Grid.h"
-#include "Layoutdrawing.h"
-#include "Rounding.h"
-#include "Unitlayoutwindow.h"
+#include "view/Background.h"
+#include "view/Grid.h"
+#include "view/Layoutdrawing.h"
+#include "common/Rounding.h"
+#include "view/Unitlayoutwindow.h"
 
 #include <algorithm>
 #include <string>

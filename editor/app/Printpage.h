@@ -4,8 +4,8 @@
 // band above and left of it, the picture fitted to the view's proportions. What the window
 // shows is drawn on it: the rulers, the mask and wafer background, the current symbol and,
 // when the grid is shown, the grid. Drawing never stops early for pending input.
-#include "Surface.h"
-#include "Unitsettings.h"
+#include "surface/Surface.h"
+#include "core/Unitsettings.h"
 
 #include <cstdint>
 #include <optional>

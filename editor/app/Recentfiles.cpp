@@ -1,6 +1,6 @@
 #include "Recentfiles.h"
 
-#include "IniFile.h"
+#include "profile/IniFile.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "Settingsdialogs.h"
 
-#include "NumberText.h"
-#include "Unitmainform.h"
+#include "common/NumberText.h"
+#include "core/Unitmainform.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 // dialog (the symbol properties are the layout window's, Symbolproperties.h). The commands
 // read and write the settings of the main window (VexMainForm) and show the forms through
 // the installed dialog service.
-#include "Backgroundsettings.h"
+#include "view/Backgroundsettings.h"
 #include "Okrightdlg.h"
-#include "SettingsDialogs.h"
-#include "Unitsettings.h"
+#include "ui/SettingsDialogs.h"
+#include "core/Unitsettings.h"
 
 // ---- About ----
 void HelpAbout();          // from the Help menu: stays until OK

@@ -1,9 +1,9 @@
 #include "Settingsfile.h"
 
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
-#include "Unitlayout.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "core/Unitlayout.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,10 +4,10 @@
 // an object of the program keeps ([Mask], [Grid], [Duplicate], [Dxf], [Mann], ...) is
 // written by the one save at exit, before the paths are released, so that none is lost.
 // Every value from the file is brought into its range before the program uses it.
-#include "Drilloptions.h"
-#include "Gerberoptions.h"
-#include "IniFile.h"
-#include "Unitsettings.h"
+#include "maskwriter/Drilloptions.h"
+#include "maskwriter/Gerberoptions.h"
+#include "profile/IniFile.h"
+#include "core/Unitsettings.h"
 
 #include <functional>
 #include <string>

@@ -1,16 +1,16 @@
 #include "Transformdialogs.h"
 
 #include "Editcommands.h"
-#include "Editobjects.h"
-#include "IniFile.h"
+#include "core/Editobjects.h"
+#include "profile/IniFile.h"
 #include "Objectproperties.h"
 #include "Okrightdlg.h"
 #include "Settingsdialogs.h"
-#include "Unitglyph.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
-#include "Unitnumbertext.h"
-#include "Unitselection.h"
+#include "core/Unitglyph.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
+#include "core/Unitnumbertext.h"
+#include "core/Unitselection.h"
 
 #include <cmath>
 #include <vector>

@@ -2,22 +2,22 @@
 // already hands them to it and ends.
 #include "Elementforms.h"
 #include "Fileactions.h"
-#include "GuardedApplication.h"
+#include "qt/GuardedApplication.h"
 #include "Mainform.h"
-#include "Maskwriterformats.h"
-#include "QtEditDialogs.h"
-#include "QtGerberDialogs.h"
-#include "QtSettingsDialogs.h"
-#include "QtUiServices.h"
+#include "maskwriter/Maskwriterformats.h"
+#include "qt/QtEditDialogs.h"
+#include "qt/QtGerberDialogs.h"
+#include "qt/QtSettingsDialogs.h"
+#include "qt/QtUiServices.h"
 #include "Settingsfile.h"
-#include "SingleInstance.h"
+#include "qt/SingleInstance.h"
 #include "Transformdialogs.h"
-#include "UserRegistry.h"
+#include "profile/UserRegistry.h"
 
 #ifdef VEXLAY_HAVE_INTERCHANGE
-#include "Importdxfdlg.h"
-#include "Interchangeformats.h"
-#include "QtImportDxfDialog.h"
+#include "interchange/Importdxfdlg.h"
+#include "interchange/Interchangeformats.h"
+#include "qt/QtImportDxfDialog.h"
 #endif
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "Background.h"
 
-#include "NumberText.h"
-#include "Rounding.h"
-#include "Unitlayout.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "core/Unitlayout.h"
 #include "Unitlayoutview.h"
-#include "Unitmainform.h"
+#include "core/Unitmainform.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // along that symbol's extent. It draws from the background settings ([Mask], the mask-size
 // dialog), which the main window keeps.
 #include "Backgroundsettings.h"
-#include "Surface.h"
+#include "surface/Surface.h"
 
 #include <cstdint>
 #include <string>

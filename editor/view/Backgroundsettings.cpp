@@ -1,9 +1,9 @@
 #include "Backgroundsettings.h"
 
 #include "Grid.h"
-#include "IniFile.h"
-#include "Rounding.h"
-#include "Unitnumbertext.h"
+#include "profile/IniFile.h"
+#include "common/Rounding.h"
+#include "core/Unitnumbertext.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,11 +1,11 @@
 #include "Grid.h"
 
-#include "IniFile.h"
-#include "NumberText.h"
-#include "Rounding.h"
-#include "Unitnumbertext.h"
+#include "profile/IniFile.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "core/Unitnumbertext.h"
 #include "Unitlayoutview.h"
-#include "Unitmainform.h"
+#include "core/Unitmainform.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 // the snap switch, and the steps really drawn and snapped to at the zoom of the view drawn
 // last. Step arithmetic runs in 64 bits so that a view of 4,000,000,000 nm on a few pixels
 // still ends its loops.
-#include "Surface.h"
+#include "surface/Surface.h"
 
 #include <cstdint>
 #include <string>

@@ -4,8 +4,8 @@
 // pressed layer button naming the layer new objects go to. The grid, the hit test and the
 // fit of the bar to its dock are plain functions; TLayerPanel keeps the state, takes the
 // mouse events and paints on a drawing surface. The Qt widget (LayerPanelWidget) shows it.
-#include "Surface.h"
-#include "Unitlistviews.h"
+#include "surface/Surface.h"
+#include "core/Unitlistviews.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Layerpanelwidget.h"
 
-#include "QImageSurface.h"
+#include "qt/QImageSurface.h"
 
 #include <QDockWidget>
 #include <QMainWindow>

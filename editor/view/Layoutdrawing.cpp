@@ -1,10 +1,10 @@
 #include "Layoutdrawing.h"
 
-#include "Unitmainform.h"
+#include "core/Unitmainform.h"
 
-#include "Rounding.h"
+#include "common/Rounding.h"
 #include "Selectionmarks.h"
-#include "Unitmiscfunctions.h"
+#include "core/Unitmiscfunctions.h"
 
 #include <algorithm>
 #include <cmath>

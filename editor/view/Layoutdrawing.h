@@ -8,9 +8,9 @@
 // slices from the event loop: the poll, asked before records 1, 21, 41, ... of every symbol
 // at every level, may ask to yield (the walk resumes where it was) or to stop (the symbol
 // being drawn ends there, as does every enclosing one at its own next poll).
-#include "Surface.h"
-#include "Unitlayout.h"
-#include "Unitsettings.h"
+#include "surface/Surface.h"
+#include "core/Unitlayout.h"
+#include "core/Unitsettings.h"
 
 #include <functional>
 #include <vector>

@@ -2,12 +2,12 @@
 
 #include "Libraries.h"
 #include "Librarypanelwidget.h"
-#include "MessageBox.h"
-#include "QImageSurface.h"
+#include "ui/MessageBox.h"
+#include "qt/QImageSurface.h"
 #include "Qttreeitems.h"
 #include "Symbolproperties.h"
-#include "Unitlistviews.h"
-#include "Unitmainform.h"
+#include "core/Unitlistviews.h"
+#include "core/Unitmainform.h"
 #include "Viewservices.h"
 
 #include <QApplication>
@@ -260,9 +260,9 @@ public:
 
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
-        auto* data = new QMimeData;
-        if (!items.isEmpty()) data->setData(TreeDragFormat, items.first()->text(0).toUtf8());
-        return data;
+        auto* mime = new QMimeData;
+        if (!items.isEmpty()) mime->setData(TreeDragFormat, items.first()->text(0).toUtf8());
+        return mime;
     }
     QStringList mimeTypes() const override { return {TreeDragFormat}; }
     void mousePressEvent(QMouseEvent* e) override {

@@ -1,10 +1,10 @@
 #include "Libraries.h"
 
-#include "Copyobjects.h"
-#include "EditDialogs.h"
-#include "MessageBox.h"
+#include "core/Copyobjects.h"
+#include "ui/EditDialogs.h"
+#include "ui/MessageBox.h"
 #include "Unitlayoutview.h"
-#include "Unitselection.h"
+#include "core/Unitselection.h"
 
 TLibraries::TLibraries(TabItems& tabs, TreeItems& tree) : tabs_(tabs), tree_(tree) {
     tabs_.Clear();

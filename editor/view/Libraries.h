@@ -3,7 +3,7 @@
 // layout without a window, shown as one tab each with the active library's symbols in a
 // tree below. Symbols are dragged from that tree into a layout view, which copies them and
 // everything they call into its document and places a call. Libraries are never changed.
-#include "Unitlayout.h"
+#include "core/Unitlayout.h"
 
 #include <array>
 #include <functional>

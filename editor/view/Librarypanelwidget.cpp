@@ -45,9 +45,9 @@ public:
 
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
-        auto* data = new QMimeData;
-        if (!items.isEmpty()) data->setData(LibraryDragFormat, items.first()->text(0).toUtf8());
-        return data;
+        auto* mime = new QMimeData;
+        if (!items.isEmpty()) mime->setData(LibraryDragFormat, items.first()->text(0).toUtf8());
+        return mime;
     }
     QStringList mimeTypes() const override { return {LibraryDragFormat}; }
 };

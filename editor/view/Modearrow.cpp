@@ -2,12 +2,12 @@
 // selection frame.
 #include "Editmodes.h"
 
-#include "Editobjects.h"
-#include "NumberText.h"
-#include "Rounding.h"
+#include "core/Editobjects.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
 #include "Selectionmarks.h"
-#include "Unitmainform.h"
-#include "Unitselection.h"
+#include "core/Unitmainform.h"
+#include "core/Unitselection.h"
 #include "Viewservices.h"
 
 #include <algorithm>

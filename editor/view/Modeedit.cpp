@@ -2,12 +2,12 @@
 // dragged; the object's record is rewritten to follow.
 #include "Editmodes.h"
 
-#include "Editobjects.h"
-#include "Rounding.h"
+#include "core/Editobjects.h"
+#include "common/Rounding.h"
 #include "Selectionmarks.h"
-#include "Unitmainform.h"
-#include "Unitmiscfunctions.h"
-#include "Unitselection.h"
+#include "core/Unitmainform.h"
+#include "core/Unitmiscfunctions.h"
+#include "core/Unitselection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,14 +3,14 @@
 // is complete it becomes a record of the current symbol on the layer bar's layer.
 #include "Editmodes.h"
 
-#include "EditDialogs.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
+#include "ui/EditDialogs.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
 #include "Selectionmarks.h"
-#include "Unitglyph.h"
-#include "Unitmainform.h"
-#include "Unitselection.h"
+#include "core/Unitglyph.h"
+#include "core/Unitmainform.h"
+#include "core/Unitselection.h"
 #include "Viewservices.h"
 
 #include <algorithm>

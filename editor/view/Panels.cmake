@@ -15,6 +15,5 @@ add_executable(vexlay_panels_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/Libraries_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PanelsTestMain.cpp)
 target_link_libraries(vexlay_panels_tests PRIVATE vexlay_view_widgets platform_qt_surface Qt6::Test GTest::gtest)
-target_include_directories(vexlay_panels_tests PRIVATE ${CMAKE_SOURCE_DIR}/common/tests)
-target_compile_options(vexlay_panels_tests PRIVATE -Wall -Wextra)
+target_link_libraries(vexlay_panels_tests PRIVATE house_warnings)
 gtest_discover_tests(vexlay_panels_tests PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)

@@ -1,7 +1,7 @@
 #pragma once
 // A tree control as the layout fills it (Layout::FillSymbolTree): the symbol panel of a
 // layout window and the tree of the library panel.
-#include "Unitlistviews.h"
+#include "core/Unitlistviews.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

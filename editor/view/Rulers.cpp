@@ -1,7 +1,7 @@
 #include "Rulers.h"
 
-#include "NumberText.h"
-#include "Rounding.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -152,7 +152,7 @@ void TRuler::Paint(gdi::Surface& s, int width, int height, bool markers) {
     s.SelectPen(oldPen);
 }
 
-void TRuler::DrawRuler(gdi::Surface& s, int length, int baseLine, int tickLength, int fontHeight,
+void TRuler::DrawRuler(gdi::Surface& s, int length, int baseLine, int tickLength, int labelHeight,
                        int screenLength) {
     if (minVal_ == maxVal_) return;
     const RulerSteps st = ComputeRulerSteps(minVal_, maxVal_, screenLength);
@@ -170,7 +170,7 @@ void TRuler::DrawRuler(gdi::Surface& s, int length, int baseLine, int tickLength
             s.LineTo(across1, along1);
         }
     };
-    const gdi::Font oldFont = s.SelectFont({fontFace, fontHeight, gdi::FW_NORMAL, false,
+    const gdi::Font oldFont = s.SelectFont({fontFace, labelHeight, gdi::FW_NORMAL, false,
                                             horizontal_ ? 3600 : 900});
     const std::int64_t last = st.first + st.intervals * st.labelStep;
     Line(Pos(st.first), baseLine, Pos(last), baseLine);

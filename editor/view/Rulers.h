@@ -4,7 +4,7 @@
 // the inverted line at the mouse position, and the sorted guide-line list the view snaps
 // to. The horizontal ruler runs left to right, the vertical one upward with its labels
 // turned by 90 degrees. All step arithmetic is in 64 bits.
-#include "Surface.h"
+#include "surface/Surface.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,7 +42,7 @@ public:
     // Whole ruler face on a surface of the panel's size.
     void Paint(gdi::Surface& s, int width, int height, bool markers);
     // The ticks and labels for printing, on 0..length of another surface.
-    void DrawRuler(gdi::Surface& s, int length, int baseLine, int tickLength, int fontHeight,
+    void DrawRuler(gdi::Surface& s, int length, int baseLine, int tickLength, int labelHeight,
                    int screenLength);
 
     // ---- guide lines, sorted ascending ----

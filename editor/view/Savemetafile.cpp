@@ -1,14 +1,14 @@
 #include "Savemetafile.h"
 
 #include "Background.h"
-#include "BinaryFile.h"
-#include "EmfRecorder.h"
+#include "common/BinaryFile.h"
+#include "surface/EmfRecorder.h"
 #include "Layoutdrawing.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "QImageSurface.h"
-#include "Unitmainform.h"
-#include "WmfRecorder.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "qt/QImageSurface.h"
+#include "core/Unitmainform.h"
+#include "surface/WmfRecorder.h"
 
 #include <algorithm>
 #include <memory>

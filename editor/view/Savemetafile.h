@@ -4,7 +4,7 @@
 // exactly as on the screen, at the size of the view's drawing area and with its present
 // mapping. The grid, the guide lines and the selection marks are not in it, and the drawing
 // never stops early for pending input.
-#include "MetafileRecorder.h"
+#include "surface/MetafileRecorder.h"
 #include "Unitlayoutwindow.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "Selectionmarks.h"
 
-#include "NumberText.h"
-#include "Rounding.h"
-#include "Arrangeobjects.h"
-#include "Unitmiscfunctions.h"
-#include "Unitselection.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "core/Arrangeobjects.h"
+#include "core/Unitmiscfunctions.h"
+#include "core/Unitselection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // Marks drawn over the layout: the handles of the selection (or of the nodes in node-edit
 // mode), the dotted frame around the selection box, and the measurement line with its
 // length. Everything inverts what lies below it, so a second drawing removes it.
-#include "Surface.h"
-#include "Unitlayout.h"
-#include "Unitsettings.h"
+#include "surface/Surface.h"
+#include "core/Unitlayout.h"
+#include "core/Unitsettings.h"
 
 #include <string>
 

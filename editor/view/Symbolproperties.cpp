@@ -1,9 +1,9 @@
 #include "Symbolproperties.h"
 
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Unitlayout.h"
-#include "Unitsymbol.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "core/Unitlayout.h"
+#include "core/Unitsymbol.h"
 
 SymbolPropertiesFields FillSymbolProperties(const SymbolDescription& symbol) {
     SymbolPropertiesFields f;

@@ -1,7 +1,7 @@
 #pragma once
 // The definition properties of a symbol, from the "Properties..." entry of the symbol
 // panel: its name, record count and size, and the rename on OK.
-#include "SettingsDialogs.h"
+#include "ui/SettingsDialogs.h"
 
 class SymbolDescription;
 

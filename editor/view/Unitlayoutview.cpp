@@ -2,12 +2,12 @@
 
 #include "Background.h"
 #include "Grid.h"
-#include "MessageBox.h"
-#include "Rounding.h"
+#include "ui/MessageBox.h"
+#include "common/Rounding.h"
 #include "Rulers.h"
 #include "Selectionmarks.h"
-#include "Unitselection.h"
-#include "Unitmainform.h"
+#include "core/Unitselection.h"
+#include "core/Unitmainform.h"
 #include "Viewservices.h"
 #include "Editmodes.h"
 

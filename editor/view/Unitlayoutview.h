@@ -4,8 +4,8 @@
 // the routing of mouse events to the edit modes. The Qt widget (LayoutViewWidget) owns one,
 // hands it the client size and the events, and plays its back buffer on the screen.
 #include "Layoutdrawing.h"
-#include "Surface.h"
-#include "Unitlayout.h"
+#include "surface/Surface.h"
+#include "core/Unitlayout.h"
 #include "Viewservices.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "Unitlayoutwindow.h"
 
-#include "Editobjects.h"
+#include "core/Editobjects.h"
 #include "Grid.h"
-#include "MessageBox.h"
-#include "Unitmainform.h"
+#include "ui/MessageBox.h"
+#include "core/Unitmainform.h"
 #include "Viewservices.h"
 
 TLayoutWindow::TLayoutWindow(TLayoutWindowUi& ui, const std::string& fileName) : ui_(ui) {

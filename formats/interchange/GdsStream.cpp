@@ -1,6 +1,6 @@
 #include "GdsStream.h"
 
-#include "GdsNumbers.h"
+#include "common/GdsNumbers.h"
 
 #include <bit>
 #include <cstring>

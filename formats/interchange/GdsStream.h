@@ -1,7 +1,7 @@
 #pragma once
 // The GDS-II writer's records, built in memory and written in large blocks.
-#include "BinaryFile.h"
-#include "GdsRecords.h"
+#include "common/BinaryFile.h"
+#include "common/GdsRecords.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "Importdxfdlg.h"
 
-#include "IniFile.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
-#include "Unitnumbertext.h"
+#include "profile/IniFile.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "core/Unitnumbertext.h"
 
 #include <cmath>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // The one DXF options dialog of the program (ImportDxfDlg): it keeps DxfOptions while the
 // program runs and in section [Dxf] of the settings file from one run to the next. The DXF
 // reader and writer ask through it and turn its fields into their scale and default width.
-#include "ImportDxfDialog.h"
+#include "ui/ImportDxfDialog.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 #include "Saveciffile.h"
 #include "Savedxffile.h"
 #include "Savegdsfile.h"
-#include "Unitfileformats.h"
+#include "core/Unitfileformats.h"
 
 void RegisterInterchangeFormats() {
     RegisterLayoutReader(FormatCif, [](Layout& layout, const std::string& name) {

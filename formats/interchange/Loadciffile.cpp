@@ -1,12 +1,12 @@
 #include "Loadciffile.h"
 
-#include "BinaryFile.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
-#include "Unitmembers.h"
+#include "common/BinaryFile.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
+#include "core/Unitmembers.h"
 
 #include <algorithm>
 #include <array>

@@ -2,14 +2,14 @@
 
 #include "Angles.h"
 #include "ArrayCallCap.h"
-#include "BinaryFile.h"
+#include "common/BinaryFile.h"
 #include "Importdxfdlg.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
 #include "Textinsertion.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
 
 #include <algorithm>
 #include <array>

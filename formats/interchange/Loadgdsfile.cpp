@@ -2,14 +2,14 @@
 
 #include "Angles.h"
 #include "ArrayCallCap.h"
-#include "GdsNumbers.h"
-#include "GdsRecordReader.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
+#include "common/GdsNumbers.h"
+#include "common/GdsRecordReader.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
 #include "Textinsertion.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 #include "Saveciffile.h"
 
-#include "BinaryFile.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
-#include "Unitmiscfunctions.h"
+#include "common/BinaryFile.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
+#include "core/Unitmiscfunctions.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
 #include "Savedxffile.h"
 
-#include "BinaryFile.h"
+#include "common/BinaryFile.h"
 #include "Importdxfdlg.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Unitlayout.h"
-#include "Unitmiscfunctions.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmiscfunctions.h"
 
 #include <cmath>
 #include <map>

@@ -1,12 +1,12 @@
 #include "Savegdsfile.h"
 
 #include "GdsStream.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Unitboolean.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
-#include "Unitmiscfunctions.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "core/Unitboolean.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
+#include "core/Unitmiscfunctions.h"
 
 #include <cmath>
 #include <ctime>

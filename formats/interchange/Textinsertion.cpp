@@ -1,7 +1,7 @@
 #include "Textinsertion.h"
 
-#include "Editobjects.h"
-#include "Unitglyph.h"
+#include "core/Editobjects.h"
+#include "core/Unitglyph.h"
 
 #include <cmath>
 #include <string>

@@ -2,7 +2,7 @@
 // How the readers turn a text of the file into a glyph text: the text header followed by the
 // polygons of its characters, rotated about its position, and not selected (a file read
 // leaves nothing selected). Tests may install another insertion.
-#include "Unitsymbol.h"
+#include "core/Unitsymbol.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,14 +1,14 @@
 #include "Exportgbrfile.h"
 
-#include "BinaryFile.h"
+#include "common/BinaryFile.h"
 #include "Gbroptionsdlg.h"
 #include "Layerwalk.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
-#include "Unitlayout.h"
-#include "Unitmiscfunctions.h"
-#include "Unitsymbol.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmiscfunctions.h"
+#include "core/Unitsymbol.h"
 
 #include <algorithm>
 #include <array>

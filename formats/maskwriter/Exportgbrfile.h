@@ -6,7 +6,7 @@
 // primitives here.
 #include "Gerberoptions.h"
 #include "Unitfracture.h"
-#include "Unitobjects.h"
+#include "core/Unitobjects.h"
 
 #include <cstdint>
 #include <memory>

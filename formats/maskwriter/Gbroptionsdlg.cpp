@@ -1,9 +1,9 @@
 #include "Gbroptionsdlg.h"
 
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
-#include "Unitnumbertext.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "core/Unitnumbertext.h"
 
 #include <cmath>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // The exchange of GerberOptions with the options dialog and with the aperture dialog that
 // its "Apertures..." button opens: fill the controls, show, check and store the answers.
-#include "GerberDialogs.h"
+#include "ui/GerberDialogs.h"
 #include "Gerberoptions.h"
 
 inline constexpr const char* GerberDecimalsMessage = "Number of decimals must be between 0 and 6";

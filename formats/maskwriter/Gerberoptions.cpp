@@ -1,7 +1,7 @@
 #include "Gerberoptions.h"
 
-#include "IniFile.h"
-#include "NumberText.h"
+#include "profile/IniFile.h"
+#include "common/NumberText.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,7 +1,7 @@
 #include "Layerwalk.h"
 
-#include "Unitlayout.h"
-#include "Unitsymbol.h"
+#include "core/Unitlayout.h"
+#include "core/Unitsymbol.h"
 
 #include <unordered_set>
 #include <vector>

@@ -5,7 +5,7 @@
 // The walk keeps its own stack, so a call chain of any depth costs no recursion; a call of a
 // symbol already on the path (a cycle in file data) and a call of a missing symbol are passed
 // over.
-#include "Unitobjects.h"
+#include "core/Unitobjects.h"
 
 #include <cstdint>
 #include <functional>

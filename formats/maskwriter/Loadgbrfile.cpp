@@ -1,12 +1,12 @@
 #include "Loadgbrfile.h"
 
-#include "BinaryFile.h"
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
-#include "Unitlayout.h"
-#include "Unitobjects.h"
-#include "Unitsymbol.h"
+#include "common/BinaryFile.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
+#include "core/Unitlayout.h"
+#include "core/Unitobjects.h"
+#include "core/Unitsymbol.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "Exportgbrfile.h"
 #include "Gerberoptions.h"
 #include "Loadgbrfile.h"
-#include "Unitfileformats.h"
+#include "core/Unitfileformats.h"
 
 void RegisterMaskWriterFormats(GerberOptions& gerber, DrillOptions& drill) {
     (void)drill;

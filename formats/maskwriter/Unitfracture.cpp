@@ -1,9 +1,9 @@
 #include "Unitfracture.h"
 
-#include "BoolEngine.h"
-#include "Rounding.h"
-#include "Unitmiscfunctions.h"
-#include "Unitobjects.h"
+#include "boolean/BoolEngine.h"
+#include "common/Rounding.h"
+#include "core/Unitmiscfunctions.h"
+#include "core/Unitobjects.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,10 @@
 //   records: ten million records of boundaries in one structure.
 // When `klayout` is installed, it reads the layout stream in the same run, for reference.
 // Usage: streamlens_bench [repeats] [folder] [keep]: "keep" leaves the streams in the folder.
-#include "GdsListing.h"
-#include "GdsNumbers.h"
-#include "GdsRecords.h"
-#include "ListingBuffer.h"
+#include "inspector/GdsListing.h"
+#include "common/GdsNumbers.h"
+#include "common/GdsRecords.h"
+#include "inspector/ListingBuffer.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "GdsListing.h"
-#include "GdsBuilder.h"
-#include "ListingBuffer.h"
-#include "RecordingMessageBoxes.h"
+#include "inspector/GdsListing.h"
+#include "common/tests/GdsBuilder.h"
+#include "inspector/ListingBuffer.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"UnitsTooShort",
                    [](GdsBuilder& s) { s.Int16(GDS_HEADER, {600}).Raw(Bgnlib()).String(GDS_LIBNAME, "L").Real(GDS_UNITS, {0.001}); },
                    "Missing UNITS record."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ListingTest, MissingFileCannotBeOpened) {
     EXPECT_FALSE(ListGdsRecords(path_ + ".none"));
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"RecordCutByTheEndOfFile", [](GdsBuilder& s) { s.Empty(GDS_ENDEL).Raw({0, 8, 0x10, 0x03, 0}); },
                    {"1100 ENDEL"}},
         RecordCase{"NoClosingLineWithoutEndlib", [](GdsBuilder& s) { Bgnstr(s); }, {kStructure, "0502 BGNSTR"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Records shorter than their fields used to decode whatever the buffer held before.
 INSTANTIATE_TEST_SUITE_P(
@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"XYWithATrailingHalfPoint", [](GdsBuilder& s) { s.Empty(GDS_BOUNDARY).Int32(GDS_XY, {0, 0, 1, 1, 2}); },
                    {kBoundary, "0800 BOUNDARY", "1003>XY, 2 points",
                     "     Record size is not a whole number of points: 20 data bytes"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ListingTest, NamesWithControlBytesStayOnOneLine) {
     GdsBuilder s;

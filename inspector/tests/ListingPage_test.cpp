@@ -1,5 +1,5 @@
-#include "ListingBuffer.h"
-#include "ListingPage.h"
+#include "inspector/ListingBuffer.h"
+#include "inspector/ListingPage.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
         // 64-bit arithmetic: a listing of billions of entries does not wrap
         ScrollCase{"HugeListing", ScrollCode::PageDown, 4000000000ULL, 8000000001ULL, 50,
                    {4000000031ULL, 50, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

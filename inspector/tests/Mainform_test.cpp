@@ -1,7 +1,7 @@
-#include "GdsBuilder.h"
-#include "ListingBuffer.h"
-#include "Mainform.h"
-#include "RecordingMessageBoxes.h"
+#include "common/tests/GdsBuilder.h"
+#include "inspector/ListingBuffer.h"
+#include "inspector/Mainform.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

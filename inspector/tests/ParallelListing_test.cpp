@@ -1,10 +1,10 @@
 // A listing made on several threads must be the one a single pass gives, byte for byte, with
 // the same entries, lines, boxes and result, wherever the chunk borders fall.
-#include "GdsListing.h"
-#include "GdsBuilder.h"
-#include "ListingBuffer.h"
-#include "MessageBox.h"
-#include "WaitCursor.h"
+#include "inspector/GdsListing.h"
+#include "common/tests/GdsBuilder.h"
+#include "inspector/ListingBuffer.h"
+#include "ui/MessageBox.h"
+#include "ui/WaitCursor.h"
 
 #include <gtest/gtest.h>
 
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"RecordCutByTheEndOfFile", [](GdsBuilder& s) { s.Raw({0, 12, 0x10, 0x03, 0, 0, 0}); }, false},
         StopCase{"OneByteLeft", [](GdsBuilder& s) { s.Raw({0}); }, false},
         StopCase{"EndWithoutEndlib", [](GdsBuilder&) {}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Wherever a stream is cut, the parallel listing ends where the single pass ends.
 TEST_F(ParallelListing, StreamCutAtEveryByte) {

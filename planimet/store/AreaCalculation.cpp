@@ -3,12 +3,12 @@
 #include <new>
 #include <stdexcept>
 
-#include "BoolEngine.h"
-#include "MessageBox.h"
-#include "NumberText.h"
+#include "boolean/BoolEngine.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
 #include "PolygonConversion.h"
 #include "VEXLayout.h"
-#include "WaitCursor.h"
+#include "ui/WaitCursor.h"
 
 namespace {
 

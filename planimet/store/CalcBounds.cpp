@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "ElementRecord.h"
-#include "MessageBox.h"
-#include "NumberText.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
 #include "VEXLayout.h"
 
 void SetCalcBoundsToExtent(VEXLayout& layout) {

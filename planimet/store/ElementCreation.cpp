@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "NumberText.h"
-#include "Rounding.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
 #include "StoreInternals.h"
 
 namespace {

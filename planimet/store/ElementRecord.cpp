@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "NumberText.h"
-#include "Rounding.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
 
 void WriteDouble(std::uint32_t* w, double v) {
     const auto bits = std::bit_cast<std::uint64_t>(v);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TransformMatrix.h"
+#include "common/TransformMatrix.h"
 
 using ElementRecord = std::uint32_t;   // a record is addressed by its header word
 

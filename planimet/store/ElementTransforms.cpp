@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "Rounding.h"
+#include "common/Rounding.h"
 #include "StoreInternals.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "NumberText.h"
-#include "Rounding.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
 #include "StoreInternals.h"
 
 void DecomposeTransform(const TransformMatrix& m, double& sx, double& sy, double& theta,

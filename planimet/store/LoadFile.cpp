@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "LayoutReaders.h"
-#include "MessageBox.h"
-#include "NumberText.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
 #include "StoreInternals.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "BoolEngine.h"
-#include "MessageBox.h"
-#include "ParallelFor.h"
-#include "Rounding.h"
+#include "boolean/BoolEngine.h"
+#include "ui/MessageBox.h"
+#include "common/ParallelFor.h"
+#include "common/Rounding.h"
 #include "VEXLayout.h"
-#include "Wide.h"
+#include "common/Wide.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "NumberText.h"
+#include "common/NumberText.h"
 
 namespace {
 

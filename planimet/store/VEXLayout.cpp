@@ -6,9 +6,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "MessageBox.h"
-#include "NumberText.h"
-#include "Rounding.h"
+#include "ui/MessageBox.h"
+#include "common/NumberText.h"
+#include "common/Rounding.h"
 #include "StoreInternals.h"
 
 namespace {

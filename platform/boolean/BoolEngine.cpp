@@ -3,7 +3,7 @@
 #include "BoolRegions.h"
 #include "OutlineSeams.h"
 #include "OutlineSnap.h"
-#include "ParallelFor.h"
+#include "common/ParallelFor.h"
 
 #include <polyclipping/clipper.hpp>
 

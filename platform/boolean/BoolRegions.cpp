@@ -1,7 +1,7 @@
 #include "BoolRegions.h"
 
-#include "ParallelFor.h"
-#include "Wide.h"
+#include "common/ParallelFor.h"
+#include "common/Wide.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "OutlineSeams.h"
 
-#include "Wide.h"
+#include "common/Wide.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -250,27 +250,27 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
                         return hp.Y - v.Y < hp.Y - w.Y || (hp.Y - v.Y == hp.Y - w.Y && (v.X - hp.X) * side < (w.X - hp.X) * side);
                     };
                     const cInt xlo = std::min(hp.X, m.X), xhi = std::max(hp.X, m.X);
-                    auto vit = std::lower_bound(vertices.begin(), vertices.end(), std::make_pair(xlo, cInt(0)),
+                    auto cit = std::lower_bound(vertices.begin(), vertices.end(), std::make_pair(xlo, cInt(0)),
                                                 [](const VertexRef& v, const std::pair<cInt, cInt>& k) { return v.x < k.first; });
-                    while (vit != vertices.end() && vit->x <= xhi) {
-                        const cInt cx = vit->x;
+                    while (cit != vertices.end() && cit->x <= xhi) {
+                        const cInt cx = cit->x;
                         // The triangle's column at cx: from the edge up to the line to its end.
                         const cInt ylo = cInt(CeilDiv(Wide(e.ly) * e.Dx() + Wide(e.Dy()) * (cx - e.lx), e.Dx()));
-                        const Wide run = m.X - hp.X, rise = Wide(m.Y - hp.Y) * (cx - hp.X);
-                        const cInt yhi = cInt(run > 0 ? FloorDiv(Wide(hp.Y) * run + rise, run)
-                                                      : FloorDiv(-(Wide(hp.Y) * run + rise), -run));
-                        vit = std::lower_bound(vit, vertices.end(), std::make_pair(cx, ylo),
+                        const Wide run = m.X - hp.X, lift = Wide(m.Y - hp.Y) * (cx - hp.X);
+                        const cInt yhi = cInt(run > 0 ? FloorDiv(Wide(hp.Y) * run + lift, run)
+                                                      : FloorDiv(-(Wide(hp.Y) * run + lift), -run));
+                        cit = std::lower_bound(cit, vertices.end(), std::make_pair(cx, ylo),
                                                [](const VertexRef& v, const std::pair<cInt, cInt>& k) {
                                                    return std::tie(v.x, v.y) < std::tie(k.first, k.second);
                                                });
-                        for (; vit != vertices.end() && vit->x == cx && vit->y <= yhi; ++vit) {
-                            const IntPoint v(vit->x, vit->y);
+                        for (; cit != vertices.end() && cit->x == cx && cit->y <= yhi; ++cit) {
+                            const IntPoint v(cit->x, cit->y);
                             if (v == hp || CompareToY(e, v.X, v.Y) > 0) continue;
                             const Wide o = Cross(m.X - hp.X, m.Y - hp.Y, v.X - hp.X, v.Y - hp.Y);
                             if (o != 0 && (o > 0 ? 1 : -1) != -side) continue;
                             if (before(v, best)) best = v;
                         }
-                        vit = std::upper_bound(vit, vertices.end(), cx,
+                        cit = std::upper_bound(cit, vertices.end(), cx,
                                                [](cInt k, const VertexRef& v) { return k < v.x; });
                     }
                     const VertexRef* at = ChooseOccurrence(best, hp.X - best.X, hp.Y - best.Y,

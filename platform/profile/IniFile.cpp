@@ -1,7 +1,7 @@
 #include "IniFile.h"
 
-#include "BinaryFile.h"
-#include "NumberText.h"
+#include "common/BinaryFile.h"
+#include "common/NumberText.h"
 
 #include <cstdlib>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #include "UserRegistry.h"
 
-#include "NumberText.h"
+#include "common/NumberText.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "QImageSurface.h"
 
-#include "SurfaceRaster.h"
+#include "surface/SurfaceRaster.h"
 
 #include <QFontMetrics>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 // The drawing surface on a QImage, the back buffer that plays a view's screen. Pens and
 // brushes go through QPainter's raster-op composition modes; every shape is made of whole
 // pixels (no antialiasing), with GDI's exclusive edges and end pixels (Surface.h).
-#include "Surface.h"
+#include "surface/Surface.h"
 
 #include <QBrush>
 #include <QFont>

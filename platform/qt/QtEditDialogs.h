@@ -1,7 +1,7 @@
 #pragma once
 // The Qt forms of the dialogs the core's editing opens: the overwrite question, the new
 // symbol of Combine, and the input box.
-#include "EditDialogs.h"
+#include "ui/EditDialogs.h"
 #include "OkRightDlg.h"
 
 class QLineEdit;

@@ -1,7 +1,7 @@
 #pragma once
 // The Qt forms of the Gerber options ("Gerber RS-274X options...") and of the aperture table
 // ("Apertures..."), which the options form's "Apertures..." button opens.
-#include "GerberDialogs.h"
+#include "ui/GerberDialogs.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Qt form of the DXF options: the unit buttons "1000", "1" and "Custom:" with its edit,
 // and the default line width, which the writer's use hides.
-#include "ImportDxfDialog.h"
+#include "ui/ImportDxfDialog.h"
 
 #include <QDialog>
 

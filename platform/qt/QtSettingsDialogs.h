@@ -2,7 +2,7 @@
 // The Qt forms of the settings dialogs, the About box (also the splash) and the main-symbol
 // choice. Each form shows the fields it is given and hands back what the user left in it.
 #include "OkRightDlg.h"
-#include "SettingsDialogs.h"
+#include "ui/SettingsDialogs.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The message boxes and the wait cursor of a Qt program.
-#include "MessageBox.h"
-#include "WaitCursor.h"
+#include "ui/MessageBox.h"
+#include "ui/WaitCursor.h"
 
 class QtMessageBoxes : public MessageBoxService {
 public:

@@ -1,5 +1,5 @@
 #include "EmfRecorder.h"
-#include "Rounding.h"
+#include "common/Rounding.h"
 
 #include <algorithm>
 #include <cmath>

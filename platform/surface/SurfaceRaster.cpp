@@ -1,7 +1,7 @@
 #include "SurfaceRaster.h"
 
 #include "SurfaceTypes.h"
-#include "Wide.h"
+#include "common/Wide.h"
 
 #include <algorithm>
 #include <cmath>

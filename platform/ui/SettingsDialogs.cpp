@@ -1,6 +1,6 @@
 #include "SettingsDialogs.h"
 
-#include "NumberText.h"
+#include "common/NumberText.h"
 
 namespace {
 SettingsDialogService* gService = nullptr;

@@ -1,11 +1,11 @@
 // The clipboard picture: its size rule, data made only when asked for, the metafile read by an
 // independent reader, the PNG decoded, and the offer at exit.
-#include "Mainform.h"
+#include "app/Mainform.h"
 
-#include "Clipboardoffer.h"
-#include "Clipboardpicture.h"
-#include "Layoutwindowform.h"
-#include "RecordingMessageBoxes.h"
+#include "app/Clipboardoffer.h"
+#include "app/Clipboardpicture.h"
+#include "view/Layoutwindowform.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"ALineAlongX", 5000, 0, 640, 2},
                       SizeCase{"ALineAlongY", 0, 5000, 2, 640},
                       SizeCase{"OnePoint", 0, 0, 2, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PictureSize, TheSuggestedSizeIsInHundredthsOfAMillimetre) {
     const ClipboardPictureSize p = ClipboardPictureSizeOf(2000000, 1000000);

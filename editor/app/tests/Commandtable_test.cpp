@@ -1,6 +1,6 @@
 // Every item of the menu bar, as the user sees it: caption, shortcut, tool tip, long hint
 // and help context, in menu order.
-#include "Mainform.h"
+#include "app/Mainform.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,12 +1,12 @@
 // The layer bar and the library panel as the main window docks them: the bar's clicks run
 // the main window's commands, the library commands open and close libraries in the panel.
-#include "Mainform.h"
+#include "app/Mainform.h"
 
-#include "Layerpanelwidget.h"
-#include "Layoutwindowform.h"
-#include "Librarypanelwidget.h"
-#include "RecordingMessageBoxes.h"
-#include "Unitfileformats.h"
+#include "view/Layerpanelwidget.h"
+#include "view/Layoutwindowform.h"
+#include "view/Librarypanelwidget.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "core/Unitfileformats.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -1,10 +1,10 @@
-#include "Editcommands.h"
+#include "app/Editcommands.h"
 
-#include "EditFixtures.h"
+#include "core/tests/EditFixtures.h"
 #include "FakeEditShell.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedEditDialogs.h"
-#include "Unitselection.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedEditDialogs.h"
+#include "core/Unitselection.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +135,7 @@ TEST_P(EachCommand, LeavesItsRecordsAndOneUndoStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, EachCommand, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return std::string(info.param.action + 6) + std::to_string(info.index); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.action + 6) + std::to_string(testInfo.index); });
 
 TEST_F(EditCommands, MirrorVerticalTurnsAboutTheSelectionCentre) {
     SymbolDescription& s = Main();

@@ -1,19 +1,19 @@
 // The Qt forms of the element dialogs, driven on the offscreen platform as a user would,
 // through the commands that open them.
-#include "Elementforms.h"
+#include "app/Elementforms.h"
 
-#include "Editcommands.h"
-#include "Layoutwindowform.h"
-#include "Mainform.h"
+#include "app/Editcommands.h"
+#include "view/Layoutwindowform.h"
+#include "app/Mainform.h"
 #include "ScriptedElementDialogs.h"
-#include "EditDialogs.h"
-#include "Objectproperties.h"
-#include "QtEditDialogs.h"
-#include "RecordingMessageBoxes.h"
-#include "Transformdialogs.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
-#include "Unitselection.h"
+#include "ui/EditDialogs.h"
+#include "app/Objectproperties.h"
+#include "qt/QtEditDialogs.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "app/Transformdialogs.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
+#include "core/Unitselection.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 // The shell of the edit commands for tests: an active layout (or none), a clipboard of its
 // own or shared, and counts of what the commands asked of the window.
-#include "Editcommands.h"
-#include "Unitlayout.h"
+#include "app/Editcommands.h"
+#include "core/Unitlayout.h"
 
 class FakeShell : public EditCommandShell {
 public:

@@ -1,10 +1,10 @@
 // The layer bar's pop-up in the main window, and the layer dialog's form driven by the user.
-#include "Mainform.h"
+#include "app/Mainform.h"
 
-#include "Layerforms.h"
-#include "Layerpanelwidget.h"
-#include "Layoutwindowform.h"
-#include "RecordingMessageBoxes.h"
+#include "app/Layerforms.h"
+#include "view/Layerpanelwidget.h"
+#include "view/Layoutwindowform.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "Layercommands.h"
+#include "app/Layercommands.h"
 
-#include "Layerpropsdlg.h"
-#include "RecordingMessageBoxes.h"
-#include "RecordingSurface.h"
+#include "app/Layerpropsdlg.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "surface/RecordingSurface.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayerProperties(s, d, true);
                   },
                   "0 Metal/0f0000ff\n4 Poly 2/4600ff10ffff10\n", {}, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LayerInput, AsksWithItsCaptionPromptAndThePreviousText) {
     RecordingMessageBoxes boxes;
@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"Negative", "-1", "Value must be between 0 and 255", "4"},
                       ChangeCase{"AnotherLayer", "0", "Layer already exists!", "4"},
                       ChangeCase{"ItsOwn", "4", "", "4"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LayerProps, LoadFillsTheControlsFromTheLayer) {
     Layout doc;

@@ -1,13 +1,13 @@
 // The main window driven on the offscreen platform.
-#include "Mainform.h"
+#include "app/Mainform.h"
 
-#include "Fileactions.h"
-#include "Settingsfile.h"
-#include "IniFile.h"
-#include "Layoutwindowform.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedLayoutDialogs.h"
-#include "Unitfileformats.h"
+#include "app/Fileactions.h"
+#include "app/Settingsfile.h"
+#include "profile/IniFile.h"
+#include "view/Layoutwindowform.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedLayoutDialogs.h"
+#include "core/Unitfileformats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,8 +25,8 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
-#include "HelpViewer.h"
-#include "OkRightDlg.h"
+#include "qt/HelpViewer.h"
+#include "qt/OkRightDlg.h"
 
 #include <QPushButton>
 

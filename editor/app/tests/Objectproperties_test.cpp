@@ -1,13 +1,13 @@
-#include "Objectproperties.h"
+#include "app/Objectproperties.h"
 
-#include "EditFixtures.h"
-#include "Editcommands.h"
-#include "Editobjects.h"
-#include "Unitglyph.h"
+#include "core/tests/EditFixtures.h"
+#include "app/Editcommands.h"
+#include "core/Editobjects.h"
+#include "core/Unitglyph.h"
 #include "FakeEditShell.h"
-#include "RecordingMessageBoxes.h"
+#include "ui/RecordingMessageBoxes.h"
 #include "ScriptedElementDialogs.h"
-#include "Unitselection.h"
+#include "core/Unitselection.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +185,7 @@ TEST_P(EachKind, StoresItsFieldsInOneUndoStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EachKind, ::testing::ValuesIn(PropertyCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- the vertex lists ----
 

@@ -1,11 +1,11 @@
 // Printing a layout window: the page mapping, and a print to a PDF file rendered back to
 // pixels by an independent reader.
-#include "Mainform.h"
+#include "app/Mainform.h"
 
-#include "Layoutwindowform.h"
-#include "Printlayout.h"
-#include "Printpage.h"
-#include "RecordingMessageBoxes.h"
+#include "view/Layoutwindowform.h"
+#include "app/Printlayout.h"
+#include "app/Printpage.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <QAction>
 #include <QApplication>

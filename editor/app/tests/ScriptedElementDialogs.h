@@ -2,8 +2,8 @@
 // Test stand-in for the element dialogs: each dialog runs the test's answer, which looks at
 // the fields as shown, changes them as a user would and returns true for OK. A dialog
 // without an answer counts as cancelled; `shown` names every dialog in the order shown.
-#include "Elementdialogs.h"
-#include "Objectproperties.h"
+#include "app/Elementdialogs.h"
+#include "app/Objectproperties.h"
 
 #include <functional>
 #include <string>

@@ -1,13 +1,13 @@
 // The settings dialogs' fill and store and the commands that open them, on scripted forms.
-#include "Settingsdialogs.h"
+#include "app/Settingsdialogs.h"
 
-#include "IniFile.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedSettingsDialogs.h"
-#include "Symbolproperties.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
-#include "Unitsymbol.h"
+#include "profile/IniFile.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedSettingsDialogs.h"
+#include "view/Symbolproperties.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
+#include "core/Unitsymbol.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, DialogTextToFloat, ::testing::Values(
     FloatCase{"Infinite", "1e999", std::nullopt},
     FloatCase{"Word", "inf", std::nullopt},
     FloatCase{"NotANumber", "nan", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DialogBase, TextToIntTakesOnlyIntegersThatFit) {
     EXPECT_EQ(TextToInt(" 72 "), 72);
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Typed, PreferencesDialog, ::testing::Values(
     PreferencesCase{"TextGivesDefaults", {true, false, "many", "x", "lots"}, 72, 72, 200, false},
     PreferencesCase{"ZeroSegmentsToLowerBound", {true, true, "0", "-5", "3"}, 16, 16, 16, true},
     PreferencesCase{"HugeToUpperBound", {true, true, "100000", "99999999999", "40000"}, 512, 72, MaxPolyNodesMax, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PreferencesDialogFill, ShowsTheSettingsInDecimal) {
     EditorSettings s;

@@ -1,11 +1,11 @@
-#include "Settingsfile.h"
+#include "app/Settingsfile.h"
 
-#include "Backgroundsettings.h"
-#include "BinaryFile.h"
-#include "Grid.h"
-#include "IniFile.h"
-#include "RecordingMessageBoxes.h"
-#include "Unitlayout.h"
+#include "view/Backgroundsettings.h"
+#include "common/BinaryFile.h"
+#include "view/Grid.h"
+#include "profile/IniFile.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "core/Unitlayout.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SettingsLoad, ::testing::Values(
     LoadCase{"MaxPolyNodesAboveARecord", "[Settings]\nMaxPolyNodes=40000\n", GET(MaxPolyNodes), MaxPolyNodesMax},
     LoadCase{"SegmentsHuge", "[Settings]\nCircleNumSegments=99999999999999999999\n", GET(CircleNumSegments), 512},
     LoadCase{"CaseOfKeysIgnored", "[settings]\nlevels=5\n", GET(Levels), 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(SettingsFile, AFontThatIsNotTheProgramsOwnGetsTheDefaultFaceBack) {
     // Height -2048 with an empty face: the face becomes Arial again.

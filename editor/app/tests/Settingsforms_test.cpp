@@ -1,9 +1,9 @@
 // The Qt forms of the settings dialogs, driven on the offscreen platform through the
 // commands that open them.
-#include "QtSettingsDialogs.h"
-#include "RecordingMessageBoxes.h"
-#include "Settingsdialogs.h"
-#include "Unitmainform.h"
+#include "qt/QtSettingsDialogs.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "app/Settingsdialogs.h"
+#include "core/Unitmainform.h"
 
 #include <QApplication>
 #include <QCheckBox>

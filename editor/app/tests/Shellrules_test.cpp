@@ -1,9 +1,9 @@
 // The plain rules of the shell: the recent-file list, the save-as name, the placement store.
-#include "Barplacement.h"
-#include "IniFile.h"
-#include "Recentfiles.h"
-#include "Saveasname.h"
-#include "UserRegistry.h"
+#include "app/Barplacement.h"
+#include "profile/IniFile.h"
+#include "app/Recentfiles.h"
+#include "app/Saveasname.h"
+#include "profile/UserRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Start-up: files arriving from another start, during the splash or after it, and the
 // placement of the window and its bars from one run to the next.
-#include "Mainform.h"
+#include "app/Mainform.h"
 
-#include "Layoutwindowform.h"
-#include "RecordingMessageBoxes.h"
-#include "SingleInstance.h"
-#include "Unitfileformats.h"
-#include "UserRegistry.h"
+#include "view/Layoutwindowform.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "qt/SingleInstance.h"
+#include "core/Unitfileformats.h"
+#include "profile/UserRegistry.h"
 
 #include <QAction>
 #include <QApplication>

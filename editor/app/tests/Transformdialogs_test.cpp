@@ -1,12 +1,12 @@
-#include "Transformdialogs.h"
+#include "app/Transformdialogs.h"
 
-#include "EditFixtures.h"
-#include "Editcommands.h"
+#include "core/tests/EditFixtures.h"
+#include "app/Editcommands.h"
 #include "FakeEditShell.h"
-#include "IniFile.h"
-#include "RecordingMessageBoxes.h"
+#include "profile/IniFile.h"
+#include "ui/RecordingMessageBoxes.h"
 #include "ScriptedElementDialogs.h"
-#include "Unitselection.h"
+#include "core/Unitselection.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +135,7 @@ TEST_P(TransformPages, LeaveTheirRecordsInOneUndoStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, TransformPages, ::testing::ValuesIn(TransformCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(DialogCommands, EachPageCommandOpensItsPageAndTheFieldsStay) {
     Square();

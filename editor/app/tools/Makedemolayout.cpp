@@ -1,7 +1,7 @@
 // vexlay_demo_layout FILE.gds: writes a small layout of a few layers and a symbol hierarchy,
 // for the view's screenshot.
-#include "Interchangeformats.h"
-#include "Unitlayout.h"
+#include "interchange/Interchangeformats.h"
+#include "core/Unitlayout.h"
 
 #include <cstdio>
 

@@ -2,10 +2,10 @@
 // picture for the screenshot test: every object of the main symbol selected (handles and
 // frame), a custom mask just smaller than the layout (its outline and the bands outside),
 // and the layer bar docked at the right.
-#include "Interchangeformats.h"
-#include "Layoutwindowform.h"
-#include "Mainform.h"
-#include "Unitselection.h"
+#include "interchange/Interchangeformats.h"
+#include "view/Layoutwindowform.h"
+#include "app/Mainform.h"
+#include "core/Unitselection.h"
 
 #include <QApplication>
 #include <QPixmap>

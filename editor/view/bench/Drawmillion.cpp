@@ -1,12 +1,12 @@
 // Draws a view of one million rectangles into a back buffer: the whole paint at once, and
 // the same paint in slices as the screen runs it, with the longest slice (how long a key
 // press waits at most before the paint stops for it), and the view's metafile pictures.
-#include "Grid.h"
-#include "Layoutdrawing.h"
-#include "QImageSurface.h"
-#include "Savemetafile.h"
-#include "Unitlayoutview.h"
-#include "Unitmainform.h"
+#include "view/Grid.h"
+#include "view/Layoutdrawing.h"
+#include "qt/QImageSurface.h"
+#include "view/Savemetafile.h"
+#include "view/Unitlayoutview.h"
+#include "core/Unitmainform.h"
 
 #include <QGuiApplication>
 

@@ -1,12 +1,12 @@
 // The mask and wafer background: bands, outline, label and wafer arcs for each preset (pixels
 // on the QImage surface, calls on the recording fake), the extent lines of other symbols,
 // the printer and metafile entries, and the [Mask] sizes as read from the settings file.
-#include "Background.h"
+#include "view/Background.h"
 
-#include "IniFile.h"
-#include "QImageSurface.h"
-#include "RecordingSurface.h"
-#include "Savemetafile.h"
+#include "profile/IniFile.h"
+#include "qt/QImageSurface.h"
+#include "surface/RecordingSurface.h"
+#include "view/Savemetafile.h"
 #include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, Preset, ::testing::Values(
     PresetCase{"SixInchMaskSixInchWafer", 4, 0, 0, 3, 76.2, 76.2, 76.2, "6 inch mask"},
     PresetCase{"SevenInchMaskOddWaferIsFourInch", 5, 0, 0, 9, 88.9, 88.9, 50.8, "7 inch mask"},
     PresetCase{"CustomMask", 0, 100000000, 50000000, 0, 50, 25, 25.4, "Mask size: 100mm x 50mm"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---- edge cases ----
 
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, MaskSizeRead, ::testing::Values(
     SizeCase{"BeyondInt32KeepsTheValue", "2147484", 7000000},
     SizeCase{"HugeKeepsTheValue", "1e30", 7000000},
     SizeCase{"NoNumberKeepsTheValue", "abc", 7000000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(MaskLabels, CustomInMillimetres) {
     BackgroundSettings b;

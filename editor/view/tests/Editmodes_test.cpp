@@ -1,13 +1,13 @@
 // The mouse modes driven through the view's routing: select, node editing, insert and
 // measure. The host plays a back buffer as the window does, so every gesture that ends idle
 // can be checked against a fresh drawing of the same state.
-#include "Editmodes.h"
-#include "Editobjects.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedEditDialogs.h"
-#include "Unitselection.h"
+#include "view/Editmodes.h"
+#include "core/Editobjects.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedEditDialogs.h"
+#include "core/Unitselection.h"
 #include "ViewTestSupport.h"
-#include "Viewservices.h"
+#include "view/Viewservices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Grid.h"
+#include "view/Grid.h"
 
-#include "IniFile.h"
-#include "RecordingSurface.h"
+#include "profile/IniFile.h"
+#include "surface/RecordingSurface.h"
 #include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridSettings, ::testing::Values(
     IniCase{"Huge", "[Grid]\nSize=99999999999\n", GridSpacingMax, true},
     IniCase{"NotANumber", "[Grid]\nSize=abc\n", 1000000, true},
     IniCase{"Missing", "[Other]\n", 1000000, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(GridSettings, WrittenBackAtDestruction) {
     TempIni file("[Grid]\nSize=5\n");

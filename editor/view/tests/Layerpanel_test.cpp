@@ -1,11 +1,11 @@
 // The layer bar: its grid for each docking, the hit test, selection and clicks, hints, and
 // the buttons as painted (pixels on the QImage surface, calls on the recording fake).
-#include "Layerpanel.h"
-#include "Layerpanelwidget.h"
+#include "view/Layerpanel.h"
+#include "view/Layerpanelwidget.h"
 
-#include "QImageSurface.h"
-#include "RecordingSurface.h"
-#include "Unitlayout.h"
+#include "qt/QImageSurface.h"
+#include "surface/RecordingSurface.h"
+#include "core/Unitlayout.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Docks, BarFitting, ::testing::Values(
     FitCase{"FloatingTooSmallForTwoButtonsGrows", TBarDock::Floating, 2 * 39, 2 * 22, 9, 3, 3, 3 * 39 + 8, 3 * 22 + 8},
     FitCase{"FloatingNarrowIsOneColumn", TBarDock::Floating, 40, 300, 5, 1, 5, 39 + 8, 5 * 22 + 8},
     FitCase{"FloatingLowIsOneRow", TBarDock::Floating, 300, 30, 5, 5, 1, 5 * 39 + 8, 22 + 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(BarFitting, DockedSizesAreKeptForUndocking) {
     const BarFit h = FitBar(TBarDock::HorizontalCoolBar, 500, 30, 4, 39, 22, 6);
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Pixels, HitTest, ::testing::Values(
     HitCase{"BelowTheRows", 5, 4 * 22, -1},
     HitCase{"NegativeX", -1, 5, -1},
     HitCase{"NegativeY", 5, -1, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(HitTest, NoCellSizeHitsNothing) {
     EXPECT_EQ(ButtonAt(ButtonGrid{0, 22, 2, 2, 4}, 5, 5), -1);

@@ -1,9 +1,9 @@
-#include "Layoutdrawing.h"
+#include "view/Layoutdrawing.h"
 
-#include "QImageSurface.h"
-#include "RecordingSurface.h"
-#include "SmallStack.h"
-#include "Unitmiscfunctions.h"
+#include "qt/QImageSurface.h"
+#include "surface/RecordingSurface.h"
+#include "common/tests/SmallStack.h"
+#include "core/Unitmiscfunctions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The layout window driven on the offscreen platform.
-#include "Layoutwindowform.h"
+#include "view/Layoutwindowform.h"
 
-#include "RecordingMessageBoxes.h"
-#include "ScriptedSettingsDialogs.h"
-#include "Unitfileformats.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedSettingsDialogs.h"
+#include "core/Unitfileformats.h"
 #include "ViewTestSupport.h"
-#include "Viewservices.h"
+#include "view/Viewservices.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -217,8 +217,8 @@ TEST_F(Form, TreeSelectionOpensTheSymbol) {
 
 TEST_F(Form, AKeyPressStopsALongPaintWhichIsFinishedAfterwards) {
     Open();
-    SymbolDescription& main = *form->window().layout().MainSymbol();
-    for (int i = 0; i < 300000; ++i) main.AddRectangle(i % 1000 * 1000, i / 1000 * 3000, i % 1000 * 1000 + 500, i / 1000 * 3000 + 2000, 1 + i % 2);
+    SymbolDescription& symbol = *form->window().layout().MainSymbol();
+    for (int i = 0; i < 300000; ++i) symbol.AddRectangle(i % 1000 * 1000, i / 1000 * 3000, i % 1000 * 1000 + 500, i / 1000 * 3000 + 2000, 1 + i % 2);
     const int before = form->PaintsFinished();
     form->InvalidateView();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Rendering(); }, 2000));   // after a slice

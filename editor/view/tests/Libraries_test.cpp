@@ -1,14 +1,14 @@
 // The library panel: opening and closing libraries with their tabs and tree, and the drop of
 // a library symbol into a layout view, with the copy of everything it calls and its undo.
-#include "Libraries.h"
-#include "Librarypanelwidget.h"
+#include "view/Libraries.h"
+#include "view/Librarypanelwidget.h"
 
-#include "Layoutwindowform.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedEditDialogs.h"
-#include "Copyobjects.h"
-#include "Unitfileformats.h"
-#include "Unitselection.h"
+#include "view/Layoutwindowform.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedEditDialogs.h"
+#include "core/Copyobjects.h"
+#include "core/Unitfileformats.h"
+#include "core/Unitselection.h"
 #include "ViewTestSupport.h"
 
 #include <QApplication>

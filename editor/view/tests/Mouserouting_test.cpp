@@ -1,5 +1,5 @@
-#include "RecordingMessageBoxes.h"
-#include "RecordingSurface.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "surface/RecordingSurface.h"
 #include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>

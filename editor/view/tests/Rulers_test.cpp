@@ -1,6 +1,6 @@
-#include "Rulers.h"
+#include "view/Rulers.h"
 
-#include "RecordingSurface.h"
+#include "surface/RecordingSurface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The metafile picture of a layout window: kind by extension, size, background and drawing as
 // on the screen, safe saving, and the files read by independent converters.
-#include "Savemetafile.h"
+#include "view/Savemetafile.h"
 
-#include "RecordingMessageBoxes.h"
-#include "RecordingSurface.h"
-#include "Unitselection.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "surface/RecordingSurface.h"
+#include "core/Unitselection.h"
 #include "ViewTestSupport.h"
-#include "WmfRecorder.h"
+#include "surface/WmfRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -198,10 +198,10 @@ TEST_F(Picture, MeasurementLabelIsABitmapInvertedOntoThePicture) {
             ++blocks;
             EXPECT_EQ(U32(emf, at + 40), gdi::SRCINVERT);
             // Centred on the line's middle, (300, 50), a little below it.
-            const int left = int(U32(emf, at + 24)), top = int(U32(emf, at + 28));
+            const int left = int(U32(emf, at + 24)), upper = int(U32(emf, at + 28));
             const int width = int(U32(emf, at + 32)), height = int(U32(emf, at + 36));
             EXPECT_NEAR(left + width / 2.0, 300, 2);
-            EXPECT_NEAR(top + height / 2.0, 52, 3);
+            EXPECT_NEAR(upper + height / 2.0, 52, 3);
         }
         EXPECT_EQ(blocks, 1);
     }

@@ -1,8 +1,8 @@
-#include "Selectionmarks.h"
+#include "view/Selectionmarks.h"
 
-#include "Layoutdrawing.h"
-#include "QImageSurface.h"
-#include "RecordingSurface.h"
+#include "view/Layoutdrawing.h"
+#include "qt/QImageSurface.h"
+#include "surface/RecordingSurface.h"
 #include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "Unitlayoutwindow.h"
+#include "view/Unitlayoutwindow.h"
 
-#include "QImageSurface.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedLayoutDialogs.h"
-#include "Unitfileformats.h"
+#include "qt/QImageSurface.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedLayoutDialogs.h"
+#include "core/Unitfileformats.h"
 #include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #pragma once
 // A layout view without widgets: a host that keeps what the view asked of its window.
-#include "Grid.h"
-#include "QImageSurface.h"
-#include "Rulers.h"
-#include "Unitlayoutview.h"
-#include "Unitmainform.h"
+#include "view/Grid.h"
+#include "qt/QImageSurface.h"
+#include "view/Rulers.h"
+#include "view/Unitlayoutview.h"
+#include "core/Unitmainform.h"
 
 #include <memory>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "RecordingMessageBoxes.h"
-#include "RecordingSurface.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "surface/RecordingSurface.h"
 #include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetExtentTable, ::testing::Values(
     // Halving a span of 1 nm would leave x0 = x1; the window keeps at least 2 nm.
     ExtentCase{"OneNanometreKeepsAWindow", {0, 0, 100, 100}, {7, 7, 8, 8}, {6, 6, 8, 8}},
     ExtentCase{"NoAspectFromAnEmptyWindow", {0, 0, 0, 0}, {0, 0, 100, 50}, {0, -25, 100, 75}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ViewMapping, RulersFollowTheWindow) {
     Window(0, 0, 100, 100);
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollTable, ::testing::Values(
     ScrollCase{"HThumbInTheMiddle", true, scPosition, 500, {-500, 0, 500, 1000}},
     ScrollCase{"TrackMovesOnlyTheRuler", true, scTrack, 0, {0, 0, 1000, 1000}},
     ScrollCase{"EndScrollDoesNothing", true, scEndScroll, 0, {0, 0, 1000, 1000}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ViewMapping, ScrollingAgainstTheLimitKeepsTheSpan) {
     Window(-1999999950, 0, -1999999000, 1000);

@@ -5,11 +5,11 @@
 //   vexlay_dxf_bench read FILE           reads one file through the open dispatch
 //   vexlay_dxf_bench lines [entities]    reads files of 1/8, 1/4, 1/2 and all the entities
 // Each read runs in a process of its own, so that its peak memory is its own.
-#include "Importdxfdlg.h"
-#include "Interchangeformats.h"
-#include "ScriptedImportDxfDialog.h"
-#include "Savedxffile.h"
-#include "Unitlayout.h"
+#include "interchange/Importdxfdlg.h"
+#include "interchange/Interchangeformats.h"
+#include "ui/ScriptedImportDxfDialog.h"
+#include "interchange/Savedxffile.h"
+#include "core/Unitlayout.h"
 
 #include <chrono>
 #include <cstdio>

@@ -20,11 +20,11 @@
 //                                           KLayout installed it reads and writes the same
 //                                           file in the same run; prints the best of the runs;
 //                                           a file named here stays for the read mode
-#include "GdsBuilder.h"
-#include "Interchangeformats.h"
-#include "Unitglyph.h"
-#include "Savegdsfile.h"
-#include "Unitlayout.h"
+#include "common/tests/GdsBuilder.h"
+#include "interchange/Interchangeformats.h"
+#include "core/Unitglyph.h"
+#include "interchange/Savegdsfile.h"
+#include "core/Unitlayout.h"
 
 #include <chrono>
 #include <cstdio>

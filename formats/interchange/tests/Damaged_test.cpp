@@ -1,12 +1,12 @@
 // Damaged files never crash a reader, hang it or make it write outside a buffer: every cut
 // and many flipped bytes of files the writers made are read to an end.
-#include "Loadciffile.h"
-#include "Loadgdsfile.h"
-#include "Saveciffile.h"
-#include "Savegdsfile.h"
+#include "interchange/Loadciffile.h"
+#include "interchange/Loadgdsfile.h"
+#include "interchange/Saveciffile.h"
+#include "interchange/Savegdsfile.h"
 
 #include "InterchangeTestSupport.h"
-#include "RecordingMessageBoxes.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // A chain of structures far deeper than a thread's stack allows one recursion per level for
 // reads, saves as GDS-II and CIF and reads back. It runs on a thread with a small stack, so
 // that ten thousand levels show a walk that recurses per level.
-#include "Interchangeformats.h"
+#include "interchange/Interchangeformats.h"
 #include "InterchangeTestSupport.h"
-#include "RecordingMessageBoxes.h"
-#include "SmallStack.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "common/tests/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,6 @@ TEST_P(DeepChainFile, ACallThatClosesTheChainIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, DeepChainFile, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "ParentsFirst" : "ChildrenFirst"; });
+                         [](const auto& testInfo) { return testInfo.param ? "ParentsFirst" : "ChildrenFirst"; });
 
 }  // namespace

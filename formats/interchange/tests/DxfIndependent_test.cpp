@@ -1,12 +1,12 @@
 // Files of the DXF writer read by an independent reader, and files of an independent writer
 // read by ours (ezdxf through Debian's Python).
-#include "Loaddxffile.h"
-#include "Savedxffile.h"
+#include "interchange/Loaddxffile.h"
+#include "interchange/Savedxffile.h"
 
 #include "DxfTestSupport.h"
 #include "PythonCheck.h"
-#include "RecordingMessageBoxes.h"
-#include "Textinsertion.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "interchange/Textinsertion.h"
 
 #include <gtest/gtest.h>
 

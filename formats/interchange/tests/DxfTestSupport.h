@@ -1,11 +1,11 @@
 #pragma once
 // Helpers of the DXF tests: DXF text built group by group, the options dialog answered from a
 // script, and a readable listing of the records a symbol holds.
-#include "Importdxfdlg.h"
+#include "interchange/Importdxfdlg.h"
 #include "InterchangeTestSupport.h"
-#include "NumberText.h"
-#include "ScriptedImportDxfDialog.h"
-#include "Unitlayout.h"
+#include "common/NumberText.h"
+#include "ui/ScriptedImportDxfDialog.h"
+#include "core/Unitlayout.h"
 
 #include <string>
 #include <string_view>

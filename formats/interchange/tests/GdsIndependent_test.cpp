@@ -1,9 +1,9 @@
 // Files of the GDS-II writer, read by an independent reader (gdspy through Debian's Python).
-#include "Savegdsfile.h"
+#include "interchange/Savegdsfile.h"
 
 #include "InterchangeTestSupport.h"
 #include "PythonCheck.h"
-#include "RecordingMessageBoxes.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

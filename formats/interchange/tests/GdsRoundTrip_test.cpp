@@ -1,7 +1,7 @@
 // A layout saved as GDS-II through the layout's dispatch reads back with the same elements.
-#include "Interchangeformats.h"
+#include "interchange/Interchangeformats.h"
 #include "InterchangeTestSupport.h"
-#include "RecordingMessageBoxes.h"
+#include "ui/RecordingMessageBoxes.h"
 #include "core/testsupport/LayoutCompare.h"
 
 #include <gtest/gtest.h>

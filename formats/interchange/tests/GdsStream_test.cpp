@@ -1,4 +1,4 @@
-#include "GdsStream.h"
+#include "interchange/GdsStream.h"
 
 #include "InterchangeTestSupport.h"
 

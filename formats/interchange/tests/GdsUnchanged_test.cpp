@@ -1,9 +1,9 @@
 // The GDS-II reader and writer give the same layout words and the same file bytes as the
 // versions these checksums were taken from: a faster reader or writer must not change them.
-#include "Interchangeformats.h"
+#include "interchange/Interchangeformats.h"
 #include "InterchangeTestSupport.h"
-#include "RecordingMessageBoxes.h"
-#include "Savegdsfile.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "interchange/Savegdsfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 // Shared helpers of the interchange tests: a scratch folder, file bytes and a record listing
 // of written GDS-II files (streams to read are made with GdsBuilder).
-#include "GdsBuilder.h"
-#include "GdsNumbers.h"
-#include "GdsRecords.h"
-#include "Unitlayout.h"
-#include "Unitmainform.h"
+#include "common/tests/GdsBuilder.h"
+#include "common/GdsNumbers.h"
+#include "common/GdsRecords.h"
+#include "core/Unitlayout.h"
+#include "core/Unitmainform.h"
 #include "core/testsupport/RecordWords.h"
 
 #include <cmath>

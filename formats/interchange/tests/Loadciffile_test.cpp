@@ -1,10 +1,10 @@
-#include "Loadciffile.h"
+#include "interchange/Loadciffile.h"
 
-#include "Interchangeformats.h"
+#include "interchange/Interchangeformats.h"
 #include "InterchangeTestSupport.h"
-#include "RecordingMessageBoxes.h"
-#include "NumberText.h"
-#include "Saveciffile.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "common/NumberText.h"
+#include "interchange/Saveciffile.h"
 #include "core/testsupport/LayoutCompare.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "Loaddxffile.h"
+#include "interchange/Loaddxffile.h"
 
 #include "DxfTestSupport.h"
-#include "IniFile.h"
-#include "Interchangeformats.h"
-#include "RecordingMessageBoxes.h"
-#include "Textinsertion.h"
+#include "profile/IniFile.h"
+#include "interchange/Interchangeformats.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "interchange/Textinsertion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Loadgdsfile.h"
+#include "interchange/Loadgdsfile.h"
 
 #include "InterchangeTestSupport.h"
-#include "RecordingMessageBoxes.h"
-#include "Unitglyph.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "core/Unitglyph.h"
 
 #include <gtest/gtest.h>
 
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecordCase{"MagnificationBeyondTheCoordinateRange",
                       [](GdsBuilder& b) { b.Empty(GDS_SREF).String(GDS_SNAME, "X").Real(GDS_MAG, {7e75}); },
                       "Magnification out of range in MAG record.\nRecord: 14\nStructure: A"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 namespace {
 void AddArray(GdsBuilder& b, unsigned columns, unsigned rows, std::int32_t y) {

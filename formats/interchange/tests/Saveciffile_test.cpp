@@ -1,10 +1,10 @@
-#include "Saveciffile.h"
+#include "interchange/Saveciffile.h"
 
-#include "Loadciffile.h"
+#include "interchange/Loadciffile.h"
 
 #include "InterchangeTestSupport.h"
-#include "RecordingMessageBoxes.h"
-#include "Unitmiscfunctions.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "core/Unitmiscfunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         CifCallCase{"Huge", {2.5e-7, 0, 0, 1.5e16, 0, 0}, "C 1 S2.5E-7 1.5E16 T0 0; (symbol 1);", true},
         CifCallCase{"LargestFixed", {123456789012345, 0, 0, 1, 0, 0},
                     "C 1 S123456789012345 1 T0 0; (symbol 1);", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(CifWriter, ExportWritesOneLayerWithEveryGroupAndCall) {
     layout.NewLayer(1, std::nullopt, -1, 0, 0);
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
         OwnerCase{"TextOwningAGroupOwningAText",
                   {{'T', 4, 0, false}, {'G', 3, 1, true}, {'T', 2, 0, true}, {'B', 0, 0, true}, {'B', 0, 0, true},
                    {'T', 0, 0, false}, {'B', 0, 0, false}}}),
-    [](const ::testing::TestParamInfo<OwnerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OwnerCase>& testInfo) { return std::string(testInfo.param.name); });
 
 // A circle's diameter that a number of the file cannot hold was written as it came, so the
 // file could not be read back: the largest radius writes and reads back, a larger one

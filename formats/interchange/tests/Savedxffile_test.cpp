@@ -1,10 +1,10 @@
-#include "Savedxffile.h"
+#include "interchange/Savedxffile.h"
 
 #include "DxfTestSupport.h"
-#include "Interchangeformats.h"
-#include "Loaddxffile.h"
-#include "RecordingMessageBoxes.h"
-#include "Unitmiscfunctions.h"
+#include "interchange/Interchangeformats.h"
+#include "interchange/Loaddxffile.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "core/Unitmiscfunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -270,9 +270,9 @@ TEST_F(DxfWriter, WhatIsWrittenReadsBackEqual) {
 
     // What the reader should make of each element.
     const auto poly = [](int layer, const std::int32_t* p, int n) {
-        std::string s = CFormat("POLY L%d (", layer);
-        for (int i = 0; i < n; ++i) s += CFormat(i ? ";%d,%d" : "%d,%d", p[2 * i], p[2 * i + 1]);
-        return s + ")\n";
+        std::string entry = CFormat("POLY L%d (", layer);
+        for (int i = 0; i < n; ++i) entry += CFormat(i ? ";%d,%d" : "%d,%d", p[2 * i], p[2 * i + 1]);
+        return entry + ")\n";
     };
     std::string expected = "POLY L0 (-1000,-2000;3000,-2000;3000,4000;-1000,4000)\n";
     std::int32_t box[8];

@@ -1,9 +1,9 @@
-#include "Savegdsfile.h"
+#include "interchange/Savegdsfile.h"
 
 #include "InterchangeTestSupport.h"
-#include "RecordingMessageBoxes.h"
-#include "Unitmainform.h"
-#include "Unitmiscfunctions.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "core/Unitmainform.h"
+#include "core/Unitmiscfunctions.h"
 
 #include <gtest/gtest.h>
 
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"QuarterTurn", {0, 1, -1, 0, 0, 0}, true, 0, 0, 90, false},
         CallCase{"Magnified", {3, 0, 0, 3, 0, 0}, true, 0, 3, -1, false},
         CallCase{"Stretched", {2, 0, 0, 1, 0, 0}, true, 0, 1.5, -1, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Readers check the data type of a record against its type: every record the writer makes
 // has the data type and length of the stream format.

@@ -2,9 +2,9 @@
 // to Gerber with both fill options that use apertures and regions, and prints the time and
 // the peak memory for N and N / 10 so that the growth can be read off.
 //   vexlay_maskwriter_bench [N]
-#include "Exportgbrfile.h"
-#include "Unitlayout.h"
-#include "Unitsymbol.h"
+#include "maskwriter/Exportgbrfile.h"
+#include "core/Unitlayout.h"
+#include "core/Unitsymbol.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "Exportgbrfile.h"
-#include "Gbroptionsdlg.h"
-#include "Loadgbrfile.h"
+#include "maskwriter/Exportgbrfile.h"
+#include "maskwriter/Gbroptionsdlg.h"
+#include "maskwriter/Loadgbrfile.h"
 #include "MaskTestSupport.h"
-#include "Maskwriterformats.h"
-#include "Drilloptions.h"
-#include "Unitfileformats.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedGerberDialogs.h"
+#include "maskwriter/Maskwriterformats.h"
+#include "maskwriter/Drilloptions.h"
+#include "core/Unitfileformats.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedGerberDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +263,7 @@ TEST_P(GerberRoundTrip, CoversTheOriginalShapes) {
 
 INSTANTIATE_TEST_SUITE_P(Fills, GerberRoundTrip,
                          ::testing::Values(RoundTripCase{"always", 0}, RoundTripCase{"when necessary", 2}),
-                         [](const auto& info) { return std::string(info.param.fill == 0 ? "Always" : "WhenNecessary"); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.fill == 0 ? "Always" : "WhenNecessary"); });
 
 TEST(GerberDispatch, ExportAndOpenGoThroughTheRegisteredEntries) {
     GerberOptions gerber = StartOptions();

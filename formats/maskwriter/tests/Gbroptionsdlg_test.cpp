@@ -1,6 +1,6 @@
-#include "Gbroptionsdlg.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedGerberDialogs.h"
+#include "maskwriter/Gbroptionsdlg.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/ScriptedGerberDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Written Gerber files rendered by gerbv, and gerbv's own example files read by our reader.
-#include "Exportgbrfile.h"
-#include "Loadgbrfile.h"
+#include "maskwriter/Exportgbrfile.h"
+#include "maskwriter/Loadgbrfile.h"
 #include "MaskTestSupport.h"
-#include "RecordingMessageBoxes.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

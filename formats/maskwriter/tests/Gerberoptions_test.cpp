@@ -1,7 +1,7 @@
-#include "Drilloptions.h"
-#include "Gerberoptions.h"
+#include "maskwriter/Drilloptions.h"
+#include "maskwriter/Gerberoptions.h"
 
-#include "IniFile.h"
+#include "profile/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Values, GerberApertureKey, ::testing::Values(
     ApertureCase{"LowerCaseSquareIsRound", "5000,7,s", {5000, 7, false}},
     ApertureCase{"NoNumberGivesZero", "abc", {0, 4, true}},
     ApertureCase{"HugeSaturates", "99999999999,1", {2147483647, 1, true}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(GerberOptions, OnlyAnUpperCaseMSelectsMillimetres) {
     GerberOptions o;

@@ -1,4 +1,4 @@
-#include "Layerwalk.h"
+#include "maskwriter/Layerwalk.h"
 #include "MaskTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Loadgbrfile.h"
+#include "maskwriter/Loadgbrfile.h"
 #include "MaskTestSupport.h"
-#include "RecordingMessageBoxes.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 // Shared helpers of the mask-writer tests: a scratch folder, file text, and areas of a
 // layer's flattened shapes through the boolean engine.
-#include "BoolEngine.h"
-#include "Layerwalk.h"
-#include "Unitconvert.h"
-#include "Unitlayout.h"
-#include "Unitsymbol.h"
+#include "boolean/BoolEngine.h"
+#include "maskwriter/Layerwalk.h"
+#include "core/Unitconvert.h"
+#include "core/Unitlayout.h"
+#include "core/Unitsymbol.h"
 
 #include <cmath>
 #include <cstdint>

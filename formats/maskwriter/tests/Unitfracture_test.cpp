@@ -1,5 +1,5 @@
 #include "MaskTestSupport.h"
-#include "Unitfracture.h"
+#include "maskwriter/Unitfracture.h"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +96,8 @@ TEST_P(FractureCover, EmkPiecesCoverThePolygonApproximately) {
     EXPECT_LT(cov.spill, 0.01 * cov.original) << s.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, FractureCover, ::testing::ValuesIn(Shapes()), [](const auto& info) {
-    std::string n = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Shapes, FractureCover, ::testing::ValuesIn(Shapes()), [](const auto& testInfo) {
+    std::string n = testInfo.param.name;
     for (char& ch : n)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
     return n;

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "AreaCalculation.h"
-#include "NumberText.h"
-#include "RecordingMessageBoxes.h"
-#include "VEXLayout.h"
+#include "store/AreaCalculation.h"
+#include "common/NumberText.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "store/VEXLayout.h"
 
 namespace {
 

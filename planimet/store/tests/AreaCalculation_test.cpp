@@ -1,9 +1,9 @@
 #include "StoreFixture.h"
 
-#include "AreaCalculation.h"
-#include "BoolEngine.h"
-#include "NumberText.h"
-#include "PolygonConversion.h"
+#include "store/AreaCalculation.h"
+#include "boolean/BoolEngine.h"
+#include "common/NumberText.h"
+#include "store/PolygonConversion.h"
 
 #include <cstdlib>
 

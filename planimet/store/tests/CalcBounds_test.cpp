@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "CalcBounds.h"
+#include "store/CalcBounds.h"
 
 namespace {
 

@@ -243,8 +243,8 @@ TEST_P(ParentsFirst, AHundredThousandLevelChainFillsInNearLinearTime) {
 
 INSTANTIATE_TEST_SUITE_P(Definitions, ParentsFirst,
                          ::testing::Values(ParentsFirstCase{"Symbols", false}, ParentsFirstCase{"Groups", true}),
-                         [](const ::testing::TestParamInfo<ParentsFirstCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ParentsFirstCase>& testInfo) {
+                             return std::string(testInfo.param.name);
                          });
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <clocale>
 #include <cstring>
 
-#include "ElementRecord.h"
-#include "Rounding.h"
+#include "store/ElementRecord.h"
+#include "common/Rounding.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoundsCase{"SymbolRefStoredBox", std::vector<std::uint32_t>{H(18, SymbolRef, 0), 1, 2, 3, 4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                    {1, 2, 3, 4}},
         BoundsCase{"ReservedTypeLeavesOutputs", {H(4, 7), 1, 2, 3}, {-7, -7, -7, -7}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct HundredthsCase {
     std::int32_t v;

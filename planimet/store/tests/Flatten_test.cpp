@@ -1,4 +1,4 @@
-#include "SmallStack.h"
+#include "common/tests/SmallStack.h"
 #include "StoreFixture.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "LayoutReaders.h"
+#include "store/LayoutReaders.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <random>
 
-#include "BoolEngine.h"
-#include "PolygonConversion.h"
+#include "boolean/BoolEngine.h"
+#include "store/PolygonConversion.h"
 
 namespace {
 

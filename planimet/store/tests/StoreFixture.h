@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "RecordingMessageBoxes.h"
-#include "VEXLayout.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "store/VEXLayout.h"
 #include "planimet/store/testsupport/ElementWords.h"
 
 // A store locked for the whole test, with every message box recorded.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "TLayers.h"
+#include "store/TLayers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 //   platform_boolean_bench [--dump DIR] [n ...]   (default 100000 1000000)
 // --dump writes each case's rectangles to DIR/<layout>-<n>.rect (x0 y0 x1 y1 as 32-bit
 // little-endian integers) for a reference tool to merge the same input.
-#include "BoolEngine.h"
+#include "boolean/BoolEngine.h"
 
 #include <sched.h>
 #include <sys/resource.h>

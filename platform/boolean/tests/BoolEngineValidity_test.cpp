@@ -1,5 +1,5 @@
 // Results of slanted input, checked for what every result must be (OutlineValidity.h).
-#include "BoolEngine.h"
+#include "boolean/BoolEngine.h"
 #include "OutlineValidity.h"
 #include "Operate.h"
 
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{"Rings1", Ring, 150, 50, 3000, 8},
                       RandomCase{"Rings2", Ring, 300, 100, 4000, 9},
                       RandomCase{"Mixed", AnyShape, 300, 300, 2500, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Squares of a grid, each in A, in B, in both with B shifted by half a square, or in neither:
 // results whose pieces meet along stretches of their edges.
@@ -151,7 +151,7 @@ TEST_P(TouchingSquares, GiveOneOutlineWherePiecesMeetForEveryOperation) {
 INSTANTIATE_TEST_SUITE_P(Boolean, TouchingSquares,
                          ::testing::Values(GridCase{"Grid5", 5}, GridCase{"Grid12", 12}, GridCase{"Grid20", 20},
                                            GridCase{"Grid66", 66}, GridCase{"Grid73", 73}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A hole over a slanted edge whose nearer end another edge hides: the seam must not run to
 // that end through the outer boundary.

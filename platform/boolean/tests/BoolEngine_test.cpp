@@ -1,4 +1,4 @@
-#include "BoolEngine.h"
+#include "boolean/BoolEngine.h"
 #include "OutlineGeometry.h"
 #include "Operate.h"
 
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         OperationCase{"Exor", BoolOperation::Exor, 100, {{2, 5, true}, {7, 5, false}, {12, 5, true}}},
         OperationCase{"AMinusB", BoolOperation::AMinusB, 50, {{2, 5, true}, {7, 5, false}, {12, 5, false}}},
         OperationCase{"BMinusA", BoolOperation::BMinusA, 50, {{2, 5, false}, {7, 5, false}, {12, 5, true}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Overlaps inside one group count once, whatever the directions of the outlines.
 TEST(BoolEngineGroups, OverlapsInsideAGroupNeverCancel) {
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ManyCase{"AMinusWindow", BoolOperation::AMinusB, true},
                       ManyCase{"WindowMinusA", BoolOperation::BMinusA, true},
                       ManyCase{"ExorWindow", BoolOperation::Exor, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Squares that only touch, fed in a scattered order so that neighbours land in different
 // merge passes: they still become one outline.

@@ -1,6 +1,6 @@
 #pragma once
 // One boolean operation of a fresh engine on two groups of outlines.
-#include "BoolEngine.h"
+#include "boolean/BoolEngine.h"
 
 #include <vector>
 

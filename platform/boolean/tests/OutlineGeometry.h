@@ -1,6 +1,6 @@
 #pragma once
 // Judging outlines the way a fill would: shoelace areas and even-odd point tests.
-#include "BoolEngine.h"
+#include "boolean/BoolEngine.h"
 
 #include <polyclipping/clipper.hpp>
 

@@ -1,6 +1,6 @@
-#include "OutlineSeams.h"
+#include "boolean/OutlineSeams.h"
 #include "OutlineGeometry.h"
-#include "Wide.h"
+#include "common/Wide.h"
 
 #include <gtest/gtest.h>
 

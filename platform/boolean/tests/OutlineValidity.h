@@ -11,8 +11,8 @@
 // - that area is the area of the input's region, as a single clipping pass computes it on
 //   coordinates 1024 times finer, within what rounding the result's new points to the grid
 //   can move.
-#include "BoolEngine.h"
-#include "Wide.h"
+#include "boolean/BoolEngine.h"
+#include "common/Wide.h"
 
 #include <polyclipping/clipper.hpp>
 

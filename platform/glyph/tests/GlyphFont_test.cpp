@@ -1,4 +1,4 @@
-#include "GlyphFont.h"
+#include "glyph/GlyphFont.h"
 #include "NativeOutlineWalk.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(DejaVuSans, GlyphContours,
                                            ContourCase{"l", 'l', 1}, ContourCase{"B", 'B', 3},
                                            ContourCase{"eAcuteByItsAnsiCode", 0xE9, 3},
                                            ContourCase{"EuroSignAt0x80", 0x80, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(GlyphFont, ABlankHasNoOutlineButAnAdvance) {
     auto font = Pinned(Font(-2048));

@@ -1,8 +1,8 @@
 // The glyph outlines as the text conversion combines them: each contour flattened (four
 // segments per quadratic piece, points at their integer part), the first one as group A and
 // each further one as group B of an EXOR, the result carried on as group A.
-#include "BoolEngine.h"
-#include "GlyphFont.h"
+#include "boolean/BoolEngine.h"
+#include "glyph/GlyphFont.h"
 #include "NativeOutlineWalk.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(DejaVuSans, GlyphMembers,
                          ::testing::Values(MemberCase{"O", 'O', 1}, MemberCase{"i", 'i', 2}, MemberCase{"B", 'B', 1},
                                            MemberCase{"eight", '8', 1}, MemberCase{"l", 'l', 1},
                                            MemberCase{"eAcute", 0xE9, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The hole of O is cut out: an even-odd fill of the one outline is the ring.
 TEST(GlyphToPolygons, TheHoleOfOIsCutOut) {

@@ -1,6 +1,6 @@
 #pragma once
 // Reads a native outline back the way the text conversion walks it, checking every length.
-#include "GlyphOutlineFormat.h"
+#include "glyph/GlyphOutlineFormat.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "NativeOutline.h"
+#include "glyph/NativeOutline.h"
 #include "NativeOutlineWalk.h"
 
 #include <gtest/gtest.h>

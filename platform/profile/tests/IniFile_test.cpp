@@ -1,5 +1,5 @@
-#include "IniFile.h"
-#include "UserRegistry.h"
+#include "profile/IniFile.h"
+#include "profile/UserRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "GuardedApplication.h"
-#include "RecordingMessageBoxes.h"
+#include "qt/GuardedApplication.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

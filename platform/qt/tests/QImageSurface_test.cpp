@@ -1,5 +1,5 @@
-#include "QImageSurface.h"
-#include "RecordingSurface.h"
+#include "qt/QImageSurface.h"
+#include "surface/RecordingSurface.h"
 
 #include <QGuiApplication>
 
@@ -206,9 +206,9 @@ const Mark kMarks[] = {
 INSTANTIATE_TEST_SUITE_P(
     Marks, DrawnTwice,
     ::testing::Combine(::testing::ValuesIn(kMarks), ::testing::Values(R2_NOT, R2_XORPEN)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == R2_NOT ? "Not" : "Xor");
+    [](const auto& testInfo) {
+        return std::string(std::get<0>(testInfo.param).name) +
+               (std::get<1>(testInfo.param) == R2_NOT ? "Not" : "Xor");
     });
 
 TEST(QImageSurface, NotInvertsWhateverThePenColour) {
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Mix{"MaskOnWhite", kWhite, R2_MASKPEN, RGB(0, 255, 255), RGB(255, 255, 0), kGreen},
                       Mix{"MaskOnWhiteGrey", kWhite, R2_MASKPEN, RGB(192, 255, 128),
                           RGB(128, 128, 255), RGB(128, 128, 128)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct HatchCase {
     const char* name;
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HatchCase{"Merge", kBlack, R2_MERGEPEN, kRed, kBlue, RGB(255, 0, 255)},
                       HatchCase{"Mask", kWhite, R2_MASKPEN, RGB(255, 255, 0), RGB(0, 255, 255), kGreen},
                       HatchCase{"Copy", kWhite, R2_COPYPEN, kRed, kBlue, kBlue}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(QImageSurface, OpaqueModeFillsHatchGapsWithTheBackgroundColour) {
     QImageSurface s(16, 16, kWhite);

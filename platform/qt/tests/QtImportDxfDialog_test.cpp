@@ -1,4 +1,4 @@
-#include "QtImportDxfDialog.h"
+#include "qt/QtImportDxfDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The records and headers of the enhanced and Windows metafile recorders, byte by byte.
-#include "EmfRecorder.h"
-#include "RecordingSurface.h"
-#include "WmfRecorder.h"
+#include "surface/EmfRecorder.h"
+#include "surface/RecordingSurface.h"
+#include "surface/WmfRecorder.h"
 
 #include <gtest/gtest.h>
 

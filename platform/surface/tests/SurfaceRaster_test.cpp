@@ -1,5 +1,5 @@
-#include "SurfaceRaster.h"
-#include "SurfaceTypes.h"
+#include "surface/SurfaceRaster.h"
+#include "surface/SurfaceTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "MessageBox.h"
-#include "RecordingMessageBoxes.h"
-#include "WaitCursor.h"
+#include "ui/MessageBox.h"
+#include "ui/RecordingMessageBoxes.h"
+#include "ui/WaitCursor.h"
 
 #include <gtest/gtest.h>
 
