@@ -533,7 +533,9 @@ TEST(CifRoundTrip, ASavedLayoutReadsBackTheSame) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         const auto wa = RecordWordsOf(m, a[i]), wb = RecordWordsOf(rm, b[i]);
         EXPECT_EQ(HeaderKind(wb[0]), HeaderKind(wa[0])) << "record " << i;
-        if (HeaderKind(wa[0]) != DPSYMBOL) EXPECT_EQ(wb, wa) << "record " << i;
+        if (HeaderKind(wa[0]) != DPSYMBOL) {
+            EXPECT_EQ(wb, wa) << "record " << i;
+        }
     }
     // The calls, of the cell in order, with matrices turned through text.
     EXPECT_TRUE(SameShapes(out, in, {.matrixTolerance = 1e-9}));
