@@ -372,7 +372,11 @@ void ExportGbrFile::ExportPolygon(const std::int32_t* rec, const TransformMatrix
     outlineDrawn_ = false;
     rectilinear_ = fracture.IsRectilinear();
     const int k = FindSmallestAperture(rectilinear_);
-    if (k >= 0 && fracture.PointCount() >= 4 && !HasSeam(fracture.Points())) {
+    // The outline is stroked only where the aperture's strokes end flush with it: a square
+    // aperture along horizontal and vertical edges fills the corners, a round one or a
+    // slanted edge would leave them open (the fracture alone then covers the polygon).
+    const bool flush = k >= 0 && rectilinear_ && options_.Apertures[std::size_t(k)].Square;
+    if (flush && fracture.PointCount() >= 4 && !HasSeam(fracture.Points())) {
         SelectAperture(k);
         const int s = options_.Apertures[std::size_t(k)].SizeNm;
         const int count = fracture.PointCount();

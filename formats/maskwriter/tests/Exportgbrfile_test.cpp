@@ -287,3 +287,34 @@ TEST(GerberDispatch, ExportAndOpenGoThroughTheRegisteredEntries) {
     RegisterLayoutReader(FormatGerber, {});
     RegisterLayoutExporter(ExportGerber, {});
 }
+
+// Under "Only when necessary" a polygon's pieces cover it exactly: no corner is left open by
+// a round aperture, nothing reaches beyond it.
+TEST(ExportGbrFile, PolygonsWhenNecessaryAreCoveredExactly) {
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> points;
+        std::vector<GerberAperture> apertures;
+    };
+    const std::vector<Case> cases = {
+        {"slanted, round apertures", {0, 0, 4000000, 1000000, 3000000, 4000000, 1000000, 3500000}, {{101600, 4, false}}},
+        {"L, square aperture", {0, 0, 3000000, 0, 3000000, 1000000, 1000000, 1000000, 1000000, 3000000, 0, 3000000},
+         {{101600, 4, true}, {406400, 16, true}}},
+        {"L, only round", {0, 0, 3000000, 0, 3000000, 1000000, 1000000, 1000000, 1000000, 3000000, 0, 3000000},
+         {{101600, 4, false}}},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder dir;
+        Layout layout;
+        layout.MainSymbol()->AddPolygon(c.points.data(), int(c.points.size() / 2), 1);
+        GerberOptions o = NanometreOptions({}, 2);
+        for (std::size_t r = 0; r < c.apertures.size(); ++r) o.Apertures[r] = c.apertures[r];
+        const std::string path = dir.File("p.gbr");
+        ASSERT_TRUE(ExportGbrFile(layout, path, 1, o).ExportWithoutDialog()) << c.name;
+        Layout back;
+        ASSERT_TRUE(LoadGbrFile(back, path).Load());
+        const Coverage cov = Compare(LayerOutlines(layout, 1), LayerOutlines(back, 0));
+        EXPECT_NEAR(cov.covered / cov.original, 1.0, 1e-5) << c.name;
+        EXPECT_LT(cov.spill / cov.original, 1e-5) << c.name;
+    }
+}
