@@ -201,6 +201,21 @@ int Fracture::YIndex(int y) const {
     return it != ys_.end() && *it == y ? int(it - ys_.begin()) : -1;
 }
 
+// The cells (column k, row r) that the slanted edge from (x1, y1) to (x2, y2), x1 < x2, at
+// X list indices a and b, crosses: per column the edge's Y at both sides, every row between.
+template <class F>
+void Fracture::CrossedCells(int x1, int y1, int x2, int y2, int a, int b, F&& cell) const {
+    const double slope = (double(y2) - y1) / (double(x2) - x1);
+    for (int k = a + 1; k <= b; ++k) {
+        const double ya = y1 + RoundHalfAway((double(xs_[k - 1]) - x1) * slope);
+        const double yb = y1 + RoundHalfAway((double(xs_[k]) - x1) * slope);
+        const double lo = std::min(ya, yb), hi = std::max(ya, yb);
+        int r = int(std::upper_bound(ys_.begin(), ys_.end(), lo) - ys_.begin());
+        if (r < 1) r = 1;
+        for (; r < int(ys_.size()) && ys_[r - 1] < hi; ++r) cell(k, r);
+    }
+}
+
 bool Fracture::BuildGrid() {
     xs_.clear();
     ys_.clear();
@@ -231,19 +246,12 @@ bool Fracture::BuildGrid() {
             Clear();
             return false;
         }
-        const double slope = (double(y2) - y1) / (double(x2) - x1);
-        for (int k = a + 1; k <= b; ++k) {
-            const double ya = y1 + RoundHalfAway((double(xs_[k - 1]) - x1) * slope);
-            const double yb = y1 + RoundHalfAway((double(xs_[k]) - x1) * slope);
-            const double lo = std::min(ya, yb), hi = std::max(ya, yb);
-            // rows r with Y[r-1] < hi and Y[r] > lo
-            int r = int(std::upper_bound(ys_.begin(), ys_.end(), lo) - ys_.begin());
-            if (r < 1) r = 1;
-            for (; r < int(ny) && ys_[r - 1] < hi; ++r) {
-                Cell(k, r) += 1u << FractureCell::SlantShift;
-                slanted_ = true;
-            }
-        }
+        CrossedCells(x1, y1, x2, y2, a, b, [&](int k, int r) {
+            // The count stops at its field's top instead of running into the marks above it.
+            std::uint32_t& w = Cell(k, r);
+            if ((w & FractureCell::SlantMask) != FractureCell::SlantMask) w += 1u << FractureCell::SlantShift;
+            slanted_ = true;
+        });
     }
     // Each row's cells by the crossings of the line through the row's middle.
     std::vector<double> cross;
@@ -377,25 +385,18 @@ void Fracture::FlashSlantedEdges() {
         const double slope = (double(ry) - ly) / (double(rx) - lx);
         const bool rising = ly < ry;
         double g = 0;
-        for (int k = a + 1; k <= b; ++k) {
-            const double ya = ly + RoundHalfAway((double(xs_[k - 1]) - lx) * slope);
-            const double yb = ly + RoundHalfAway((double(xs_[k]) - lx) * slope);
-            const double lo = std::min(ya, yb), hi = std::max(ya, yb);
-            int r = int(std::upper_bound(ys_.begin(), ys_.end(), lo) - ys_.begin());
-            if (r < 1) r = 1;
-            for (; r < int(ys_.size()) && ys_[r - 1] < hi; ++r) {
-                if (((Cell(k, r) & FractureCell::SlantMask) >> FractureCell::SlantShift) != 1) continue;
-                int cx, cy;
-                if (rising) {
-                    if (Inside(xs_[k - 1] + 0.5, ys_[r] - 0.5)) cx = xs_[k - 1], cy = ys_[r];
-                    else cx = xs_[k], cy = ys_[r - 1];
-                } else {
-                    if (Inside(xs_[k - 1] + 0.5, ys_[r - 1] + 0.5)) cx = xs_[k - 1], cy = ys_[r - 1];
-                    else cx = xs_[k], cy = ys_[r];
-                }
-                g = std::max(g, PointLineDistance(lx, ly, slope, cx, cy));
+        CrossedCells(lx, ly, rx, ry, a, b, [&](int k, int r) {
+            if (((Cell(k, r) & FractureCell::SlantMask) >> FractureCell::SlantShift) != 1) return;
+            int cx, cy;
+            if (rising) {
+                if (Inside(xs_[k - 1] + 0.5, ys_[r] - 0.5)) cx = xs_[k - 1], cy = ys_[r];
+                else cx = xs_[k], cy = ys_[r - 1];
+            } else {
+                if (Inside(xs_[k - 1] + 0.5, ys_[r - 1] + 0.5)) cx = xs_[k - 1], cy = ys_[r - 1];
+                else cx = xs_[k], cy = ys_[r];
             }
-        }
+            g = std::max(g, PointLineDistance(lx, ly, slope, cx, cy));
+        });
         double ox, oy;
         EdgeFlash(i, g, ox, oy);
         if (ox != 0 && oy != 0) {

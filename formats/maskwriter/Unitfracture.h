@@ -74,6 +74,8 @@ public:
 
 private:
     bool Run(FractureTarget& writer, int mode);
+    template <class F>
+    void CrossedCells(int x1, int y1, int x2, int y2, int a, int b, F&& cell) const;
     void FlashSlantedEdges();
     void EdgeFlash(int i, double g, double& ox, double& oy);
     void MarkFlashCells(const double* corners);
