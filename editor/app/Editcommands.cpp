@@ -100,13 +100,7 @@ void CombineCommand(Target& t) {
     StepMark(t);
     const int marked = t.symbol.UndoList().WordsInUse();
     SymbolDescription* made = Combine(t.symbol);
-    if (!made && t.symbol.UndoList().WordsInUse() == marked) {
-        // Cancelled before anything changed: no empty step is left to undo.
-        std::int32_t code, index;
-        std::vector<std::int32_t> copy;
-        t.symbol.UndoList().Pop(code, index, copy);
-        return;
-    }
+    if (!made && t.symbol.UndoList().WordsInUse() == marked) return DropEmptyStep(t.symbol, marked);
     if (made) t.shell.RefreshTree(made);
     t.shell.RepaintView();
 }
@@ -237,6 +231,13 @@ const EditCommand* Find(std::string_view action) {
 }
 
 }  // namespace
+
+void DropEmptyStep(SymbolDescription& symbol, int marked) {
+    if (symbol.UndoList().WordsInUse() != marked) return;
+    std::int32_t code, index;
+    std::vector<std::int32_t> copy;
+    symbol.UndoList().Pop(code, index, copy);
+}
 
 bool DuplicateArray(SymbolDescription& symbol, int rows, int columns, std::int64_t rowSpacing,
                     std::int64_t columnSpacing) {

@@ -41,6 +41,10 @@ bool IsEditCommand(std::string_view action);
 // Runs it when its rule holds now; otherwise nothing happens.
 void ExecuteEditCommand(std::string_view action, EditCommandShell& shell);
 
+// Takes back the step mark pushed just before `marked` (the undo list's words in use after
+// it) when nothing was recorded since: a refused operation leaves no empty step to undo.
+void DropEmptyStep(SymbolDescription& symbol, int marked);
+
 // Duplicate's array after its dialog: rows × columns instances of the selection, `columnSpacing`
 // apart in x and `rowSpacing` in y (nm), the last one selected; pushes the step mark itself.
 // Nothing happens unless rows and columns are positive and not both 1; an array that would

@@ -318,8 +318,15 @@ void ReplaceText(Edit& e, const std::string& text, const FontBytes& font) {
     if (!std::equal(e.copy.begin() + 1, e.copy.end(), stored.begin() + 1, stored.end())) {
         const std::int32_t height = e.copy[4];
         const TransformMatrix m = ReadMatrix(e.copy.data() + TextMatrixWord);
-        DeleteSelection(e.symbol);
-        InsertTextWithMatrix(e.symbol, text, height, m, layer, font);
+        // The new text first: when it is refused the old one stays, selected.
+        e.symbol.DeselectAll();
+        if (InsertTextWithMatrix(e.symbol, text, height, m, layer, font) == NoRecord) {
+            Select(e.symbol, e.r);
+            UpdateSelection(e.symbol);
+            return;
+        }
+        DeleteRecord(e.symbol, e.r);
+        UpdateSelection(e.symbol);
     } else if (layer != HeaderLayer(stored[0])) {
         // The glyphs follow their text onto the layer.
         SetSelectionLayer(e.symbol, layer, false);
@@ -367,10 +374,12 @@ void EditProperties(EditCommandShell& shell, Layout& layout, SymbolDescription& 
     }
     if (!ok) return;
     symbol.UndoList().PushStepMark();
+    const int marked = symbol.UndoList().WordsInUse();
     SetLayer(e.copy, e.layer);
     const int kind = HeaderKind(e.copy[0]);
     if (kind == DPTEXT) {
         ReplaceText(e, text, font);
+        DropEmptyStep(symbol, marked);
     } else {
         ReplaceRecord(symbol, r, e.copy);
         if (kind == DPSYMBOL) {

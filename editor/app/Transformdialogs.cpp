@@ -13,7 +13,6 @@
 #include "core/Unitselection.h"
 
 #include <cmath>
-#include <vector>
 
 TransformFields& TransformDlgFields() {
     static TransformFields fields;
@@ -143,13 +142,7 @@ void InsertTextCommand(EditCommandShell& shell, Layout& layout, SymbolDescriptio
     symbol.UndoList().PushStepMark();
     const int marked = symbol.UndoList().WordsInUse();
     symbol.DeselectAll();
-    if (InsertTextWithMatrix(symbol, f.text, height, m, layer, font) == NoRecord &&
-        symbol.UndoList().WordsInUse() == marked) {
-        // Refused with its message before anything changed: no empty step is left to undo.
-        std::int32_t code, index;
-        std::vector<std::int32_t> copy;
-        symbol.UndoList().Pop(code, index, copy);
-    }
+    if (InsertTextWithMatrix(symbol, f.text, height, m, layer, font) == NoRecord) DropEmptyStep(symbol, marked);
     UpdateSelection(symbol);
     shell.RepaintView();
 }

@@ -391,6 +391,19 @@ TEST_F(Properties, AChangedTextIsMadeAnewAtItsPosition) {
     EXPECT_EQ(Unselected(s), before);
 }
 
+TEST_F(Properties, ATextTooLargeForTheCoordinatesKeepsTheOldOne) {
+    SymbolDescription& s = Main();
+    InsertTextWithMatrix(s, "ABC", 100000, TransformMatrix{}, 1, EditorSettings::DefaultTextFont());
+    s.UndoList().Clear();
+    const auto before = WordsOf(s);
+    dialogs.insertText = [](InsertTextFields& f, const std::function<void()>&) { return f.size = "1000000", true; };
+    Run();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The text reaches beyond the coordinate range."});
+    EXPECT_EQ(WordsOf(s), before);
+    EXPECT_EQ(s.selection.selectedCount, 1);
+    EXPECT_FALSE(s.UndoList().HasEntries());
+}
+
 TEST_F(Properties, ATextWhoseHeightDoesNotConvertChangesNothing) {
     SymbolDescription& s = Main();
     Select(s, AddText(s, 0, 0, 2, 1));
