@@ -1,5 +1,6 @@
 #include "Elementforms.h"
 
+#include "qt/FormText.h"
 #include "Objectproperties.h"
 
 #include <QAbstractTableModel>
@@ -26,18 +27,12 @@
 #include <algorithm>
 #include <memory>
 
+using formtext::Named;
+using formtext::Parent;
+using formtext::Q;
+using formtext::S;
+
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-QWidget* Parent() { return QApplication::activeWindow(); }
 
 // The rows of a form: a label, then edits and texts side by side.
 class Rows {

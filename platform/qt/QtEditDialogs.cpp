@@ -1,5 +1,7 @@
 #include "QtEditDialogs.h"
 
+#include "FormText.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -9,11 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-QWidget* Parent() { return QApplication::activeWindow(); }
-}  // namespace
+using formtext::Parent;
+using formtext::Q;
+using formtext::S;
 
 TOverwriteDlg::TOverwriteDlg(QWidget* parent) : TOKRightDlg(parent, 1050) {
     setWindowTitle("Replace existing symbols?");

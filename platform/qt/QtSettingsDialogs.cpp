@@ -1,5 +1,6 @@
 #include "QtSettingsDialogs.h"
 
+#include "FormText.h"
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -18,18 +19,12 @@
 #include <algorithm>
 #include <cstring>
 
+using formtext::Named;
+using formtext::Parent;
+using formtext::Q;
+using formtext::S;
+
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-
-template <class W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-QWidget* Parent() { return QApplication::activeWindow(); }
 
 std::int32_t Word(const FontDescription& f, int i) {
     std::uint32_t w = 0;

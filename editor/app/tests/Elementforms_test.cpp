@@ -6,6 +6,7 @@
 #include "view/Layoutwindowform.h"
 #include "app/Mainform.h"
 #include "ScriptedElementDialogs.h"
+#include "FormDriving.h"
 #include "ui/EditDialogs.h"
 #include "app/Objectproperties.h"
 #include "qt/QtEditDialogs.h"
@@ -34,26 +35,6 @@
 #include <functional>
 
 namespace {
-
-template <class F>
-void WhenFormShows(std::function<void(F&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* form = dynamic_cast<F*>(QApplication::activeModalWidget());
-        if (!form) {
-            ADD_FAILURE() << "the form is not shown";
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-            return;
-        }
-        act(*form);
-    });
-}
-
-void Type(QLineEdit* edit, const char* text) {
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2)); }
 
 void ClickCell(QTableView* view, int row, int column) {
     const QRect cell = view->visualRect(view->model()->index(row, column));
@@ -179,16 +160,16 @@ TEST_F(ElementForms, TransformKeepsTheAspectAndMoveRelativeLocksTheCentre) {
     WhenFormShows<TTransformDlg>([](TTransformDlg& f) {
         EXPECT_EQ(f.ThePageControl->tabText(f.ThePageControl->currentIndex()), "Scale");
         EXPECT_EQ(f.EditRotX->text(), "5");
-        Click(f.CheckBoxKeepAspect);
+        ClickIndicator(f.CheckBoxKeepAspect);
         Type(f.EditScaleX, "50");
         EXPECT_EQ(f.EditScaleY->text(), "50");
         EXPECT_FALSE(f.EditScaleY->isEnabled());
-        Click(f.CheckBoxKeepAspect);
+        ClickIndicator(f.CheckBoxKeepAspect);
         EXPECT_TRUE(f.EditScaleY->isEnabled());
-        Click(f.CheckBoxKeepAspect);
+        ClickIndicator(f.CheckBoxKeepAspect);
         f.ThePageControl->setCurrentIndex(0);
-        Click(f.CheckBoxMoveCenter);
-        Click(f.CheckBoxMoveRelative);
+        ClickIndicator(f.CheckBoxMoveCenter);
+        ClickIndicator(f.CheckBoxMoveRelative);
         EXPECT_FALSE(f.CheckBoxMoveCenter->isChecked());
         EXPECT_FALSE(f.CheckBoxMoveCenter->isEnabled());
         f.ThePageControl->setCurrentIndex(1);

@@ -1,5 +1,6 @@
 // The Qt forms of the settings dialogs, driven on the offscreen platform through the
 // commands that open them.
+#include "FormDriving.h"
 #include "qt/QtSettingsDialogs.h"
 #include "ui/RecordingMessageBoxes.h"
 #include "app/Settingsdialogs.h"
@@ -22,27 +23,6 @@
 
 namespace {
 
-// Runs `act` on the modal form of type F once it is shown.
-template <class F>
-void WhenFormShows(std::function<void(F&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* form = dynamic_cast<F*>(QApplication::activeModalWidget());
-        if (!form) {
-            ADD_FAILURE() << "the form is not shown";
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-            return;
-        }
-        act(*form);
-    });
-}
-
-void Type(QLineEdit* edit, const char* text) {
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
-void ClickRadio(QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
-
 struct Forms {
     Forms() { InstallSettingsDialogService(&forms); }
     ~Forms() {
@@ -64,7 +44,7 @@ TEST(SettingsForms, AWidthTypedAsTextIsAConversionErrorAndTheEndStyleStaysStored
         EXPECT_TRUE(f.RadioRound->isChecked());
         ASSERT_NE(f.HelpBtn, nullptr);
         Type(f.EditW, "12,5");
-        ClickRadio(f.RadioExtended);
+        ClickIndicator(f.RadioExtended);
         QTest::mouseClick(f.OKBtn, Qt::LeftButton);
     });
     ActionWireThicknessExecute();
