@@ -149,12 +149,16 @@ bool CollectReplaceConflicts(SymbolDescription& source, Layout& destLayout, std:
     };
     std::unordered_set<const SymbolDescription*> seen{&source};
     std::vector<Frame> stack;
+    // The destination's callers, found once: asking each namesake whether it calls the
+    // destination walked its whole hierarchy again.
+    std::optional<std::unordered_set<const SymbolDescription*>> callers;
     const auto visit = [&](const SymbolDescription& x) {
         if (SymbolDescription* y = destLayout.SymbolByName(x.Name())) {
             if (!SameContents(x, *y)) OverwriteDialogList().push_back(x.Name());
+            if (!callers) callers = destLayout.CallersOf(destId);
             // Whatever the contents: a call of the destination itself, or of one of its
             // callers, would make the hierarchy recursive.
-            if (y->Id() == destId || y->CallsSymbol(destId)) {
+            if (y->Id() == destId || callers->count(y)) {
                 Error("Cannot replace a parent symbol!");
                 return true;
             }
@@ -213,6 +217,75 @@ bool CopyOwnRecords(SymbolDescription& dest, const SymbolDescription& source, bo
     return ok;
 }
 
+// Whether no symbol of `layout` can reach itself while the closure of `source` (another
+// layout) is copied into it by name: in a graph of every symbol's calls before the copy (its
+// child list and the calls its records hold) joined with those after it (a namesake, or the
+// symbol the copy makes, calling the namesakes of its source's calls). Each child list during
+// the copy is one of the two, so where this graph has no cycle, copying into the namesake of a
+// source symbol can never let it reach itself or a caller. False also when a symbol the copy
+// makes might take an id that a call already names.
+bool ReplacementStaysAcyclic(const SymbolDescription& source, const Layout& layout) {
+    const std::vector<const SymbolDescription*> closure = Closure(source);
+    std::unordered_map<const SymbolDescription*, std::size_t> node;   // symbols of the layout
+    std::unordered_map<std::string, std::size_t> made;                // names the copy makes
+    for (const auto& y : layout.Symbols()) node.emplace(y.get(), node.size());
+    const auto of = [&](const SymbolDescription& x) {
+        if (const SymbolDescription* y = layout.SymbolByName(x.Name())) return node.at(y);
+        return made.emplace(x.Name(), node.size() + made.size()).first->second;
+    };
+    for (const SymbolDescription* x : closure) of(*x);
+    std::vector<std::vector<std::size_t>> calls(node.size() + made.size());
+    bool dangling = false;
+    const auto callsOfRecords = [&](const SymbolDescription& s, const auto& add) {
+        for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
+            if (HeaderKind(s.Header(r)) == DPSYMBOL && HeaderLength(s.Header(r)) > CallIdWord)
+                add(s.RecordWords(r)[CallIdWord]);
+    };
+    for (const auto& y : layout.Symbols()) {
+        auto& out = calls[node.at(y.get())];
+        const auto add = [&](std::int32_t id) {
+            if (const SymbolDescription* c = layout.SymbolById(id)) out.push_back(node.at(c));
+            else dangling = true;
+        };
+        for (const std::int32_t id : y->ChildIds()) add(id);
+        callsOfRecords(*y, add);
+    }
+    if (dangling && !made.empty()) return false;
+    for (const SymbolDescription* x : closure) {
+        auto& out = calls[of(*x)];
+        const auto add = [&](std::int32_t id) {
+            if (const SymbolDescription* c = source.Owner().SymbolById(id)) out.push_back(of(*c));
+        };
+        for (const std::int32_t id : x->ChildIds()) add(id);
+        callsOfRecords(*x, add);
+    }
+    if (node.size() + made.size() > calls.size()) return false;   // a call outside the closure
+    // Depth first with a stack of our own: a node met again while open closes a cycle.
+    enum : char { Unseen, Open, Done };
+    std::vector<char> state(calls.size(), Unseen);
+    std::vector<std::pair<std::size_t, std::size_t>> stack;
+    for (std::size_t start = 0; start < calls.size(); ++start) {
+        if (state[start] != Unseen) continue;
+        state[start] = Open;
+        stack.emplace_back(start, 0);
+        while (!stack.empty()) {
+            auto& [n, next] = stack.back();
+            if (next == calls[n].size()) {
+                state[n] = Done;
+                stack.pop_back();
+                continue;
+            }
+            const std::size_t c = calls[n][next++];
+            if (state[c] == Open) return false;
+            if (state[c] == Unseen) {
+                state[c] = Open;
+                stack.emplace_back(c, 0);   // n and next are invalid from here
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // Across layouts the called symbols are copied bottom-up before their callers, depth first
@@ -241,8 +314,11 @@ bool CopyContentsFrom(SymbolDescription& dest, SymbolDescription& source) {
     std::unordered_set<std::int32_t> calledBefore;
     for (const auto& y : dest.Owner().Symbols())
         calledBefore.insert(y->ChildIds().begin(), y->ChildIds().end());
+    // Then no namesake of a source symbol needs a search of its own.
+    const bool acyclic = ReplacementStaysAcyclic(source, dest.Owner());
     const auto enter = [&](SymbolDescription& d, SymbolDescription& s, bool made) {
-        if (!made || calledBefore.count(d.Id()))
+        const bool namesake = &d == d.Owner().SymbolByName(s.Name());
+        if (!(acyclic && namesake) && (!made || calledBefore.count(d.Id())))
             for (const std::int32_t id : s.ChildIds()) {
             const SymbolDescription* sc = s.Owner().SymbolById(id);
                 if (sc && MakesCycleAcross(*sc, d)) {

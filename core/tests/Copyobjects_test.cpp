@@ -613,3 +613,69 @@ TEST_F(Copy, ANewNamesakeThatAStaleCallNamesIsCheckedForCycles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain whose every level has a namesake of other contents in the destination: each level
+// used to search the destination's callers and the rest of the chain for a cycle, and the
+// overwrite list asked every namesake whether it calls the destination.
+TEST_F(Copy, PasteReplacingADeepChainOfNamesakesTakesLinearTime) {
+    const auto seconds = [&](int levels) {
+        Layout source, dest;
+        source.NewSymbol(1, "C1")->AddRectangle(0, 0, 100, 100, 1);
+        dest.NewSymbol(1, "C1")->AddCircle(0, 0, 5, 1);
+        for (int k = 2; k <= levels; ++k) {
+            SymbolDescription* c = source.NewSymbol(k, "C" + std::to_string(k));
+            c->AddCall(k - 1, 10, 0);
+            c->AddRectangle(0, 0, k, k, 1);
+            SymbolDescription* old = dest.NewSymbol(k, "C" + std::to_string(k));
+            old->AddCall(k - 1, 0, 0);
+        }
+        source.MainSymbol()->AddCall(levels, 0, 0);
+        SelectAll(*source.MainSymbol());
+        dialogs.AnswerOverwrite(true);
+        const std::size_t lists = dialogs.overwriteLists().size();
+        boxes.Clear();
+        bool ok = false;
+        const auto t0 = std::chrono::steady_clock::now();
+        RunOnSmallStack([&] { ok = CopySelectionFrom(*dest.MainSymbol(), *source.MainSymbol()); }, 128 * 1024);
+        const auto t1 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+        EXPECT_EQ(dialogs.overwriteLists().size(), lists + 1);
+        if (dialogs.overwriteLists().size() == lists + 1) {
+            EXPECT_EQ(dialogs.overwriteLists().back().size(), std::size_t(levels));
+        }
+        for (const int k : {2, levels}) {
+            const SymbolDescription* c = dest.SymbolByName("C" + std::to_string(k));
+            EXPECT_EQ(c->RecordCount(), 2);
+            EXPECT_EQ(c->RecordWords(c->NextRecord(c->FirstRecord()))[3], k);
+        }
+        EXPECT_FALSE(dest.SymbolByName("C" + std::to_string(levels))->CallsSymbol(levels));
+        return std::chrono::duration<double>(t1 - t0).count();
+    };
+    const double small = std::min(seconds(4000), seconds(4000));
+    const double large = std::min(seconds(16000), seconds(16000));
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
+}
+
+// Deep in the chain a namesake reaches the top through a symbol of the destination: the
+// copy into the top's namesake is refused before anything changes.
+TEST_F(Copy, ReplacingAChainThroughWhichTheDestinationReachesItselfIsRefused) {
+    for (int k = 1; k <= 5; ++k) {
+        SymbolDescription* c = layout.NewSymbol(k, "C" + std::to_string(k));
+        if (k > 1) c->AddCall(k - 1, 0, 0);
+        c->AddRectangle(0, 0, k, k, 1);
+        other.NewSymbol(k, "C" + std::to_string(k))->AddCircle(0, 0, k, 1);
+    }
+    SymbolDescription* x = other.NewSymbol(9, "X");
+    x->AddCall(5, 0, 0);
+    other.SymbolByName("C2")->AddCall(9, 0, 0);
+    SymbolDescription& top = *other.SymbolByName("C5");
+    EXPECT_FALSE(CopyContentsFrom(top, *layout.SymbolByName("C5")));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Cannot replace a parent symbol!"});
+    EXPECT_FALSE(top.CallsSymbol(top.Id()));
+    EXPECT_EQ(HeaderKind(top.Header(0)), DPCIRCLE);
+}
+
+}  // namespace
