@@ -633,8 +633,8 @@ TEST_F(Edit, ResizingEditsOfALargeSelectionAndTheirUndoTakeOnePassEach) {
     const auto grow = [](SymbolDescription& s) { GrowSelection(s, 1, false); };
     for (const auto& [add, edit] : {std::pair{std::function(box), std::function(scale)},
                                     std::pair{std::function(polygon), std::function(grow)}}) {
-        const double small = std::min(seconds(10000, add, edit), seconds(10000, add, edit));
-        const double large = seconds(40000, add, edit);
+        const double small = std::min(seconds(20000, add, edit), seconds(20000, add, edit));
+        const double large = seconds(80000, add, edit);
         EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
     }
 }
