@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The symbol panel's tree control as the layout fills it. A hierarchy may be many thousand
@@ -16,7 +17,22 @@
 class QtTreeItems : public TreeItems {
 public:
     // Editable nodes can be renamed in place (a document's symbols; not a library's).
-    explicit QtTreeItems(QTreeWidget& tree, bool editable = true) : tree_(tree), editable_(editable) {}
+    explicit QtTreeItems(QTreeWidget& tree, bool editable = true) : tree_(tree), editable_(editable) {
+        // Any change of the rows or of their order (sorting included) makes the order of
+        // Count and NodeAt be taken again.
+        const QAbstractItemModel* model = tree_.model();
+        const auto stale = [this] { orderValid_ = false; };
+        connections_ = {QObject::connect(model, &QAbstractItemModel::rowsInserted, &tree_, stale),
+                        QObject::connect(model, &QAbstractItemModel::rowsRemoved, &tree_, stale),
+                        QObject::connect(model, &QAbstractItemModel::rowsMoved, &tree_, stale),
+                        QObject::connect(model, &QAbstractItemModel::layoutChanged, &tree_, stale),
+                        QObject::connect(model, &QAbstractItemModel::modelReset, &tree_, stale)};
+    }
+    ~QtTreeItems() override {
+        for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
+    }
+    QtTreeItems(const QtTreeItems&) = delete;
+    QtTreeItems& operator=(const QtTreeItems&) = delete;
     void BeginUpdate() override { tree_.setUpdatesEnabled(false); }
     void EndUpdate() override { tree_.setUpdatesEnabled(true); }
     void Clear() override {
@@ -27,6 +43,7 @@ public:
         tree_.clear();
         items_.clear();
         nodes_.clear();
+        orderValid_ = false;
     }
     TreeNode AddChild(TreeNode parent, const std::string& text) override {
         auto* item = new QTreeWidgetItem(QStringList{QString::fromStdString(text)});
@@ -36,6 +53,7 @@ public:
         if (QTreeWidgetItem* p = Item(parent)) p->addChild(item);
         else tree_.addTopLevelItem(item);
         items_.push_back(item);
+        orderValid_ = false;
         const TreeNode node = TreeNode(items_.size() - 1);
         nodes_[item] = node;
         return node;
@@ -46,41 +64,56 @@ public:
             const QList<QTreeWidgetItem*> children = p->takeChildren();
             for (QTreeWidgetItem* c : children) Forget(c);
             DeleteAll(children);
+            orderValid_ = false;
         }
     }
+    // The view lays out open rows at a cost that grows with the square of their depth (a
+    // chain of 200,000 levels took over a minute to show): opening a node with its
+    // descendants opens them down to MaxOpenDepth; deeper branches open when the user opens
+    // them.
+    static constexpr int MaxOpenDepth = 256;
     void Expand(TreeNode node, bool withDescendants) override {
         QTreeWidgetItem* p = Item(node);
         if (!p) return;
-        std::vector<QTreeWidgetItem*> pending{p};
+        if (!withDescendants) {
+            p->setExpanded(true);
+            return;
+        }
+        std::vector<std::pair<QTreeWidgetItem*, int>> pending{{p, Depth(p)}};
         while (!pending.empty()) {
-            QTreeWidgetItem* item = pending.back();
+            const auto [item, depth] = pending.back();
             pending.pop_back();
+            if (depth >= MaxOpenDepth) continue;
             item->setExpanded(true);
-            if (!withDescendants) break;
-            for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back(item->child(i));
+            for (int i = item->childCount() - 1; i >= 0; --i) pending.push_back({item->child(i), depth + 1});
         }
     }
-    int Count() const override {
-        int n = 0;
-        for (QTreeWidgetItemIterator it(&tree_); *it; ++it) ++n;
-        return n;
-    }
+    // Nodes in the order the tree shows them, taken once after each change: a walk per call
+    // made looking up a name among many nodes cost the square of their number.
+    int Count() const override { return int(Order().size()); }
     TreeNode NodeAt(int index) const override {
-        int n = 0;
-        for (QTreeWidgetItemIterator it(&tree_); *it; ++it, ++n)
-            if (n == index) return Find(*it);
-        return NoTreeNode;
+        const std::vector<TreeNode>& order = Order();
+        return index >= 0 && std::size_t(index) < order.size() ? order[std::size_t(index)] : NoTreeNode;
     }
     std::string Text(TreeNode node) const override {
         const QTreeWidgetItem* item = Item(node);
         return item ? item->text(0).toStdString() : std::string();
     }
     TreeNode Selected() const override { return Find(tree_.currentItem()); }
+    // A node below the open levels becomes current without opening every level above it,
+    // which the view would do to scroll it into sight.
     void Select(TreeNode node) override {
-        if (QTreeWidgetItem* item = Item(node)) tree_.setCurrentItem(item);
+        QTreeWidgetItem* item = Item(node);
+        if (!item) return;
+        if (Depth(item) <= MaxOpenDepth) return tree_.setCurrentItem(item);
+        const bool scroll = tree_.hasAutoScroll();
+        tree_.setAutoScroll(false);
+        tree_.setCurrentItem(item);
+        tree_.setAutoScroll(scroll);
     }
     void SetShowRoot(bool show) override { tree_.setRootIsDecorated(show); }
     void SetSorted(bool sorted) override {
+        orderValid_ = false;
         tree_.setSortingEnabled(sorted);
         if (sorted) tree_.sortByColumn(0, Qt::AscendingOrder);
     }
@@ -90,6 +123,20 @@ public:
     }
 
 private:
+    const std::vector<TreeNode>& Order() const {
+        if (!orderValid_) {
+            order_.clear();
+            for (QTreeWidgetItemIterator it(&tree_); *it; ++it) order_.push_back(Find(*it));
+            orderValid_ = true;
+        }
+        return order_;
+    }
+    // Levels above the item (0 for a top-level one).
+    static int Depth(const QTreeWidgetItem* item) {
+        int depth = 0;
+        for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent()) ++depth;
+        return depth;
+    }
     QTreeWidgetItem* Item(TreeNode node) const {
         return node >= 0 && std::size_t(node) < items_.size() ? items_[std::size_t(node)] : nullptr;
     }
@@ -139,4 +186,7 @@ private:
     bool editable_ = true;
     std::vector<QTreeWidgetItem*> items_;
     std::unordered_map<const QTreeWidgetItem*, TreeNode> nodes_;
+    mutable std::vector<TreeNode> order_;
+    mutable bool orderValid_ = false;
+    std::vector<QMetaObject::Connection> connections_;
 };

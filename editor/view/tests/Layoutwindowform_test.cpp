@@ -7,6 +7,9 @@
 #include "ViewTestSupport.h"
 #include "view/Viewservices.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
@@ -109,6 +112,56 @@ TEST_F(Form, ADeepChainOpensDrawsAndCloses) {
     form->ShowTree(false);
     EXPECT_EQ(TreeTexts().size(), Levels);
     form->ShowTree(true);
+    form.reset();
+}
+
+// The view lays out open rows one recursion and a cost growing with their depth per level:
+// a tree opened all the way down a 40,000-level chain overflowed the stack, and 20,000
+// levels took 0.9 s to show. A 200,000-level chain shows with its levels open down to a
+// depth, every level in the tree, and its deepest symbol current without opening the rest.
+TEST_F(Form, AVeryDeepChainShowsItsTreeOpenDownToADepth) {
+#ifdef __SANITIZE_ADDRESS__
+    constexpr int Levels = 60000;   // still past the depth that overflowed, in a few seconds
+#else
+    constexpr int Levels = 200000;
+#endif
+    RegisterLayoutReader(FormatGds, [](Layout& l, const std::string&) {
+        l.NewLayer(1, "metal", std::int32_t(gdi::RGB(255, 0, 0)), HatchSolid, 0);
+        l.NewSymbol(1, "C1")->AddRectangle(0, 0, 100000, 100000, 1);
+        for (int k = 2; k <= Levels; ++k) l.NewSymbol(k, "C" + std::to_string(k));
+        l.MainSymbol()->AddCall(Levels, 0, 0);
+        for (int k = Levels; k >= 2; --k) l.SymbolById(k)->AddCall(k - 1, 0, 0);
+        return true;
+    });
+    Open("chain.gds");
+    RegisterLayoutReader(FormatGds, {});
+    ASSERT_TRUE(form->Loaded());
+    QTreeWidget* tree = form->tree();
+    const auto shown = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        form->ShowTree(true);
+        tree->viewport()->repaint();
+        QApplication::processEvents();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    EXPECT_LT(shown(), 2.0);
+    const auto open = [&] {
+        std::vector<bool> out;
+        for (QTreeWidgetItem* item = tree->topLevelItem(0); item; item = item->child(0)) out.push_back(item->isExpanded());
+        return out;
+    };
+    std::vector<bool> expected(Levels, false);
+    std::fill(expected.begin(), expected.begin() + 256, true);
+    EXPECT_EQ(open(), expected);
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+
+    // The deepest symbol current: its node becomes the tree's current one, nothing more opens.
+    form->view().OpenSymbol("C1");
+    EXPECT_LT(shown(), 2.0);
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), "C1");
+    EXPECT_EQ(tree->currentItem()->childCount(), 0);
+    EXPECT_EQ(open(), expected);
     form.reset();
 }
 
