@@ -134,20 +134,28 @@ void VEXLayout::RebuildSymbolIndex() {
 void VEXLayout::ShiftIndex(const Words& list, std::size_t listEnd,
                            std::map<std::int32_t, std::size_t>& index, std::size_t from,
                            std::int64_t by) {
-    const std::size_t smallestDefinition = std::min<std::size_t>(GroupHeaderWords, SymbolHeaderWords);
-    if ((listEnd - std::min(from, listEnd)) / smallestDefinition > index.size() / 16) {
+    // Each call visits the moved definitions in list order.
+    const auto eachMoved = [&](auto visit) {
+        for (std::size_t p = from; p + 1 < listEnd && list[p] != 0;) {
+            const std::uint32_t size = list[p + 1];
+            if (size == 0 || p + size > listEnd || !visit(p)) return;
+            p += size;
+        }
+    };
+    const std::size_t few = index.size() / 16 + 8;
+    std::size_t moved = 0;
+    eachMoved([&](std::size_t) { return ++moved <= few; });
+    if (moved > few) {
         const std::int64_t oldFrom = std::int64_t(from) - by;
         for (auto& [id, pos] : index)
             if (std::int64_t(pos) >= oldFrom) pos = std::size_t(std::int64_t(pos) + by);
         return;
     }
-    for (std::size_t p = from; p + 1 < listEnd && list[p] != 0;) {
-        const std::uint32_t size = list[p + 1];
-        if (size == 0 || p + size > listEnd) break;
+    eachMoved([&](std::size_t p) {
         const auto it = index.find(Int(list[p]));
         if (it != index.end() && std::int64_t(it->second) + by == std::int64_t(p)) it->second = p;
-        p += size;
-    }
+        return true;
+    });
 }
 
 std::int64_t VEXLayout::FindGroupPos(std::int32_t id) {
