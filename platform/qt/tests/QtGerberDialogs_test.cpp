@@ -1,4 +1,4 @@
-#include "QtGerberDialogs.h"
+#include "qt/QtGerberDialogs.h"
 
 #include <gtest/gtest.h>
 
