@@ -22,12 +22,12 @@ std::optional<int> DigitCount(const std::string& text) {
     return r < -1e6 ? -1000000 : r > 1e6 ? 1000000 : int(r);
 }
 
-bool Punctuation(char c) {
+}  // namespace
+
+bool GerberPunctuation(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     return u > 0x20 && u < 0x7F && !((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'));
 }
-
-}  // namespace
 
 GbrOptionsFields GerberOptionFields(const GerberOptions& o) {
     GbrOptionsFields f;
@@ -58,7 +58,7 @@ bool StoreGerberOptionFields(const GbrOptionsFields& f, GerberOptions& o) {
     o.Decimals = *decimals;
     const char eob = f.endOfBlock.empty() ? '\0' : f.endOfBlock.front();
     const char delim = f.parDelim.empty() ? '\0' : f.parDelim.front();
-    if (!Punctuation(eob) || !Punctuation(delim)) {
+    if (!GerberPunctuation(eob) || !GerberPunctuation(delim)) {
         ShowError(GerberPunctuationMessage);
         return false;
     }

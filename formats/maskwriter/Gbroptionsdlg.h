@@ -9,6 +9,9 @@ inline constexpr const char* GerberIntegersMessage = "Number of integer digits m
 inline constexpr const char* GerberPunctuationMessage =
     "The end-of-block character and the parameter delimiter must be punctuation characters";
 
+// A printable character that is neither a blank, a letter nor a digit.
+bool GerberPunctuation(char c);
+
 GbrOptionsFields GerberOptionFields(const GerberOptions& options);
 // True when the fields were stored. A number that does not convert shows the conversion
 // error; digit counts outside 1..6 and 0..6 and a character that is empty, a blank, a

@@ -2,6 +2,7 @@
 
 #include "Drilloptions.h"
 #include "Exportgbrfile.h"
+#include "Gbroptionsdlg.h"
 #include "Gerberoptions.h"
 #include "Loadgbrfile.h"
 #include "core/Unitfileformats.h"
@@ -9,7 +10,10 @@
 void RegisterMaskWriterFormats(GerberOptions& gerber, DrillOptions& drill) {
     (void)drill;
     RegisterLayoutReader(FormatGerber, [&gerber](Layout& layout, const std::string& name) {
-        return LoadGbrFile(layout, name, gerber.EndOfBlock, gerber.ParDelim).Load();
+        // A settings file may hold characters the dialog refuses; the standard ones stand in.
+        const char eob = GerberPunctuation(gerber.EndOfBlock) ? gerber.EndOfBlock : '*';
+        const char delim = GerberPunctuation(gerber.ParDelim) ? gerber.ParDelim : '%';
+        return LoadGbrFile(layout, name, eob, delim).Load();
     });
     RegisterLayoutExporter(ExportGerber, [&gerber](Layout& layout, const std::string& name, int layer) {
         return ExportGbrFile(layout, name, layer, gerber).Export();

@@ -284,6 +284,10 @@ TEST(GerberDispatch, ExportAndOpenGoThroughTheRegisteredEntries) {
     const auto rec = main->Record(main->FirstRecord());
     EXPECT_EQ(std::vector<std::int32_t>(rec.begin(), rec.end()),
               (std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), 0, 0, 406400, 406400}));
+    // An empty end-of-block character from the settings file reads as the standard one.
+    gerber.EndOfBlock = '\0';
+    Layout again(path);
+    EXPECT_EQ(again.SymbolById(-1)->RecordCount(), 1);
     RegisterLayoutReader(FormatGerber, {});
     RegisterLayoutExporter(ExportGerber, {});
 }
@@ -316,5 +320,41 @@ TEST(ExportGbrFile, PolygonsWhenNecessaryAreCoveredExactly) {
         const Coverage cov = Compare(LayerOutlines(layout, 1), LayerOutlines(back, 0));
         EXPECT_NEAR(cov.covered / cov.original, 1.0, 1e-5) << c.name;
         EXPECT_LT(cov.spill / cov.original, 1e-5) << c.name;
+    }
+}
+
+TEST(ExportGbrFile, RoundShapesStrokedWithRoundApertures) {
+    ScratchFolder dir;
+    {   // A wire as wide as the aperture: one stroke end to end.
+        Layout layout;
+        const std::int32_t w[] = {0, 0, 1000000, 0};
+        layout.MainSymbol()->AddWire(w, 2, 406400, WireEndFlat, 1);
+        const auto body = Body(Export(layout, NanometreOptions({{406400, 16, false}}, 2), dir.File("w.gbr")));
+        EXPECT_EQ(body, (std::vector<std::string>{"G54D10*", "X0Y0D02*", "X1000000Y0D01*"}));
+    }
+    {   // A ring as wide as the aperture: one closed path along its middle.
+        Layout layout;
+        layout.MainSymbol()->AddRing(0, 0, 1000000, 200000, 1);
+        const auto body = Body(Export(layout, NanometreOptions({{200000, 8, false}}, 2), dir.File("r.gbr")));
+        ASSERT_EQ(body.size(), 73u);
+        EXPECT_EQ(body[1], "X0Y-1000000D02*");
+        EXPECT_EQ(body.back(), "X0Y-1000000D01*");
+    }
+    {   // A circle wider than the aperture: paths half an aperture apart down to the middle.
+        Layout layout;
+        layout.MainSymbol()->AddCircle(0, 0, 300000, 1);
+        const auto body = Body(Export(layout, NanometreOptions({{200000, 8, false}}, 2), dir.File("c.gbr")));
+        ASSERT_EQ(body.size(), 1u + 2 * 72);
+        EXPECT_EQ(body[1], "X0Y-200000D02*");
+        EXPECT_EQ(body[73], "X0Y-100000D02*");
+    }
+    {   // Under "Never" a rotated box is drawn by strokes, never as a region.
+        Layout layout;
+        layout.MainSymbol()->AddBox(0, 0, 2000000, 1000000, 30.0, 1);
+        bool ok = false;
+        const std::string text = Export(layout, NanometreOptions({{200000, 8, false}}, 1), dir.File("b.gbr"), &ok);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(text.find("G36"), std::string::npos);
+        EXPECT_NE(text.find("D01*"), std::string::npos);
     }
 }
