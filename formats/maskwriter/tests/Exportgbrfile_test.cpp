@@ -286,8 +286,10 @@ TEST(GerberDispatch, ExportAndOpenGoThroughTheRegisteredEntries) {
               (std::vector<std::int32_t>{MakeHeader(DPRECT, 0, 5), 0, 0, 406400, 406400}));
     // An empty end-of-block character from the settings file reads as the standard one.
     gerber.EndOfBlock = '\0';
-    Layout again(path);
-    EXPECT_EQ(again.SymbolById(-1)->RecordCount(), 1);
+    const std::string two = dir.File("two.gbr");
+    WriteText(two, "%MOMM*%%ADD10C,1*%D10*X0Y0D03*X1000Y0D03*M02*");
+    Layout again(two);
+    EXPECT_EQ(again.SymbolById(-1)->RecordCount(), 2);
     RegisterLayoutReader(FormatGerber, {});
     RegisterLayoutExporter(ExportGerber, {});
 }
