@@ -219,7 +219,7 @@ bool CopyOwnRecords(SymbolDescription& dest, const SymbolDescription& source, bo
 
 // Whether no symbol of `layout` can reach itself while the closure of `source` (another
 // layout) is copied into it by name: in a graph of every symbol's calls before the copy (its
-// child list and the calls its records hold) joined with those after it (a namesake, or the
+// child list, and for a namesake the calls its records hold) joined with those after it (a namesake, or the
 // symbol the copy makes, calling the namesakes of its source's calls). Each child list during
 // the copy is one of the two, so where this graph has no cycle, copying into the namesake of a
 // source symbol can never let it reach itself or a caller. False also when a symbol the copy
@@ -241,6 +241,10 @@ bool ReplacementStaysAcyclic(const SymbolDescription& source, const Layout& layo
             if (HeaderKind(s.Header(r)) == DPSYMBOL && HeaderLength(s.Header(r)) > CallIdWord)
                 add(s.RecordWords(r)[CallIdWord]);
     };
+    // Only a namesake's list is rebuilt from its records during the copy.
+    std::unordered_set<const SymbolDescription*> namesakes;
+    for (const SymbolDescription* x : closure)
+        if (const SymbolDescription* y = layout.SymbolByName(x->Name())) namesakes.insert(y);
     for (const auto& y : layout.Symbols()) {
         auto& out = calls[node.at(y.get())];
         const auto add = [&](std::int32_t id) {
@@ -248,7 +252,7 @@ bool ReplacementStaysAcyclic(const SymbolDescription& source, const Layout& layo
             else dangling = true;
         };
         for (const std::int32_t id : y->ChildIds()) add(id);
-        callsOfRecords(*y, add);
+        if (namesakes.count(y.get())) callsOfRecords(*y, add);
     }
     if (dangling && !made.empty()) return false;
     for (const SymbolDescription* x : closure) {
