@@ -142,9 +142,11 @@ void ListLayer(LineWriter& w, const GdsRecord& record, const ListerState& before
     w.Emit();
 }
 
-void ListTypeNumber(LineWriter& w, const GdsRecord& record, const ListerState& before, bool showDuplicate) {
+// The name comes from the caller as a constant, so that its copy has a known length.
+void ListTypeNumber(LineWriter& w, const GdsRecord& record, const ListerState& before, std::string_view name,
+                    bool showDuplicate) {
     if (!Holds(w, record, 2)) return;
-    w.Put(GdsRecordName(record.type));
+    w.Put(name);
     if (showDuplicate) {
         w.Put(", ");
         if (before.typeNumber != -1) w.Put("(duplicate) ");
@@ -190,7 +192,7 @@ void ListRecord(LineWriter& w, const GdsRecord& record, const ListerState& befor
     if (const char* banner = BannerOf(type)) w.EmitFixed(banner);
     w.StartRecord(type, record.dataType);
     switch (type) {
-    case GDS_HEADER: case GDS_BGNLIB: case GDS_LIBNAME: case GDS_UNITS: case GDS_TEXT: case GDS_NODE:
+    case GDS_HEADER: case GDS_BGNLIB: case GDS_LIBNAME: case GDS_UNITS:
         w.Put(GdsRecordName(type));
         w.Flag();
         w.Emit();
@@ -221,12 +223,18 @@ void ListRecord(LineWriter& w, const GdsRecord& record, const ListerState& befor
         w.Emit();
         if (!before.inStructure && !before.mainStructure) w.EmitFixed("ENDSTR record without BGNSTR.");
         break;
-    case GDS_ENDLIB: case GDS_BOUNDARY: case GDS_PATH: case GDS_SREF: case GDS_AREF: case GDS_ENDEL: case GDS_BOX:
-        w.Put(GdsRecordName(type));
-        w.Emit();
-        break;
+    // names of the records met most are copied as constants of a known length
+    case GDS_ENDLIB: w.Put("ENDLIB"); w.Emit(); break;
+    case GDS_BOUNDARY: w.Put("BOUNDARY"); w.Emit(); break;
+    case GDS_PATH: w.Put("PATH"); w.Emit(); break;
+    case GDS_SREF: w.Put("SREF"); w.Emit(); break;
+    case GDS_AREF: w.Put("AREF"); w.Emit(); break;
+    case GDS_TEXT: w.Put("TEXT"); w.Flag(); w.Emit(); break;
+    case GDS_NODE: w.Put("NODE"); w.Flag(); w.Emit(); break;
+    case GDS_ENDEL: w.Put("ENDEL"); w.Emit(); break;
+    case GDS_BOX: w.Put("BOX"); w.Emit(); break;
     case GDS_LAYER: ListLayer(w, record, before); break;
-    case GDS_DATATYPE: ListTypeNumber(w, record, before, true); break;
+    case GDS_DATATYPE: ListTypeNumber(w, record, before, "DATATYPE", true); break;
     case GDS_WIDTH:
         if (Holds(w, record, 4)) {
             w.Put("WIDTH, value: ");
@@ -256,7 +264,7 @@ void ListRecord(LineWriter& w, const GdsRecord& record, const ListerState& befor
         }
         break;
     case GDS_TEXTNODE: w.Put("TEXTNODE (not used in GDS-II)"); w.Emit(); break;
-    case GDS_TEXTTYPE: ListTypeNumber(w, record, before, false); break;
+    case GDS_TEXTTYPE: ListTypeNumber(w, record, before, "TEXTTYPE", false); break;
     case GDS_STRANS:
         if (Holds(w, record, 2)) {
             const unsigned bits = GdsUInt16(record.data.data());
@@ -287,8 +295,8 @@ void ListRecord(LineWriter& w, const GdsRecord& record, const ListerState& befor
             w.Emit();
         }
         break;
-    case GDS_NODETYPE: ListTypeNumber(w, record, before, false); break;
-    case GDS_BOXTYPE: ListTypeNumber(w, record, before, false); break;
+    case GDS_NODETYPE: ListTypeNumber(w, record, before, "NODETYPE", false); break;
+    case GDS_BOXTYPE: ListTypeNumber(w, record, before, "BOXTYPE", false); break;
     default:
         if (const FixedRecord* fixed = FixedText(type)) {
             w.Put(fixed->text);
