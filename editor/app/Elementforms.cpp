@@ -385,6 +385,7 @@ void TPolygonPropDlg::theViewClicked(const QModelIndex& index) {
     if (width < 21 || !list_.BeginEdit(row, column)) return;
     EditBox->setGeometry(cell.left(), cell.top(), width, std::max(cell.height(), EditBox->sizeHint().height()));
     EditBox->setText(Q(list_.Cell(row, column)));
+    failed_ = false;
     EditBox->show();
     EditBox->setFocus();
     EditBox->selectAll();
@@ -397,7 +398,9 @@ void TPolygonPropDlg::EditBoxExit() {
     const bool committed = list_.CommitEdit(S(EditBox->text()));
     committing_ = false;
     if (!committed) {
-        // The value stays and so does the editing.
+        // The value stays and so does the editing; an OK that follows says it once only.
+        failedText_ = EditBox->text();
+        failed_ = true;
         QTimer::singleShot(0, EditBox, [this] { EditBox->setFocus(); });
         return;
     }
@@ -414,6 +417,7 @@ bool TPolygonPropDlg::eventFilter(QObject* watched, QEvent* event) {
 void TPolygonPropDlg::OKBtnClick() {
     if (auto* wire = dynamic_cast<TWirePropDlg*>(this)) wire->TakeWireFields();
     const bool editing = list_.Editing();
+    if (editing && failed_ && failedText_ == EditBox->text()) return;
     if (list_.OK(S(EditBox->text()))) return accept();
     if (editing && !list_.Editing()) {
         EditBox->hide();

@@ -5,6 +5,8 @@
 #include "Elementdialogs.h"
 #include "qt/OkRightDlg.h"
 
+#include <QString>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -85,6 +87,8 @@ private:
     void Changed();   // the list and the buttons after a change of the points
     VertexListModel* model_;
     bool committing_ = false;
+    bool failed_ = false;   // the edited cell's text failed to convert ...
+    QString failedText_;    // ... and was this
 };
 
 // "Wire properties...": the polygon dialog with the width and the end style.

@@ -135,6 +135,32 @@ TEST_F(ElementForms, PolygonCellIsEditedInPlaceAndEnterKeepsTheFormOpen) {
     EXPECT_EQ(w[1], -5000);   // the extent follows
 }
 
+TEST_F(ElementForms, ACellThatDoesNotConvertIsReportedOnceAndStaysEdited) {
+    const std::int32_t pts[] = {0, 0, 10000, 0, 10000, 10000};
+    const RecordIndex r = Main().AddPolygon(pts, 3, 1);
+    SelectOnly(r);
+    WhenFormShows<TPolygonPropDlg>([](TPolygonPropDlg& f) {
+        QApplication::setActiveWindow(&f);
+        ClickCell(f.theView, 1, 2);
+        ClickCell(f.theView, 1, 2);
+        ASSERT_TRUE(f.EditBox->isVisible());
+        Type(f.EditBox, "1,5");
+        // A click on OK: the press takes the focus from the box, then the button is clicked.
+        f.OKBtn->setFocus();
+        f.OKBtn->click();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.EditBox->isVisible());
+        QApplication::processEvents();
+        Type(f.EditBox, "7");
+        QTest::keyClick(f.EditBox, Qt::Key_Return);
+        EXPECT_FALSE(f.EditBox->isVisible());
+        f.OKBtn->click();
+    });
+    Run("ActionEditEdit");
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"'1,5' is not a valid floating point value"});
+    EXPECT_EQ(Main().Record(r)[8], 7000);
+}
+
 TEST_F(ElementForms, WireWidthBeyondTheWidthFieldKeepsTheFormOpen) {
     const std::int32_t pts[] = {0, 0, 10000, 0};
     const RecordIndex r = Main().AddWire(pts, 2, 1000, WireEndRound, 1);
