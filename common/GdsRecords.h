@@ -2,6 +2,7 @@
 // The vocabulary of a GDS-II stream: record types, data types, and the two together.
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <string_view>
 
 // The third byte of a record.
@@ -73,4 +74,24 @@ inline std::string_view GdsRecordName(unsigned type) {
         "ENDEXTN",   "TAPENUM",  "TAPECODE",  "STRCLASS",   "RESERVED",  "FORMAT",      "MASK",
         "ENDMASKS",  "LIBDIRSIZE", "SRFNAME", "LIBSECUR"};
     return type <= GdsLastRecordType ? names[type] : std::string_view();
+}
+
+// How a failing test shows a type or an id: "XY", "XY/INT32 (0x1003)"; a type the format
+// does not have as "TYPE61".
+inline void PrintTo(GdsRecordType type, std::ostream* os) {
+    const std::string_view name = GdsRecordName(type);
+    if (name.empty()) *os << "TYPE" << unsigned(type);
+    else *os << name;
+}
+inline void PrintTo(GdsRecordId id, std::ostream* os) {
+    static constexpr std::string_view dataTypes[] = {"NODATA", "BITARRAY", "INT16", "INT32",
+                                                     "REAL4",  "REAL8",    "ASCII"};
+    static constexpr char hex[] = "0123456789ABCDEF";
+    const unsigned value = unsigned(id), dataType = value & 0xFF;
+    PrintTo(GdsRecordType(value >> 8), os);
+    *os << "/";
+    if (dataType <= GDS_ASCII) *os << dataTypes[dataType];
+    else *os << "DATA" << dataType;
+    *os << " (0x" << hex[value >> 12] << hex[(value >> 8) & 15] << hex[(value >> 4) & 15] << hex[value & 15]
+        << ")";
 }

@@ -159,4 +159,12 @@ TEST(GdsRecordNames, CoverEveryTypeOfTheFormat) {
     EXPECT_EQ(std::uint16_t(GdsRecordId::Xy), 0x1003);
 }
 
+TEST(GdsRecordNames, FailingComparisonsShowTypesAndIdsByName) {
+    EXPECT_EQ(::testing::PrintToString(GDS_BOUNDARY), "BOUNDARY");
+    EXPECT_EQ(::testing::PrintToString(GdsRecordType(61)), "TYPE61");
+    EXPECT_EQ(::testing::PrintToString(GdsRecordId::Xy), "XY/INT32 (0x1003)");
+    EXPECT_EQ(::testing::PrintToString(GdsRecordIdOf(GDS_LIBSECUR, 9)), "LIBSECUR/DATA9 (0x3B09)");
+    EXPECT_EQ(::testing::PrintToString(std::vector<GdsRecordType>{GDS_HEADER, GDS_ENDLIB}), "{ HEADER, ENDLIB }");
+}
+
 }  // namespace

@@ -83,9 +83,9 @@ inline std::vector<ListedRecord> ListGds(const std::vector<std::uint8_t>& b) {
     return out;
 }
 
-inline std::vector<int> TypesOf(const std::vector<ListedRecord>& recs) {
-    std::vector<int> t;
-    for (const auto& r : recs) t.push_back(r.type);
+inline std::vector<GdsRecordType> TypesOf(const std::vector<ListedRecord>& recs) {
+    std::vector<GdsRecordType> t;
+    for (const auto& r : recs) t.push_back(GdsRecordType(r.type));
     return t;
 }
 

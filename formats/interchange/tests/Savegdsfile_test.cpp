@@ -38,8 +38,8 @@ protected:
 
 TEST_F(GdsWriter, EmptyLayoutIsOneEmptyStructurePaddedTo2048) {
     const auto recs = Save("chip_layout_final.gds");
-    EXPECT_EQ(TypesOf(recs), (std::vector<int>{GDS_HEADER, GDS_BGNLIB, GDS_LIBNAME, GDS_UNITS,
-                                               GDS_BGNSTR, GDS_STRNAME, GDS_ENDSTR, GDS_ENDLIB}));
+    EXPECT_EQ(TypesOf(recs), (std::vector<GdsRecordType>{GDS_HEADER, GDS_BGNLIB, GDS_LIBNAME, GDS_UNITS,
+                                                         GDS_BGNSTR, GDS_STRNAME, GDS_ENDSTR, GDS_ENDLIB}));
     EXPECT_EQ(bytes.size(), 2048u);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 6),
               (std::vector<std::uint8_t>{0x00, 0x06, 0x00, 0x02, 0x02, 0x58}));
