@@ -5,7 +5,7 @@
 
 #include "ui/RecordingMessageBoxes.h"
 #include "store/VEXLayout.h"
-#include "planimet/store/testsupport/ElementWords.h"
+#include "store/testsupport/ElementWords.h"
 
 // A store locked for the whole test, with every message box recorded.
 class StoreTest : public ::testing::Test {

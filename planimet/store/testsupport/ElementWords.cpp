@@ -2,7 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/tests/RecordPrint.h"
-#include "planimet/store/ElementRecord.h"
+#include "store/ElementRecord.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 // Store records print by type and fields, so that a failing comparison can be read.
-#include "planimet/store/testsupport/ElementWords.h"
+#include "store/testsupport/ElementWords.h"
 
-#include "planimet/store/ElementRecord.h"
+#include "store/ElementRecord.h"
 
 #include <gtest/gtest.h>
 
