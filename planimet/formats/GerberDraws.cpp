@@ -1,5 +1,6 @@
 // What a Gerber draw, arc or flash exposes, as elements on layer 1. Round outlines are cut
 // into straight pieces of 5 or 10 degrees.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -16,7 +17,12 @@ using Points = std::vector<std::int64_t>;
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;
 
-std::int64_t R(double v) { return RoundHalfAwaySaturated(v); }
+// Rounded and held far outside the store's range, so that sums of a few never overflow and
+// the store's range check refuses them.
+std::int64_t R(double v) {
+    constexpr std::int64_t kFar = std::int64_t(1) << 52;
+    return std::clamp(RoundHalfAwaySaturated(v), -kFar, kFar);
+}
 
 double SizeFactor(int mode) {
     switch (mode) {

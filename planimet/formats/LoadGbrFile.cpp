@@ -45,9 +45,9 @@ std::int64_t ParseGerberCoordinate(std::string_view text, std::size_t& pos, int 
     std::int64_t value = 0;
     int digits = 0;
     for (; pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])); ++pos, ++digits)
-        value = std::min(kCap, value * 10 + (text[pos] - '0'));
+        value = value >= kCap / 10 ? kCap : value * 10 + (text[pos] - '0');
     if (!leadingZerosOmitted)
-        for (int k = digits; k < integerDigits + decimalDigits; ++k) value = std::min(kCap, value * 10);
+        for (int k = digits; k < integerDigits + decimalDigits; ++k) value = value >= kCap / 10 ? kCap : value * 10;
     return negative ? -value : value;
 }
 

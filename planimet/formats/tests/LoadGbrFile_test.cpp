@@ -3,6 +3,7 @@
 #include "GerberFixture.h"
 #include "formats/ReaderContext.h"
 #include "formats/ReaderSupport.h"
+#include "ui/ScriptedReaderFileDialogs.h"
 
 namespace {
 
@@ -101,7 +102,8 @@ TEST_F(GerberTest, TheSeparatorsComeFromTheSettings) {
 TEST_F(GerberTest, CoordinatesOutsideTheStoreAreRefusedNamingTheLine) {
     // 99999999 ten-thousandths of an inch is 2.5e10 database units.
     Gerber("%ADD10C,0.010*%D10*\nX0Y0D03*\nX99999999Y0D03*\nG36*X0Y0D02*X99999999Y0D01*X0Y100D01*G37*\n"
-           "X999999999999999999999999Y0D03*\nX10Y10D03*");
+           "X999999999999999999999999Y0D03*\n%ADD11C,1e400*%%ADD12R,1e400X1*%%ADD13O,1e300X1e301*%\n"
+           "D11*X0Y0D03*D12*X0Y0D03*X100Y100D01*D13*X0Y0D03*X100Y100D01*G03X0Y0I-100J0D01*D10*X10Y10D03*");
     expected.AddCircle(0, 0, 12700, 1);
     expected.AddCircle(2540, 2540, 12700, 1);
     EXPECT_EQ(Read(), Expected());
@@ -128,6 +130,30 @@ TEST_F(GerberTest, ARegionBeyondTheStoresLimitIsCutWithAWarning) {
     EXPECT_EQ(RecordPointCount(records[0]), kMaxPolygonPoints);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Polygon of 33001 points in line 1 cut to 32765 points."});
     EXPECT_EQ(boxes.shown()[0].caption, "Warning");
+}
+
+}  // namespace
+
+namespace {
+
+// Every reader of this library is reached through the store's open table by its extension.
+TEST_F(GerberTest, TheOpenTableReachesEachReader) {
+    RegisterLayoutReaders();
+    ScriptedReaderFileDialogs dialogs;
+    dialogs.VexOk();
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"a.GBR", "%ADD10C,0.010*%D10*X0Y0D03*"}, {"a.tap", "X1Y1\n"}, {"a.Emk", "S"},
+                 {"a.LIB", std::string("\x02\x00\x01\x01\0\0\0\0\0\0\0\0\1\0\0\0\1\0\0\0", 20)}};
+    for (const auto& f : files) {
+        VEXLayout l;
+        l.LockLayout();
+        EXPECT_EQ(l.LoadFile(Write(f.name, f.bytes)), 1) << f.name;
+        EXPECT_NE(l.FirstElement(), nullptr) << f.name;
+        l.UnlockLayout();
+    }
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 }  // namespace
