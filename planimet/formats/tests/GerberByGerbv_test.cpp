@@ -1,6 +1,7 @@
 // A Gerber file rendered by gerbv covers the area our reading of it gives; gerbv's own
 // example Gerber and drill files read without a crash or a hang.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -25,14 +26,28 @@ std::string Run(const std::string& command) {
     return out;
 }
 
-// Lit pixels of a one-inch window from the origin at `dpi`.
-long LitPixels(const std::string& gerber, const std::string& png, int dpi) {
-    Run("gerbv -x png -D " + std::to_string(dpi) + " -B 0 -O 0x0 -W 1x1 -b '#000000' -f '#FFFFFFFF' -o '" + png +
-        "' '" + gerber + "' 2>/dev/null");
+// Lit pixels of a square window of `inches` from `origin` ("XxY" in inches) at `dpi`.
+long LitPixels(const std::string& gerber, const std::string& png, int dpi, double inches = 1.0,
+               const std::string& origin = "0x0") {
+    const std::string size = std::to_string(inches) + "x" + std::to_string(inches);
+    Run("gerbv -x png -D " + std::to_string(dpi) + " -B 0 -O " + origin + " -W " + size +
+        " -b '#000000' -f '#FFFFFFFF' -o '" + png + "' '" + gerber + "' 2>/dev/null");
     std::istringstream in(Run("/usr/bin/python3 '" PNG_PIXELS_SCRIPT "' '" + png + "'"));
     long width = 0, height = 0, lit = -1;
     in >> width >> height >> lit;
-    return width == dpi && height == dpi ? lit : -1;
+    return width > 0 && height > 0 ? lit : -1;
+}
+
+// Our area of a file inside its extent, in square micrometres.
+double OurArea(VEXLayout& layout) {
+    const LayoutExtent e = layout.Extent();
+    layout.CalcBounds() = {e.xmin, e.xmax, e.ymin, e.ymax};
+    layout.UnlockLayout();
+    CalculateData data;
+    SelectionSummary summary;
+    const CalculationResult r = CmCalculate(layout, data, "1", AreaSettings{}, summary, nullptr);
+    layout.LockLayout();
+    return r.ok ? r.totalArea : -1;
 }
 
 class GerberByGerbv : public ReaderTest {};
@@ -78,6 +93,34 @@ std::vector<std::string> Examples(const std::vector<std::string>& extensions) {
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// Real boards whose pads are standard apertures (macros are not read): the area read is the
+// area gerbv draws over the same window.
+TEST_F(GerberByGerbv, ExampleBoardsCoverWhatGerbvDraws) {
+    if (!HaveGerbv()) GTEST_SKIP() << "gerbv is not installed";
+    int compared = 0;
+    for (const char* f : {"/usr/share/doc/gerbv/examples/dan/top.gbx",
+                          "/usr/share/doc/gerbv/examples/hellboard/hellboard.front.gbr"}) {
+        if (!std::filesystem::exists(f)) continue;
+        VEXLayout l;
+        l.LockLayout();
+        ASSERT_EQ(LoadGbrFile(l, f), 1) << f;
+        const double ours = OurArea(l);
+        const LayoutExtent e = l.Extent();
+        l.UnlockLayout();
+        constexpr double kInch = 2540000.0;
+        const double side = std::max(e.xmax - e.xmin, e.ymax - e.ymin) / kInch;
+        const std::string origin = std::to_string(e.xmin / kInch) + "x" + std::to_string(e.ymin / kInch);
+        const int dpi = int(std::min(1000.0, 1000.0 / side));
+        const long lit = LitPixels(f, Missing("board.png"), dpi, side, origin);
+        ASSERT_GT(lit, 1000) << f;
+        const double pixel = 25400.0 / dpi;
+        const double theirs = double(lit) * pixel * pixel;
+        EXPECT_NEAR(ours, theirs, 0.03 * theirs) << f;
+        ++compared;
+    }
+    if (compared == 0) GTEST_SKIP() << "the gerbv examples are not installed";
 }
 
 TEST_F(GerberByGerbv, TheExampleFilesOfGerbvReadWithoutACrash) {
