@@ -177,9 +177,8 @@ int ReadVex(VEXLayout& layout, const std::string& path, bool library) {
 
     WaitCursor wait;
     VexReader reader(context, file.get(), unitIndex, wireFlag == 1);
-    const bool complete = reader.Read();
+    if (!reader.Read()) return 0;
     for (int n = 1; n <= 15; ++n) DefineReaderLayer(context, n, CFormat("Layer %d", n), true);
-    if (!complete) return 0;
     // Without elements the layout keeps its default extent rather than an empty box.
     if (!reader.MadeAny())
         context.Warning(CFormat("The file %s holds no elements.", path));

@@ -2,6 +2,7 @@
 
 #include "ReaderFixture.h"
 #include "formats/LayoutFileReaders.h"
+#include "formats/ReaderSupport.h"
 #include "ui/ScriptedReaderFileDialogs.h"
 
 namespace {
@@ -112,6 +113,26 @@ TEST_F(VexTest, AnOversizedRecordStopsTheReadKeepingWhatCameBefore) {
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Object larger than 2*256 double words!"});
     expected.AddRectangle(0, 0, 5, 5, 1);
     EXPECT_EQ(Read(), Expected());
+    EXPECT_EQ(layers.GetCount(), 0);
+}
+
+TEST(VexFileDialog, SetupAndOkFollowTheUnitAndTheWireFlag) {
+    EXPECT_EQ(VexFileSetup(2, 1), (VexFileFields{2, true, true}));
+    EXPECT_EQ(VexFileSetup(1, 0), (VexFileFields{1, false, true}));
+    EXPECT_EQ(VexFileSetup(0, -1).wiresEnabled, false);
+    const struct {
+        VexFileFields fields;
+        int unitIn, flagIn, unitOut, flagOut;
+    } cases[] = {{{2, false, true}, 0, 1, 2, 0},
+                 {{1, true, true}, 0, 0, 1, 1},
+                 {{0, true, false}, 2, -1, 0, -1},   // a disabled box leaves the flag alone
+                 {{-1, true, true}, 2, 0, 2, 1}};
+    for (const auto& c : cases) {
+        int unit = c.unitIn, flag = c.flagIn;
+        VexFileOk(c.fields, unit, flag);
+        EXPECT_EQ(unit, c.unitOut);
+        EXPECT_EQ(flag, c.flagOut);
+    }
 }
 
 TEST_F(VexTest, ARecordOfTheLargestSizeAndOneCutShortByTheEnd) {
