@@ -601,12 +601,71 @@ bool VEXLayout::BodyBox(const std::uint32_t* first, const std::uint32_t* end, st
 // Box of a group or symbol definition from its members, written into its header;
 // (0, 0, 1, 1) for a definition without a box. False when the definition is missing or
 // is being computed (a cycle).
+void VEXLayout::PrepareDefinitionBoxes(bool symbol, std::int32_t id) {
+    struct Frame {
+        bool symbol;
+        std::int32_t id;
+        std::size_t offset;   // of the next member from the definition's start
+    };
+    const auto key = [](bool s, std::int32_t i) { return std::int64_t(i) * 2 + (s ? 1 : 0); };
+    const auto known = [&](bool s, std::int32_t i) {
+        return (s ? boxMemo_->symbols : boxMemo_->groups).count(i) > 0;
+    };
+    std::unordered_set<std::int64_t> onPath;
+    std::vector<Frame> stack;
+    const auto enter = [&](bool s, std::int32_t i) {
+        if (known(s, i) || !onPath.insert(key(s, i)).second) return;
+        stack.push_back({s, i, std::size_t(s ? SymbolHeaderWords : GroupHeaderWords)});
+    };
+    preparingBoxes_ = true;
+    enter(symbol, id);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const std::int64_t found = f.symbol ? FindSymbolPos(f.id) : FindGroupPos(f.id);
+        const Words& list = f.symbol ? symbols_ : groups_;
+        const std::size_t size = found < 0 ? 0 : list[std::size_t(found) + 1];
+        bool pushed = false;
+        while (found >= 0 && f.offset < size) {
+            const std::uint32_t* m = list.data() + found + f.offset;
+            const std::uint32_t len = RecordLength(*m);
+            if (*m == 0 || len == 0) {
+                f.offset = size;
+                break;
+            }
+            f.offset += len;
+            const std::uint32_t type = RecordType(*m);
+            const std::size_t before = stack.size();
+            if (type == GroupRef && len >= 6) enter(false, Int(m[5]));
+            else if (type == SymbolRef && len >= 18) enter(true, Int(m[5]));
+            if (stack.size() != before) {
+                pushed = true;   // f is invalid from here
+                break;
+            }
+        }
+        if (pushed) continue;
+        const Frame done = stack.back();
+        stack.pop_back();
+        onPath.erase(key(done.symbol, done.id));
+        std::int32_t box[4];
+        if (found >= 0) DefinitionBox(done.symbol, done.id, box);
+    }
+    preparingBoxes_ = false;
+}
+
 bool VEXLayout::DefinitionBox(bool symbol, std::int32_t id, std::int32_t box[4]) {
     auto& memo = symbol ? boxMemo_->symbols : boxMemo_->groups;
     if (const auto it = memo.find(id); it != memo.end()) {
         if (!it->second.done) return false;
         std::copy(it->second.box.begin(), it->second.box.end(), box);
         return true;
+    }
+    if (!preparingBoxes_) {
+        PrepareDefinitionBoxes(symbol, id);
+        if (const auto it = memo.find(id); it != memo.end()) {
+            if (!it->second.done) return false;
+            std::copy(it->second.box.begin(), it->second.box.end(), box);
+            return true;
+        }
     }
     const std::int64_t pos = symbol ? FindSymbolPos(id) : FindGroupPos(id);
     if (pos < 0) return false;

@@ -259,6 +259,9 @@ private:
     bool RefBounds(std::uint32_t* rec, std::int32_t& xmin, std::int32_t& ymin, std::int32_t& xmax,
                    std::int32_t& ymax);
     bool DefinitionBox(bool symbol, std::int32_t id, std::int32_t box[4]);
+    // The boxes of what a definition calls, deepest first, so that a deep chain of calls is
+    // computed without one recursion per level.
+    void PrepareDefinitionBoxes(bool symbol, std::int32_t id);
     bool BodyBox(const std::uint32_t* first, const std::uint32_t* end, std::int32_t box[4]);
 
     void VerifySymbol(std::int32_t id, std::unordered_set<std::int32_t>& onPath);
@@ -318,6 +321,7 @@ private:
     std::uint64_t verifyGeneration_ = 1;
     // Definition boxes already computed in the current bounds call.
     BoxMemo* boxMemo_ = nullptr;
+    bool preparingBoxes_ = false;
     CheckState* check_ = nullptr;
     std::unordered_set<std::int32_t> transformPath_;   // groups being transformed
     TLayers* layers_ = nullptr;

@@ -327,3 +327,32 @@ TEST_F(GdsReadTest, AnEmptyStructurePlacedTwiceIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GdsReadTest, DeepChainsAndLargeArraysReadInOnePass) {
+    constexpr int depth = 100000;
+    GdsBuilder g;
+    g.Library(1e-8);
+    // Each structure calls the one before it: the leaf comes first, as writers order them.
+    g.BeginStructure("s0").Boundary(1, {0, 0, 10, 0, 10, 10}).Empty(GDS_ENDSTR);
+    for (int k = 1; k < depth; ++k) {
+        g.BeginStructure("s" + std::to_string(k));
+        Sref(g, "s" + std::to_string(k - 1), 1, 0);
+        g.Empty(GDS_ENDSTR);
+    }
+    g.BeginStructure("Vexlay Main");
+    Sref(g, "s" + std::to_string(depth - 1), 0, 0);
+    g.Empty(GDS_AREF).String(GDS_SNAME, "s0").Int16(GDS_COLROW, {1000, 100})
+        .Int32(GDS_XY, {0, 0, 20000, 0, 0, 2000}).Empty(GDS_ENDEL);
+    g.End();
+    ASSERT_EQ(Read(g), 1);
+    EXPECT_EQ(texts, Strings{});
+    std::size_t calls = 0;
+    for (ElementRecord* r = layout.FirstElement(); r; r = layout.NextElement(r)) ++calls;
+    EXPECT_EQ(calls, 1u + 100000u);
+    // The chain moves its leaf one unit per level; the array's last row starts at 1980.
+    EXPECT_EQ(layout.Extent(), (LayoutExtent{0, 0, depth - 1 + 10, 1980 + 10}));
+}
+
+}  // namespace
