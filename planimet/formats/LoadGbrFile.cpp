@@ -378,7 +378,9 @@ private:
 
     const GerberApertureDef* Aperture() {
         const GerberApertureDef* ap = apertures_.Find(st_.aperture);
-        if (!ap) sink_.Message(CFormat("Invalid aperture number: D%d", st_.aperture), "Error");
+        // A file of macro apertures misses one in every block: nine boxes say enough.
+        if (!ap && ++missingApertures_ <= 9)
+            sink_.Message(CFormat("Invalid aperture number: D%d", st_.aperture), "Error");
         return ap;
     }
 
@@ -398,6 +400,7 @@ private:
     GerberState st_;
     GerberApertures apertures_;
     std::vector<std::int64_t> region_;
+    int missingApertures_ = 0;
     long line_ = 1;
 };
 

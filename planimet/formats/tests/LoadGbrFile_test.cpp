@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "GerberFixture.h"
+#include "common/NumberText.h"
 #include "formats/ReaderContext.h"
 #include "formats/ReaderSupport.h"
 #include "ui/ScriptedReaderFileDialogs.h"
@@ -71,6 +72,16 @@ TEST_F(GerberTest, BlocksAreReadInTheFormatAndUnitOfTheFile) {
         want.UnlockLayout();
     }
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(GerberTest, AMissingApertureIsReportedNineTimesAFileAtMost) {
+    std::string text = "%ADD10C,0.010*%D11*";
+    for (int i = 0; i < 50; ++i) text += CFormat("X%dY0D03*", i * 100);
+    text += "D10*X0Y0D03*";
+    const auto records = Gerber(text);
+    ASSERT_EQ(boxes.texts().size(), 9u);
+    for (const std::string& t : boxes.texts()) EXPECT_EQ(t, "Invalid aperture number: D11");
+    EXPECT_EQ(records.size(), 1u);   // the flash after the missing ones is read
 }
 
 TEST_F(GerberTest, AFlashWithoutItsApertureIsReportedAndTheCurrentPointMovesOn) {
