@@ -46,7 +46,8 @@ std::string RecordName(const GdsRecord& rec) {
 
 // The id after "Vex Group"; 0 when it is missing, not above 0 or too large.
 std::int32_t GroupNumber(std::string_view name) {
-    const std::string_view digits = name.substr(kGroupPrefix.size());
+    std::string_view digits = name.substr(kGroupPrefix.size());
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
     std::int64_t v = 0;
     const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), v);
     if (r.ec != std::errc() || v <= 0 || v > std::numeric_limits<std::int32_t>::max()) return 0;

@@ -277,7 +277,7 @@ TEST_F(GdsReadTest, WarningsComeOnceEachAtTheEndInTheirOrder) {
 
 TEST_F(GdsReadTest, AGroupCalledTwiceGetsACopyForTheSecondCall) {
     GdsBuilder g;
-    g.Library(1e-8).BeginStructure("Vex~Group5").Boundary(1, {0, 0, 10, 0, 10, 10}).Empty(GDS_ENDSTR);
+    g.Library(1e-8).BeginStructure("Vex~Group~5").Boundary(1, {0, 0, 10, 0, 10, 10}).Empty(GDS_ENDSTR);
     g.BeginStructure("Vexlay Main");
     Sref(g, "Vex Group5", 0, 0);
     Sref(g, "Vex Group5", 0, 0);
