@@ -1,0 +1,388 @@
+#include "CalculatorFrame.h"
+
+#include "GridSpacing.h"
+#include "LayoutWindow.h"
+#include "store/VEXLayout.h"
+#include "ui/MessageBox.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+CalculatorFrame::CalculatorFrame(std::string settingsPath, QWidget* parent)
+    : QMainWindow(parent), settingsPath_(std::move(settingsPath)) {
+    LoadCalculatorSettingsFile(settingsPath_, settings_, ownLayers_);
+    setWindowTitle("Planimetix");
+    setAcceptDrops(true);
+    client_ = new QMdiArea(this);
+    client_->setObjectName("32000");
+    setCentralWidget(client_);
+    statusBar()->setObjectName("32040");
+    BuildMenus();
+    BuildBars();
+    PlaceFrame();
+    connect(client_, &QMdiArea::subWindowActivated, this, [this] {
+        RebuildLayerBar();
+        UpdateCommands();
+    });
+    UpdateCommands();
+}
+
+// The client's children go after the bars: nothing may reach the frame while they do.
+CalculatorFrame::~CalculatorFrame() { client_->disconnect(this); }
+
+QAction* CalculatorFrame::Add(QMenu* menu, int id, const char* text, const char* hint, bool layoutCommand) {
+    QAction* a = menu ? menu->addAction(QString::fromUtf8(text)) : new QAction(QString::fromUtf8(text), this);
+    if (!menu) addAction(a);
+    a->setObjectName(QString::number(id));
+    a->setStatusTip(QString::fromUtf8(hint));
+    a->setData(id);
+    commands_[id] = a;
+    layoutCommands_[id] = layoutCommand;
+    connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    return a;
+}
+
+void CalculatorFrame::BuildMenus() {
+    QMenu* file = fileMenu_ = menuBar()->addMenu("&File");
+    Add(file, 24332, "&Open...\tCtrl+O", "Opens a layout file");
+    Add(file, 24339, "&Close", "Closes the active window");
+    file->addSeparator();
+    Add(file, 24337, "&Print...", "Prints the active document", true);
+    Add(file, 24338, "P&rint setup...", "Sets print characteristics", true);
+    file->addSeparator();
+    recentSeparator_ = file->addSeparator();
+    Add(file, 24310, "E&xit\tAlt+F4", "Quits Planimetix and prompts to save the documents");
+
+    QMenu* calc = menuBar()->addMenu("&Calculate");
+    Add(calc, 23089, "&Calculate...", "Calculate the area of a layer inside the bounding rectangle", true);
+    Add(calc, 23088, "&Select bounds...", "Select a bounding rectangle for the area calculations", true);
+    calc->addSeparator();
+    QMenu* special = calc->addMenu("&Special");
+    Add(special, 23035, "&Center at (0,0)", "Center the entire layout around the origin (0,0)", true);
+    Add(special, 23036, "&Flatten", "Flatten the layout: ungroup all groups and uncombine all symbols", true);
+
+    QMenu* set = menuBar()->addMenu("&Settings");
+    Add(set, 23023, "Grid setup...", "Changes the grid size");
+    Add(set, 23024, "Grid +", "Increases the grid size");
+    Add(set, 23025, "Grid -", "Decreases the grid size");
+    set->addSeparator();
+    Add(set, 23032, "Preferences...", "Select preferences");
+
+    QMenu* view = menuBar()->addMenu("&View");
+    Add(view, 23050, "&Zoom in...", "Zoom in to specific rectangle", true);
+    Add(view, 23051, "Zoom &out", "Return to previous zoom level", true);
+    Add(view, 23052, "Zoom &all", "Zoom out to view entire mask", true);
+    view->addSeparator();
+    Add(view, 23053, "Show &grid\tCtrl+G", "Shows or hides the grid")->setShortcut(QKeySequence("Ctrl+G"));
+    Add(view, 23054, "Show &rulers", "Shows or hides the rulers");
+    Add(view, 23055, "&Fill\tCtrl+F", "Enables/disables fill")->setShortcut(QKeySequence("Ctrl+F"));
+    view->addSeparator();
+    QMenu* symbols = view->addMenu("&Symbols");
+    Add(symbols, 23060, "Show &interiors", "Shows the interior of symbols and groups");
+    Add(symbols, 23061, "Show &borders", "Draws a border around symbols and groups");
+    Add(symbols, 23062, "&Number of levels...", "Changes the number of nesting levels drawn on the screen");
+    view->addSeparator();
+    QMenu* background = view->addMenu("&Background");
+    Add(background, 23070, "&White", "Background white");
+    Add(background, 23071, "&Black", "Background black");
+    view->addSeparator();
+    Add(view, 23080, "Show &toolbar", "Shows or hides the Toolbar");
+    Add(view, 23081, "Show &mode selector", "Shows or hides the Buttonbar");
+    Add(view, 23082, "Show &layerbar", "Shows or hides the Layerbar");
+    Add(view, 23083, "Show &coordinates", "Shows or hides the coordinates at the mouse pointer");
+    view->addSeparator();
+    Add(view, 23085, "Redraw &window\tEsc", "Redraw the contents of the active window", true)
+        ->setShortcut(QKeySequence(Qt::Key_Escape));
+
+    QMenu* window = menuBar()->addMenu("&Window");
+    Add(window, 24361, "&Cascade", "Cascades open windows");
+    Add(window, 24362, "&Tile", "Tiles open windows");
+    Add(window, 24364, "Arrange &icons", "Arranges iconic windows along bottom");
+    Add(window, 24365, "C&lose all", "Closes all open windows");
+    QMenu* help = menuBar()->addMenu("&Help");
+    Add(help, 2009, "&About...", "About Planimetix");
+
+    for (int id : {23053, 23054, 23055, 23060, 23061, 23070, 23071, 23080, 23081, 23082, 23083})
+        commands_[id]->setCheckable(true);
+    Add(nullptr, 24331, "New", "")->setShortcut(QKeySequence("Ctrl+N"));
+    Add(nullptr, 23022, "Single layer", "")->setShortcut(QKeySequence("Ctrl+L"));
+    Add(nullptr, 23020, "Snap to grid", "")->setShortcut(QKeySequence("Ctrl+Y"));
+    for (QMenu* m : {file, calc, special, set, view, symbols, background, window, help})
+        connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    RebuildRecentMenu();
+}
+
+void CalculatorFrame::BuildBars() {
+    toolBar_ = new QToolBar("Toolbar", this);
+    toolBar_->setObjectName("ButtonBar");
+    for (int id : {24332, 24337, 23088, 23089, 23023, 23024, 23025}) toolBar_->addAction(commands_[id]);
+    modeBar_ = new QToolBar("Mode selector", this);
+    modeBar_->setObjectName("ModeBar");
+    auto* modes = new QActionGroup(this);
+    for (auto [id, text, key] : {std::tuple{23102, "View mode", "Z"}, std::tuple{23109, "Measure distances", "M"}}) {
+        QAction* a = modeBar_->addAction(text);
+        a->setObjectName(QString::number(id));
+        a->setCheckable(true);
+        a->setShortcut(QKeySequence(key));
+        a->setChecked(id == mode_);
+        modes->addAction(a);
+        connect(a, &QAction::triggered, this, [this, id] { mode_ = id; });
+    }
+    layerBar_ = new QToolBar("Layerbar", this);
+    layerBar_->setObjectName("LayerBar");
+    const auto area = [](int side) {
+        switch (side) {
+        case 2: return Qt::BottomToolBarArea;
+        case 3: return Qt::LeftToolBarArea;
+        case 4: return Qt::RightToolBarArea;
+        default: return Qt::TopToolBarArea;
+        }
+    };
+    addToolBar(area(settings_.toolBar.side), toolBar_);
+    addToolBar(area(settings_.modeBar.side), modeBar_);
+    addToolBar(area(settings_.layerBar.side), layerBar_);
+    RebuildLayerBar();
+}
+
+const TLayers& CalculatorFrame::CurrentLayers() const {
+    if (LayoutWindow* w = ActiveLayout()) return w->Layers();
+    return ownLayers_;
+}
+
+void CalculatorFrame::RebuildLayerBar() {
+    layerBar_->clear();
+    const TLayers& layers = CurrentLayers();
+    QAction* all = layerBar_->addAction("All");
+    all->setObjectName("23090");
+    all->setStatusTip("Show all layers");
+    QAction* none = layerBar_->addAction("None");
+    none->setObjectName("23091");
+    none->setStatusTip("Hide all layers");
+    const auto setAll = [this](bool visible) {
+        TLayers& t = const_cast<TLayers&>(CurrentLayers());
+        for (int k = 0; k < t.GetCount(); ++k) t.SetVisible(t.IndexAt(k + 1), visible);
+        RebuildLayerBar();
+        if (LayoutWindow* w = ActiveLayout()) w->update();
+    };
+    connect(all, &QAction::triggered, this, [setAll] { setAll(true); });
+    connect(none, &QAction::triggered, this, [setAll] { setAll(false); });
+    for (int k = 0; k < layers.GetCount(); ++k) {
+        const int n = layers.IndexAt(k + 1);
+        std::string name;
+        std::int32_t colour = 0;
+        layers.GetLayer(n, &name, &colour, nullptr, nullptr);
+        QPixmap swatch(12, 12);
+        swatch.fill(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+        QAction* a = layerBar_->addAction(QIcon(swatch), QString::fromStdString(name));
+        a->setCheckable(true);
+        a->setChecked(layers.IsVisible(n));
+        connect(a, &QAction::toggled, this, [this, n](bool on) {
+            const_cast<TLayers&>(CurrentLayers()).SetVisible(n, on);
+            if (LayoutWindow* w = ActiveLayout()) w->update();
+        });
+    }
+}
+
+void CalculatorFrame::RebuildRecentMenu() {
+    for (QAction* a : recentActions_) {
+        fileMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    recentActions_.clear();
+    for (std::size_t k = 0; k < settings_.recentFiles.size(); ++k) {
+        const std::string path = settings_.recentFiles[k];
+        auto* a = new QAction(QString("&%1 %2").arg(k + 1).arg(QString::fromStdString(path)), this);
+        a->setObjectName(QString::number(31990 + int(k)));
+        fileMenu_->insertAction(recentSeparator_, a);
+        connect(a, &QAction::triggered, this, [this, path] { OpenFile(path); });
+        recentActions_.push_back(a);
+    }
+}
+
+void CalculatorFrame::PlaceFrame() {
+    // The stored rectangle; one that is empty or off every screen starts at the default place.
+    auto r = settings_.mainWindow;
+    int w = std::clamp(r[2] - r[0], 200, 16384), h = std::clamp(r[3] - r[1], 150, 16384);
+    QRect rect(r[0], r[1], w, h);
+    bool onScreen = false;
+    for (QScreen* s : QGuiApplication::screens()) onScreen = onScreen || s->availableGeometry().intersects(rect);
+    if (!onScreen) rect.moveTo(0, 0);
+    setGeometry(rect);
+}
+
+LayoutWindow* CalculatorFrame::ActiveLayout() const {
+    QMdiSubWindow* sub = client_->activeSubWindow();
+    if (!sub && !client_->subWindowList().isEmpty()) sub = client_->currentSubWindow();
+    return sub ? dynamic_cast<LayoutWindow*>(sub->widget()) : nullptr;
+}
+
+QAction* CalculatorFrame::Command(int id) const {
+    auto it = commands_.find(id);
+    return it == commands_.end() ? nullptr : it->second;
+}
+
+void CalculatorFrame::UpdateCommands() {
+    const bool active = ActiveLayout() != nullptr;
+    for (auto [id, action] : commands_) action->setEnabled(!layoutCommands_[id] || active);
+    commands_[23053]->setChecked(settings_.showGrid);
+    commands_[23054]->setChecked(settings_.showRulers);
+    commands_[23055]->setChecked(settings_.fill);
+    commands_[23060]->setChecked(settings_.showInteriors);
+    commands_[23061]->setChecked(settings_.showBorders);
+    commands_[23070]->setChecked(!settings_.backgroundBlack);
+    commands_[23071]->setChecked(settings_.backgroundBlack);
+    commands_[23080]->setChecked(toolBar_ && toolBar_->isVisibleTo(this));
+    commands_[23081]->setChecked(modeBar_ && modeBar_->isVisibleTo(this));
+    commands_[23082]->setChecked(layerBar_ && layerBar_->isVisibleTo(this));
+    commands_[23083]->setChecked(settings_.showCoordinates);
+}
+
+bool CalculatorFrame::OpenFile(const std::string& path) {
+    const std::string absolute = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    for (QMdiSubWindow* sub : client_->subWindowList())
+        if (auto* w = dynamic_cast<LayoutWindow*>(sub->widget()); w && w->Path() == absolute) {
+            ShowMessageBox("File is already loaded.", "Error", MsgButtons::Ok, MsgIcon::None);
+            return false;
+        }
+    AddRecentFile(settings_, absolute);
+    RebuildRecentMenu();
+    auto* window = new LayoutWindow(absolute, settings_, CurrentLayers());
+    if (window->LoadFailed()) {
+        delete window;
+        UpdateCommands();
+        return false;
+    }
+    QMdiSubWindow* sub = client_->addSubWindow(window);
+    sub->setWindowTitle(QString::fromStdString(absolute));
+    sub->resize(std::max(320, client_->width() * 3 / 4), std::max(240, client_->height() * 3 / 4));
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    client_->setActiveSubWindow(sub);
+    RebuildLayerBar();
+    UpdateCommands();
+    return true;
+}
+
+void CalculatorFrame::FileOpen() {
+    const QString name = QFileDialog::getOpenFileName(
+        this, "Open", QString(),
+        "Layout files (*.cif *.gds *.dxf *.vex *.lib *.emk *.gbr *.tap);;All files (*)");
+    if (!name.isEmpty()) OpenFile(name.toStdString());
+}
+
+void CalculatorFrame::FileNew() {
+    auto* window = new LayoutWindow({}, settings_, CurrentLayers());
+    QMdiSubWindow* sub = client_->addSubWindow(window);
+    sub->setWindowTitle(QString("Untitled - %1").arg(++untitled_));
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    UpdateCommands();
+}
+
+void CalculatorFrame::SetGrid(long spacing) {
+    settings_.gridSize = std::clamp<long>(spacing, 1, kMaxGridSpacing);
+    std::string t = GridText(settings_.gridSize);
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    statusBar()->showMessage(QString::fromStdString("grid: " + t));
+}
+
+void CalculatorFrame::ExecuteCommand(int id) {
+    LayoutWindow* w = ActiveLayout();
+    const auto toggle = [&](bool& flag) {
+        flag = !flag;
+        if (w) w->update();
+        UpdateCommands();
+    };
+    switch (id) {
+    case 24332: FileOpen(); break;
+    case 24331: FileNew(); break;
+    case 24339: if (QMdiSubWindow* s = client_->activeSubWindow()) s->close(); break;
+    case 24310: close(); break;
+    case 23089: if (w) w->CmCalculate(); break;
+    case 23088: if (w) w->CmSelectBounds(); break;
+    case 23035: if (w) w->CmCenter(); break;
+    case 23036: if (w) w->CmFlatten(); break;
+    case 23052: case 23050: case 23051: if (w) w->CmZoomAll(); break;
+    case 23085: if (w) w->CmRedraw(); break;
+    case 23023: {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, "Grid spacing", "Input a new grid spacing in micrometers:",
+                                                   QLineEdit::Normal, QString::fromStdString(GridText(settings_.gridSize)), &ok);
+        if (ok)
+            if (auto v = GridFromText(text.left(12).toStdString())) settings_.gridSize = *v;
+        break;
+    }
+    case 23024: SetGrid(GridPlus(settings_.gridSize)); break;
+    case 23025: SetGrid(GridMinus(settings_.gridSize)); break;
+    case 23062: {
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, "Number of levels...",
+                                                   "Number of hierarchy levels shown on the screen:",
+                                                   QLineEdit::Normal, QString::number(settings_.levels), &ok);
+        if (ok) settings_.levels = std::clamp(text.left(12).trimmed().toInt(), 0, 30);
+        break;
+    }
+    case 23053: toggle(settings_.showGrid); break;
+    case 23054: toggle(settings_.showRulers); break;
+    case 23055: toggle(settings_.fill); break;
+    case 23060: toggle(settings_.showInteriors); break;
+    case 23061: toggle(settings_.showBorders); break;
+    case 23070: settings_.backgroundBlack = true; toggle(settings_.backgroundBlack); break;
+    case 23071: settings_.backgroundBlack = false; toggle(settings_.backgroundBlack); break;
+    case 23083: toggle(settings_.showCoordinates); break;
+    case 23022: toggle(settings_.singleLayer); break;
+    case 23020: toggle(settings_.snapToGrid); break;
+    case 23080: toolBar_->setVisible(!toolBar_->isVisible()); UpdateCommands(); break;
+    case 23081: modeBar_->setVisible(!modeBar_->isVisible()); UpdateCommands(); break;
+    case 23082: layerBar_->setVisible(!layerBar_->isVisible()); UpdateCommands(); break;
+    case 24361: client_->cascadeSubWindows(); break;
+    case 24362: client_->tileSubWindows(); break;
+    case 24364: client_->tileSubWindows(); break;
+    case 24365: client_->closeAllSubWindows(); break;
+    case 2009: QMessageBox::about(this, "About Planimetix", "Planimetix\nArea calculator for photomask layouts"); break;
+    default: break;
+    }
+}
+
+bool CalculatorFrame::SaveSettings() {
+    // A frame closed minimised or maximised keeps its last normal rectangle.
+    const QRect r = (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
+    if (r.isValid()) settings_.mainWindow = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    settings_.barVisible = {toolBar_->isVisibleTo(this), layerBar_->isVisibleTo(this), modeBar_->isVisibleTo(this)};
+    return SaveCalculatorSettingsFile(settingsPath_, settings_, &CurrentLayers());
+}
+
+void CalculatorFrame::closeEvent(QCloseEvent* event) {
+    SaveSettings();
+    client_->closeAllSubWindows();
+    event->accept();
+}
+
+void CalculatorFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CalculatorFrame::dropEvent(QDropEvent* event) {
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) OpenFile(url.toLocalFile().toStdString());
+}

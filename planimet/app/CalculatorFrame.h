@@ -1,0 +1,69 @@
+#pragma once
+// The area calculator's main window: the MDI client with its layout windows, the menus and
+// their enable rules, the status bar, the tool bar, layer bar and mode bar, recent and
+// dropped files; settings are read before it is built and written when it closes.
+#include "CalculatorSettings.h"
+#include "store/TLayers.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <string>
+
+class LayoutWindow;
+class QAction;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+
+class CalculatorFrame : public QMainWindow {
+public:
+    explicit CalculatorFrame(std::string settingsPath, QWidget* parent = nullptr);
+    ~CalculatorFrame() override;
+
+    // Opens a layout window for the file; false when the file is open already or not read.
+    bool OpenFile(const std::string& path);
+    LayoutWindow* ActiveLayout() const;
+    // The action of a command number, or null.
+    QAction* Command(int id) const;
+    // The enable and check marks the commands show now.
+    void UpdateCommands();
+    void ExecuteCommand(int id);
+
+    CalculatorSettings& Settings() { return settings_; }
+    TLayers& OwnLayers() { return ownLayers_; }
+    const TLayers& CurrentLayers() const;
+    QMdiArea* Client() const { return client_; }
+    bool SaveSettings();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QAction* Add(QMenu* menu, int id, const char* text, const char* hint, bool layoutCommand = false);
+    void BuildMenus();
+    void BuildBars();
+    void RebuildLayerBar();
+    void RebuildRecentMenu();
+    void PlaceFrame();
+    void FileOpen();
+    void FileNew();
+    void SetGrid(long spacing);
+
+    std::string settingsPath_;
+    CalculatorSettings settings_;
+    TLayers ownLayers_{256};
+    QMdiArea* client_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* recentSeparator_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QToolBar* layerBar_ = nullptr;
+    QToolBar* modeBar_ = nullptr;
+    std::map<int, QAction*> commands_;
+    std::map<int, bool> layoutCommands_;
+    std::vector<QAction*> recentActions_;
+    int untitled_ = 0;
+    int mode_ = 23102;
+};
