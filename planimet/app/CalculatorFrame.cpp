@@ -322,7 +322,7 @@ void CalculatorFrame::ExecuteCommand(int id) {
     case 23088: if (w) w->CmSelectBounds(); break;
     case 23035: if (w) w->CmCenter(); break;
     case 23036: if (w) w->CmFlatten(); break;
-    case 23052: case 23050: case 23051: if (w) w->CmZoomAll(); break;
+    case 23052: if (w) w->CmZoomAll(); break;
     case 23085: if (w) w->CmRedraw(); break;
     case 23023: {
         bool ok = false;
