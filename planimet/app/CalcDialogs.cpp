@@ -3,6 +3,11 @@
 #include "store/VEXLayout.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+
+#include <algorithm>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -129,5 +134,65 @@ void MainSymbolDialog::Ok() {
                 break;
             }
     }
+    accept();
+}
+
+namespace {
+
+// Leading blanks, a sign and digits; 0 without digits.
+long LeadingInteger(const QString& text) {
+    const std::string t = text.trimmed().toStdString();
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+    long v = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9' && v < 100000000; ++i) v = v * 10 + (t[i] - '0');
+    return negative ? -v : v;
+}
+
+}  // namespace
+
+PreferencesDialog::PreferencesDialog(QWidget* parent, PreferencesData& preferences)
+    : QDialog(parent), data_(preferences) {
+    setWindowTitle("Preferences...");
+    auto* box = new QVBoxLayout(this);
+    auto* layers = new QGroupBox("Layer selection", this);
+    disable_ = new QCheckBox("Disabled layers common to all windows ", layers);
+    disable_->setObjectName("4091");
+    disable_->setChecked(data_.disableForAll);
+    (new QVBoxLayout(layers))->addWidget(disable_);
+    auto* segments = new QGroupBox("Number of segments for...", this);
+    auto* form = new QFormLayout(segments);
+    circles_ = new QLineEdit(QString::number(data_.circleSegments), segments);
+    circles_->setObjectName("4093");
+    circles_->setMaxLength(15);
+    rings_ = new QLineEdit(QString::number(data_.ringSegments), segments);
+    rings_->setObjectName("4094");
+    rings_->setMaxLength(15);
+    form->addRow("Converting circles into polygons:", circles_);
+    form->addRow("Number of wire segments for rings:", rings_);
+    auto* fill = new QGroupBox("Polygon fill mode", this);
+    auto* alternate = new QRadioButton("Alternate", fill);
+    alternate->setObjectName("4103");
+    winding_ = new QRadioButton("Winding", fill);
+    winding_->setObjectName("4104");
+    (data_.winding ? winding_ : alternate)->setChecked(true);
+    auto* fillBox = new QVBoxLayout(fill);
+    fillBox->addWidget(alternate);
+    fillBox->addWidget(winding_);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = Button(buttons, "&OK", 1, QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    QPushButton* cancel = Button(buttons, "&Cancel", 2, QDialogButtonBox::RejectRole);
+    connect(ok, &QPushButton::clicked, this, [this] { Ok(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{layers, segments, fill, buttons}) box->addWidget(w);
+}
+
+void PreferencesDialog::Ok() {
+    data_.disableForAll = disable_->isChecked();
+    data_.circleSegments = std::clamp(LeadingInteger(circles_->text()), 5L, 360L);
+    data_.ringSegments = std::clamp(LeadingInteger(rings_->text()), 5L, 360L);
+    data_.winding = winding_->isChecked();
     accept();
 }

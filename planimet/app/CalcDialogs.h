@@ -61,3 +61,25 @@ private:
     std::int32_t& chosen_;
     QComboBox* combo_ = nullptr;
 };
+
+// The four preferences the dialog edits; OK limits the segment counts to 5..360.
+struct PreferencesData {
+    bool disableForAll = true;
+    long circleSegments = 72;
+    long ringSegments = 72;
+    bool winding = false;
+};
+
+class PreferencesDialog : public QDialog {
+public:
+    PreferencesDialog(QWidget* parent, PreferencesData& preferences);
+
+private:
+    void Ok();
+
+    PreferencesData& data_;
+    class QCheckBox* disable_ = nullptr;
+    QLineEdit* circles_ = nullptr;
+    QLineEdit* rings_ = nullptr;
+    class QRadioButton* winding_ = nullptr;
+};

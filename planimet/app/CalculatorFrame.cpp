@@ -1,5 +1,6 @@
 #include "CalculatorFrame.h"
 
+#include "CalcDialogs.h"
 #include "GridSpacing.h"
 #include "LayoutWindow.h"
 #include "store/VEXLayout.h"
@@ -340,6 +341,20 @@ void CalculatorFrame::ExecuteCommand(int id) {
                                                    "Number of hierarchy levels shown on the screen:",
                                                    QLineEdit::Normal, QString::number(settings_.levels), &ok);
         if (ok) settings_.levels = std::clamp(text.left(12).trimmed().toInt(), 0, 30);
+        break;
+    }
+    case 23032: {
+        PreferencesData p{settings_.disableForAll, settings_.numCircelToPolygon, settings_.numRingToWire,
+                          settings_.winding};
+        PreferencesDialog dialog(client_, p);
+        if (dialog.exec() != QDialog::Accepted) break;
+        const bool repaint = p.winding != settings_.winding;
+        settings_.disableForAll = p.disableForAll;
+        settings_.numCircelToPolygon = p.circleSegments;
+        settings_.numRingToWire = p.ringSegments;
+        settings_.winding = p.winding;
+        settings_.writeRingAsWire = true;
+        if (w && repaint) w->update();
         break;
     }
     case 23053: toggle(settings_.showGrid); break;

@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -320,6 +321,34 @@ TEST_F(FrameTest, ClosingWritesTheSettingsWithTheLastNormalRectangle) {
     EXPECT_GT(s.mainWindow[2] - s.mainWindow[0], 150) << location;
     EXPECT_GT(s.mainWindow[3] - s.mainWindow[1], 100) << location;
     EXPECT_EQ(ini.Read("Settings", "GridSize").value_or(""), "100");
+}
+
+TEST_F(FrameTest, PreferencesLimitTheSegmentCountsAndMarkRingsAsWires) {
+    CalculatorFrame frame(PathOf("Planimet.ini"));
+    const struct {
+        const char* circles;
+        const char* rings;
+        long storedCircles, storedRings;
+    } cases[] = {{"3", "1000", 5, 360}, {"12abc", "x", 12, 5}, {"-7", "360", 5, 360}};
+    for (const auto& c : cases) {
+        WhenModal([&](QWidget* d) {
+            Item<QLineEdit>(d, "4093")->setText(c.circles);
+            Item<QLineEdit>(d, "4094")->setText(c.rings);
+            Item<QRadioButton>(d, "4104")->setChecked(true);
+            Click(d, "1");
+        });
+        frame.ExecuteCommand(23032);
+        EXPECT_EQ(frame.Settings().numCircelToPolygon, c.storedCircles) << c.circles;
+        EXPECT_EQ(frame.Settings().numRingToWire, c.storedRings) << c.rings;
+    }
+    EXPECT_TRUE(frame.Settings().winding);
+    EXPECT_TRUE(frame.Settings().writeRingAsWire);
+    WhenModal([&](QWidget* d) {
+        Item<QLineEdit>(d, "4093")->setText("100");
+        Click(d, "2");
+    });
+    frame.ExecuteCommand(23032);
+    EXPECT_EQ(frame.Settings().numCircelToPolygon, 5);
 }
 
 TEST(LayoutViewTest, ZeroSizesAndHugeCoordinatesStayFinite) {
