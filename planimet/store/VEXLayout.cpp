@@ -615,7 +615,7 @@ void VEXLayout::PrepareDefinitionBoxes(bool symbol, std::int32_t id) {
     std::vector<Frame> stack;
     const auto enter = [&](bool s, std::int32_t i) {
         if (known(s, i) || !onPath.insert(key(s, i)).second) return;
-        stack.push_back({s, i, std::size_t(s ? SymbolHeaderWords : GroupHeaderWords)});
+        stack.push_back({s, i, std::size_t(s ? int(SymbolHeaderWords) : int(GroupHeaderWords))});
     };
     preparingBoxes_ = true;
     enter(symbol, id);
