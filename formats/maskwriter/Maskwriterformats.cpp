@@ -4,11 +4,12 @@
 #include "Exportgbrfile.h"
 #include "Gbroptionsdlg.h"
 #include "Gerberoptions.h"
+#include "Exporttapfile.h"
 #include "Loadgbrfile.h"
+#include "Loadtapfile.h"
 #include "core/Unitfileformats.h"
 
 void RegisterMaskWriterFormats(GerberOptions& gerber, DrillOptions& drill) {
-    (void)drill;
     RegisterLayoutReader(FormatGerber, [&gerber](Layout& layout, const std::string& name) {
         // A settings file may hold characters the dialog refuses; the standard ones stand in.
         const char eob = GerberPunctuation(gerber.EndOfBlock) ? gerber.EndOfBlock : '*';
@@ -17,5 +18,11 @@ void RegisterMaskWriterFormats(GerberOptions& gerber, DrillOptions& drill) {
     });
     RegisterLayoutExporter(ExportGerber, [&gerber](Layout& layout, const std::string& name, int layer) {
         return ExportGbrFile(layout, name, layer, gerber).Export();
+    });
+    RegisterLayoutReader(FormatDrill, [&drill](Layout& layout, const std::string& name) {
+        return LoadTapFile(layout, name, drill).Load();
+    });
+    RegisterLayoutExporter(ExportDrill, [&drill](Layout& layout, const std::string& name, int layer) {
+        return ExportTapFile(layout, name, layer, drill).Export();
     });
 }
