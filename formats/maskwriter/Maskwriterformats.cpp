@@ -1,6 +1,7 @@
 #include "Maskwriterformats.h"
 
 #include "Drilloptions.h"
+#include "Emkfile.h"
 #include "Exportgbrfile.h"
 #include "Gbroptionsdlg.h"
 #include "Gerberoptions.h"
@@ -24,5 +25,13 @@ void RegisterMaskWriterFormats(GerberOptions& gerber, DrillOptions& drill) {
     });
     RegisterLayoutExporter(ExportDrill, [&drill](Layout& layout, const std::string& name, int layer) {
         return ExportTapFile(layout, name, layer, drill).Export();
+    });
+    // The EMK dialog keeps the last values typed while the program runs; nothing is saved.
+    static EmkOptionsFields emk;
+    RegisterLayoutReader(FormatEmk, [](Layout& layout, const std::string& name) {
+        return LoadEmkFile(layout, name, emk).Load();
+    });
+    RegisterLayoutExporter(ExportEmk, [](Layout& layout, const std::string& name, int layer) {
+        return ExportEmkFile(layout, name, layer, emk).Export();
     });
 }
