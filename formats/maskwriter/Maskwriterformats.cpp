@@ -2,6 +2,7 @@
 
 #include "Drilloptions.h"
 #include "Emkfile.h"
+#include "Exportpsfile.h"
 #include "Exportgbrfile.h"
 #include "Gbroptionsdlg.h"
 #include "Gerberoptions.h"
@@ -33,5 +34,8 @@ void RegisterMaskWriterFormats(GerberOptions& gerber, DrillOptions& drill) {
     });
     RegisterLayoutExporter(ExportEmk, [](Layout& layout, const std::string& name, int layer) {
         return ExportEmkFile(layout, name, layer, emk).Export();
+    });
+    RegisterLayoutExporter(ExportPostScript, [](Layout& layout, const std::string& name, int layer) {
+        return ExportPsFile(layout, name, layer).Export();
     });
 }
