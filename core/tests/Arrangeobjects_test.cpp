@@ -1,12 +1,11 @@
 #include "core/Arrangeobjects.h"
+#include "common/tests/CpuClock.h"
 
 #include "EditFixtures.h"
 #include "core/Editobjects.h"
 #include "ui/RecordingMessageBoxes.h"
 #include "ui/ScriptedEditDialogs.h"
 #include "core/Unitselection.h"
-
-#include <chrono>
 
 namespace {
 
@@ -263,7 +262,7 @@ TEST_F(Arrange, UndoRestoresEveryRestructuring) {
 // A group of groups forty deep, built and taken apart with the commands: every command
 // costs the records it touches, whatever the nesting.
 TEST_F(Arrange, FortyNestedGroupsStayLinearForMoveCopyUngroupAndUndo) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = CpuSeconds();
     SymbolDescription& s = Main();
     s.UndoList().SetRecording(true);
     s.AddRectangle(0, 0, 10, 10, 1);
@@ -308,7 +307,7 @@ TEST_F(Arrange, FortyNestedGroupsStayLinearForMoveCopyUngroupAndUndo) {
     EXPECT_EQ(Unselected(s), moved);
     s.UndoList().UndoStep();
     EXPECT_EQ(Unselected(s), built);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 1.0);
+    EXPECT_LT(CpuSeconds() - t0, 1.0);
 }
 
 // A count that runs past its members (as read from a file) takes nothing that follows them.

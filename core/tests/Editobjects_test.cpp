@@ -1,9 +1,9 @@
 #include "core/Editobjects.h"
+#include "common/tests/CpuClock.h"
 
 #include "EditFixtures.h"
 #include "core/Unitselection.h"
 
-#include <chrono>
 #include <functional>
 #include <limits>
 
@@ -103,16 +103,16 @@ TEST_F(Edit, DeletingAndUndoingALargeSelectionTakeOnePassEach) {
     UpdateSelection(s);
     const auto before = WordsOf(s);
     s.UndoList().PushStepMark();
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = CpuSeconds();
     DeleteSelection(s);
-    const auto t1 = std::chrono::steady_clock::now();
+    const double t1 = CpuSeconds();
     EXPECT_EQ(s.RecordCount(), kept + 100 * 3);   // and the unselected texts with their glyphs
     s.UndoList().UndoStep();
-    const auto t2 = std::chrono::steady_clock::now();
+    const double t2 = CpuSeconds();
     EXPECT_EQ(WordsOf(s), before);
     EXPECT_EQ(s.selection.selectedCount, n - kept + 100);
-    EXPECT_LT(std::chrono::duration<double>(t1 - t0).count(), 5.0);   // minutes before
-    EXPECT_LT(std::chrono::duration<double>(t2 - t1).count(), 5.0);
+    EXPECT_LT(t1 - t0, 5.0);   // minutes before
+    EXPECT_LT(t2 - t1, 5.0);
 }
 
 TEST_F(Edit, MovingATextMovesPositionMatrixAndGlyphsOnce) {
@@ -497,15 +497,15 @@ TEST_F(Edit, RotatingAndUndoingALargeSelectionTakeOnePassEach) {
         const auto before = WordsOf(s);
         s.UndoList().Clear();
         s.UndoList().PushStepMark();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = CpuSeconds();
         RotateSelection(s, 0, 0, 30, false);
         s.UndoList().UndoStep();
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = CpuSeconds();
         EXPECT_EQ(WordsOf(s), before);
-        return std::chrono::duration<double>(t1 - t0).count();
+        return t1 - t0;
     };
-    const double small = std::min(seconds(20000), seconds(20000));
-    const double large = seconds(80000);
+    const double small = BestOf(3, [&] { return seconds(20000); });
+    const double large = BestOf(2, [&] { return seconds(80000); });
     EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
 }
 
@@ -615,14 +615,14 @@ TEST_F(Edit, ResizingEditsOfALargeSelectionAndTheirUndoTakeOnePassEach) {
         const auto before = WordsOf(s);
         s.UndoList().Clear();
         s.UndoList().PushStepMark();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = CpuSeconds();
         edit(s);
         EXPECT_NE(WordsOf(s).size(), before.size());
         s.UndoList().UndoStep();
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = CpuSeconds();
         EXPECT_EQ(WordsOf(s), before);
         EXPECT_FALSE(s.UndoList().HasEntries());
-        return std::chrono::duration<double>(t1 - t0).count();
+        return t1 - t0;
     };
     const auto box = [](SymbolDescription& s, int i) { s.AddBox(10 * i, 0, 6, 4, 30, 1); };
     const auto scale = [](SymbolDescription& s) { ScaleSelection(s, 0, 0, 2, 0.5, false); };
@@ -633,8 +633,8 @@ TEST_F(Edit, ResizingEditsOfALargeSelectionAndTheirUndoTakeOnePassEach) {
     const auto grow = [](SymbolDescription& s) { GrowSelection(s, 1, false); };
     for (const auto& [add, edit] : {std::pair{std::function(box), std::function(scale)},
                                     std::pair{std::function(polygon), std::function(grow)}}) {
-        const double small = std::min(seconds(20000, add, edit), seconds(20000, add, edit));
-        const double large = seconds(80000, add, edit);
+        const double small = BestOf(3, [&] { return seconds(20000, add, edit); });
+        const double large = BestOf(2, [&] { return seconds(80000, add, edit); });
         EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
     }
 }

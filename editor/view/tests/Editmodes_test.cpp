@@ -2,6 +2,7 @@
 // measure. The host plays a back buffer as the window does, so every gesture that ends idle
 // can be checked against a fresh drawing of the same state.
 #include "view/Editmodes.h"
+#include "common/tests/CpuClock.h"
 #include "core/Editobjects.h"
 #include "ui/RecordingMessageBoxes.h"
 #include "ui/ScriptedEditDialogs.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 
 namespace {
@@ -710,7 +710,7 @@ TEST_F(Modes, ManySelectedRecordsMoveAndScaleInLinearTime) {
         UpdateSelection(S());
         view.SetFrameShown(true);
         S().UndoList().Clear();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         // Inside the frame of every size.
         Move(X(30000), Y(15000), 0);
         Down(X(30000), Y(15000));
@@ -723,10 +723,10 @@ TEST_F(Modes, ManySelectedRecordsMoveAndScaleInLinearTime) {
         Move(cx + (cx - X(S().selection.selX0)), cy - (Y(S().selection.selY0) - cy));
         Up(cx + (cx - X(S().selection.selX0)), cy - (Y(S().selection.selY0) - cy));
         EXPECT_EQ(S().selection.selectedCount, n);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return CpuSeconds() - start;
     };
-    const double small = timed(20000);
-    const double large = timed(80000);
+    const double small = BestOf(3, [&] { return timed(20000); });
+    const double large = BestOf(2, [&] { return timed(80000); });
     EXPECT_EQ(S().RecordWords(S().FirstRecord())[1], 11000);
     EXPECT_EQ(S().UndoList().RecordCount(), 2 * 80000 + 2);
     // Four times the records: far less than sixteen times the time of a quadratic walk.

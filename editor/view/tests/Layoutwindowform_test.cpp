@@ -1,5 +1,6 @@
 // The layout window driven on the offscreen platform.
 #include "view/Layoutwindowform.h"
+#include "common/tests/CpuClock.h"
 
 #include "ui/RecordingMessageBoxes.h"
 #include "ui/ScriptedSettingsDialogs.h"
@@ -8,7 +9,6 @@
 #include "view/Viewservices.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include <QApplication>
 #include <QMenu>
@@ -138,11 +138,11 @@ TEST_F(Form, AVeryDeepChainShowsItsTreeOpenDownToADepth) {
     ASSERT_TRUE(form->Loaded());
     QTreeWidget* tree = form->tree();
     const auto shown = [&] {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         form->ShowTree(true);
         tree->viewport()->repaint();
         QApplication::processEvents();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return CpuSeconds() - start;
     };
     EXPECT_LT(shown(), 2.0);
     const auto open = [&] {

@@ -1,4 +1,5 @@
 #include "interchange/Loadciffile.h"
+#include "common/tests/CpuClock.h"
 
 #include "interchange/Interchangeformats.h"
 #include "InterchangeTestSupport.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 
 namespace {
@@ -182,10 +182,10 @@ TEST_F(CifReader, NestedGroupCommentsReadInLinearTime) {
     std::string text = "L L1;\n";
     for (int i = 0; i < 40; ++i) text += "(VexGroup 0 0 99 0);\n";
     text += "B 10 10 0 0;\nE";
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = CpuSeconds();
     ASSERT_TRUE(Load(text));
     layout.UpdateMainSymbolExtent();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds = CpuSeconds() - t0;
     EXPECT_LT(seconds, 1.0);
     // No record follows as a member (the object counts are 0): each group is cut to none,
     // with a message of its own (the first nine shown).

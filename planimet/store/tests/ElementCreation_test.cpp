@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
+#include "common/tests/CpuClock.h"
 
-#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -211,7 +211,7 @@ class ParentsFirst : public StoreTest, public ::testing::WithParamInterface<Pare
 TEST_P(ParentsFirst, AHundredThousandLevelChainFillsInNearLinearTime) {
     constexpr int Levels = 100000;
     const bool groups = GetParam().groups;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     for (int k = 1; k < Levels; ++k) {
         // The reference before one more member makes the definition behind it exist first.
         ASSERT_NE(groups ? layout.AddGroupRefItem(k, k + 1, true)
@@ -220,7 +220,7 @@ TEST_P(ParentsFirst, AHundredThousandLevelChainFillsInNearLinearTime) {
         ASSERT_NE(layout.AddRectangleItem(k, 0, 0, 10, 10, 1, groups), nullptr);
     }
     ASSERT_NE(layout.AddRectangleItem(Levels, 0, 0, 10, 10, 1, groups), nullptr);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = CpuSeconds() - start;
     EXPECT_LT(seconds, 5.0);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
 
