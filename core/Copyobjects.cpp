@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -516,79 +517,210 @@ bool Near(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, st
     return std::llabs(ax - bx) <= d && std::llabs(ay - by) <= d;
 }
 
-// The wire's points without the last one, as a polygon; refused below three points.
-void WireToPolygon(SymbolDescription& s, RecordIndex r) {
-    const auto rec = s.Record(r);
-    const int n = (int(rec.size()) - 6) / 2;
-    if (n - 1 < 3) return;
-    std::vector<std::int32_t> poly(std::size_t(2 * (n - 1) + 5));
-    poly[0] = WithLength(std::int32_t((std::uint32_t(rec[0]) & 0xE0FFFFFFu) | (std::uint32_t(DPPOLY) << 24)),
-                         2 * (n - 1) + 5);
-    std::copy(rec.begin() + 6, rec.begin() + 6 + 2 * (n - 1), poly.begin() + 5);
-    SymbolDescription::UpdatePolygonExtent(poly.data());
-    s.UndoList().PushChanged(r, rec);
-    if (s.ResizeRecord(r, int(poly.size())) == NoRecord) return;
-    std::copy(poly.begin(), poly.end(), s.RecordWords(r));
+// The wire ends of the selection, bucketed by squares of side distance + 1: an end within the
+// distance of a point lies in the point's square or one of its eight neighbours. Each square
+// lists its ends in buffer order, so the first wire there that qualifies is the first of all.
+class WireEndGrid {
+public:
+    explicit WireEndGrid(std::int64_t distance) : side_(distance + 1) {}
+    void Add(std::int64_t x, std::int64_t y, int wire) { cells_[Key(Cell(x), Cell(y))].wires.push_back(wire); }
+    // The least wire after `after` near (x, y) that `fits` accepts, or `bound` when none is less.
+    template <class Fits>
+    int First(std::int64_t x, std::int64_t y, int after, int bound, const std::vector<bool>& gone, Fits fits) {
+        const std::int64_t cx = Cell(x), cy = Cell(y);
+        for (std::int64_t i = cx - 1; i <= cx + 1; ++i) {
+            for (std::int64_t j = cy - 1; j <= cy + 1; ++j) {
+                const auto it = cells_.find(Key(i, j));
+                if (it == cells_.end()) continue;
+                Bucket& b = it->second;
+                // Wires up to the current one, and joined ones, never qualify again.
+                while (b.head < b.wires.size() && (b.wires[b.head] <= after || gone[std::size_t(b.wires[b.head])]))
+                    ++b.head;
+                for (std::size_t k = b.head; k < b.wires.size() && b.wires[k] < bound; ++k) {
+                    const int w = b.wires[k];
+                    if (w > after && !gone[std::size_t(w)] && fits(w)) {
+                        bound = w;
+                        break;
+                    }
+                }
+            }
+        }
+        return bound;
+    }
+
+private:
+    struct Bucket {
+        std::vector<int> wires;
+        std::size_t head = 0;
+    };
+    std::int64_t Cell(std::int64_t v) const { return v >= 0 ? v / side_ : -((-v + side_ - 1) / side_); }
+    static std::uint64_t Key(std::int64_t i, std::int64_t j) {
+        return (std::uint64_t(std::uint32_t(std::int32_t(i))) << 32) | std::uint32_t(std::int32_t(j));
+    }
+    std::int64_t side_;
+    std::unordered_map<std::uint64_t, Bucket> cells_;
+};
+
+struct WirePoint {
+    std::int32_t x, y;
+};
+
+// A selected wire while the joins run: its points only once it has changed.
+struct ConnectedWire {
+    RecordIndex r = NoRecord;
+    int count = 0;
+    WirePoint first{}, last{};
+    bool changed = false;
+    bool polygon = false;
+    std::deque<WirePoint> points;
+    std::int32_t box[4] = {0, 0, 0, 0};
+};
+
+// The records of the wires that changed, as the joins left them.
+std::vector<std::int32_t> ConnectedWords(const SymbolDescription& s, const ConnectedWire& w) {
+    const std::int32_t header = s.Header(w.r);
+    const int n = int(w.points.size());
+    std::vector<std::int32_t> out;
+    if (w.polygon) {
+        // The points without the last one, which closes the wire.
+        out.resize(std::size_t(2 * (n - 1) + 5));
+        out[0] = WithLength(std::int32_t((std::uint32_t(header) & 0xE0FFFFFFu) | (std::uint32_t(DPPOLY) << 24)),
+                            int(out.size()));
+        for (int i = 0; i < n - 1; ++i) out[std::size_t(5 + 2 * i)] = w.points[std::size_t(i)].x,
+                                        out[std::size_t(6 + 2 * i)] = w.points[std::size_t(i)].y;
+        SymbolDescription::UpdatePolygonExtent(out.data());
+        return out;
+    }
+    out.resize(std::size_t(2 * n + 6));
+    out[0] = WithLength(header, int(out.size()));
+    std::copy(w.box, w.box + 4, out.begin() + 1);
+    out[5] = s.RecordWords(w.r)[5];
+    for (int i = 0; i < n; ++i) out[std::size_t(6 + 2 * i)] = w.points[std::size_t(i)].x,
+                                out[std::size_t(7 + 2 * i)] = w.points[std::size_t(i)].y;
+    return out;
 }
 
 }  // namespace
 
+// Every join is planned on copies first; the buffer then changes in two passes (the joined
+// wires removed, the changed ones rewritten), each of which undoes in one pass too.
 void ConnectWires(SymbolDescription& symbol, std::int32_t distance) {
     const std::int64_t d = distance;
-    for (RecordIndex p = symbol.FirstSelected(); p != NoRecord; p = symbol.NextSelected(p)) {
-        if (HeaderKind(symbol.Header(p)) != DPWIRE) continue;
-        std::int32_t px0, py0, px1, py1;
-        int m;
-        if (!WireEnds(symbol, p, px0, py0, px1, py1, m)) continue;
-        if (WidthOf(symbol.RecordWords(p)[5]) == 0 && Near(px0, py0, px1, py1, d)) {
-            WireToPolygon(symbol, p);
+    std::vector<ConnectedWire> wires;
+    for (RecordIndex r = symbol.FirstSelected(); r != NoRecord; r = symbol.NextSelected(r)) {
+        ConnectedWire w;
+        std::int32_t x0, y0, x1, y1;
+        if (HeaderKind(symbol.Header(r)) != DPWIRE || !WireEnds(symbol, r, x0, y0, x1, y1, w.count)) continue;
+        w.r = r;
+        w.first = {x0, y0};
+        w.last = {x1, y1};
+        wires.push_back(std::move(w));
+    }
+    if (d < 0 || wires.empty()) {
+        UpdateSelection(symbol);
+        return;
+    }
+    WireEndGrid grid(d);
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        grid.Add(wires[i].first.x, wires[i].first.y, int(i));
+        grid.Add(wires[i].last.x, wires[i].last.y, int(i));
+    }
+    std::vector<bool> gone(wires.size(), false);
+    const auto near = [d](WirePoint a, WirePoint b) { return Near(a.x, a.y, b.x, b.y, d); };
+    const auto load = [&](ConnectedWire& w) {
+        if (w.changed) return;
+        const std::int32_t* words = symbol.RecordWords(w.r);
+        for (int i = 0; i < w.count; ++i) w.points.push_back({words[6 + 2 * i], words[7 + 2 * i]});
+        std::copy(words + 1, words + 5, w.box);
+        w.changed = true;
+    };
+    const int none = int(wires.size());
+    for (int pi = 0; pi < none; ++pi) {
+        if (gone[std::size_t(pi)]) continue;
+        ConnectedWire& p = wires[std::size_t(pi)];
+        const bool zeroWidth = WidthOf(symbol.RecordWords(p.r)[5]) == 0;
+        // A closed zero-width wire becomes a polygon unless that would leave fewer than three points.
+        const auto close = [&] {
+            if (p.count - 1 < 3) return;
+            load(p);
+            p.polygon = true;
+        };
+        if (zeroWidth && near(p.first, p.last)) {
+            close();
             continue;
         }
-        bool again = true;
-        while (again) {
-            again = false;
-            for (RecordIndex q = symbol.NextSelected(p); q != NoRecord; q = symbol.NextSelected(q)) {
-                std::int32_t qx0, qy0, qx1, qy1;
-                int k;
-                if (HeaderKind(symbol.Header(q)) != DPWIRE || !WireEnds(symbol, q, qx0, qy0, qx1, qy1, k)) continue;
-                if (!WireEnds(symbol, p, px0, py0, px1, py1, m)) break;
-                if (m + k - 1 > MaxWirePoints) continue;
-                const std::vector<std::int32_t> pw(symbol.Record(p).begin(), symbol.Record(p).end());
-                const std::vector<std::int32_t> qw(symbol.Record(q).begin(), symbol.Record(q).end());
-                std::vector<std::int32_t> pts;
-                if (Near(px0, py0, qx0, qy0, d)) {
-                    for (int i = k - 1; i >= 1; --i) CopyWirePoint(pts, qw.data(), i);
-                    for (int i = 0; i < m; ++i) CopyWirePoint(pts, pw.data(), i);
-                } else if (Near(px0, py0, qx1, qy1, d)) {
-                    for (int i = 0; i <= k - 2; ++i) CopyWirePoint(pts, qw.data(), i);
-                    for (int i = 0; i < m; ++i) CopyWirePoint(pts, pw.data(), i);
-                } else if (!Near(px1, py1, qx0, qy0, d) && Near(px1, py1, qx1, qy1, d)) {
-                    for (int i = 0; i <= m - 2; ++i) CopyWirePoint(pts, pw.data(), i);
-                    for (int i = k - 1; i >= 0; --i) CopyWirePoint(pts, qw.data(), i);
-                } else if (Near(px1, py1, qx0, qy0, d)) {
-                    for (int i = 0; i <= m - 2; ++i) CopyWirePoint(pts, pw.data(), i);
-                    for (int i = 0; i < k; ++i) CopyWirePoint(pts, qw.data(), i);
-                } else {
-                    continue;
-                }
-                std::vector<std::int32_t> joined(std::size_t(pts.size() + 6));
-                joined[0] = WithLength(pw[0], int(joined.size()));
-                joined[1] = std::min(pw[1], qw[1]), joined[2] = std::min(pw[2], qw[2]);
-                joined[3] = std::max(pw[3], qw[3]), joined[4] = std::max(pw[4], qw[4]);
-                joined[5] = pw[5];
-                std::copy(pts.begin(), pts.end(), joined.begin() + 6);
-                DeleteRecord(symbol, q);
-                ReplaceRecord(symbol, p, joined);
-                std::int32_t a0, b0, a1, b1;
-                int n;
-                if (WidthOf(joined[5]) == 0 && WireEnds(symbol, p, a0, b0, a1, b1, n) && Near(a0, b0, a1, b1, d)) {
-                    WireToPolygon(symbol, p);
-                } else {
-                    again = true;
-                }
+        for (;;) {
+            const auto fits = [&](int qi) {
+                const ConnectedWire& q = wires[std::size_t(qi)];
+                if (p.count + q.count - 1 > MaxWirePoints) return false;
+                return near(p.first, q.first) || near(p.first, q.last) || near(p.last, q.first) || near(p.last, q.last);
+            };
+            int qi = grid.First(p.first.x, p.first.y, pi, none, gone, fits);
+            qi = grid.First(p.last.x, p.last.y, pi, qi, gone, fits);
+            if (qi == none) break;
+            ConnectedWire& q = wires[std::size_t(qi)];
+            load(p);
+            const std::int32_t* qw = symbol.RecordWords(q.r);
+            const auto qp = [qw](int i) { return WirePoint{qw[6 + 2 * i], qw[7 + 2 * i]}; };
+            const int k = q.count;
+            if (near(p.first, q.first)) {
+                for (int i = 1; i <= k - 1; ++i) p.points.push_front(qp(i));
+            } else if (near(p.first, q.last)) {
+                for (int i = k - 2; i >= 0; --i) p.points.push_front(qp(i));
+            } else if (!near(p.last, q.first) && near(p.last, q.last)) {
+                p.points.pop_back();
+                for (int i = k - 1; i >= 0; --i) p.points.push_back(qp(i));
+            } else {
+                p.points.pop_back();
+                for (int i = 0; i < k; ++i) p.points.push_back(qp(i));
+            }
+            p.box[0] = std::min(p.box[0], qw[1]), p.box[1] = std::min(p.box[1], qw[2]);
+            p.box[2] = std::max(p.box[2], qw[3]), p.box[3] = std::max(p.box[3], qw[4]);
+            p.count = int(p.points.size());
+            p.first = {p.points.front().x, p.points.front().y};
+            p.last = {p.points.back().x, p.points.back().y};
+            gone[std::size_t(qi)] = true;
+            if (zeroWidth && near(p.first, p.last)) {
+                close();
                 break;
             }
         }
     }
+
+    // The joined wires go, each pushed at the index it has once those before it are gone.
+    std::vector<RecordRun> runs;
+    std::int64_t removed = 0;
+    std::vector<std::int64_t> removedBefore(wires.size(), 0);
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        removedBefore[i] = removed;
+        if (!gone[i]) continue;
+        const RecordIndex r = wires[i].r;
+        const int len = HeaderLength(symbol.Header(r));
+        symbol.UndoList().PushDeleted(RecordIndex(r - removed), symbol.Record(r));
+        if (!runs.empty() && runs.back().start + runs.back().words == r) {
+            runs.back().words += len;
+            ++runs.back().records;
+        } else {
+            runs.push_back({r, len, 1});
+        }
+        removed += len;
+    }
+    std::vector<std::vector<std::int32_t>> words;
+    std::vector<RestoredRecord> changes;
+    for (std::size_t i = 0; i < wires.size(); ++i) {
+        if (gone[i] || !wires[i].changed) continue;
+        words.push_back(ConnectedWords(symbol, wires[i]));
+        changes.push_back({RecordIndex(wires[i].r - removedBefore[i]), {}});
+    }
+    symbol.RemoveRuns(runs);
+    // Each change is pushed where it lies once those before it are made, as if made in turn.
+    std::int64_t grown = 0;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        changes[i].copy = words[i];
+        const auto before = symbol.Record(changes[i].index);
+        symbol.UndoList().PushChanged(RecordIndex(changes[i].index + grown), before);
+        grown += std::int64_t(words[i].size()) - std::int64_t(before.size());
+    }
+    symbol.ReplaceRecords(changes);
     UpdateSelection(symbol);
 }

@@ -1,6 +1,8 @@
 #include "core/Copyobjects.h"
+#include "common/tests/CpuClock.h"
 
 #include "core/Arrangeobjects.h"
+#include "core/Editobjects.h"
 #include "EditFixtures.h"
 #include "ui/RecordingMessageBoxes.h"
 #include "ui/ScriptedEditDialogs.h"
@@ -8,7 +10,7 @@
 #include "core/Unitselection.h"
 
 #include <array>
-#include <chrono>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -433,25 +435,25 @@ TEST_F(Copy, ExpandingManyCallsAndTheirUndoTakeLinearTime) {
         const auto before = WordsOf(s);
         s.UndoList().SetRecording(true);
         s.UndoList().PushStepMark();
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = CpuSeconds();
         if (flatten) Flatten(s);
         else UncombineAll(s);
         EXPECT_EQ(CountKind(s, DPSYMBOL), 0);
         EXPECT_EQ(s.RecordCount(), 2 * n + n / 4 + 5);
         s.UndoList().UndoStep();
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = CpuSeconds();
         s.DeselectAll();
         auto after = WordsOf(s);
         for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
             after[std::size_t(r)] |= before[std::size_t(r)] & std::int32_t(DPSELECTED);
         EXPECT_EQ(after, before);
         EXPECT_FALSE(s.UndoList().HasEntries());
-        return std::chrono::duration<double>(t1 - t0).count();
+        return t1 - t0;
     };
     for (const bool flatten : {true, false}) {
         SCOPED_TRACE(flatten ? "Flatten" : "UncombineAll");
-        const double small = std::min(seconds(2000, flatten), seconds(2000, flatten));
-        const double large = seconds(8000, flatten);
+        const double small = BestOf(3, [&] { return seconds(2000, flatten); });
+        const double large = BestOf(2, [&] { return seconds(8000, flatten); });
         EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
     }
 }
@@ -467,6 +469,221 @@ TEST_F(Copy, FlattenOfADeepChainTakesLinearTime) {
     EXPECT_EQ(HeaderKind(Main().Header(0)), DPRECT);
     EXPECT_EQ(Main().RecordWords(0)[1], Levels - 1);
     EXPECT_EQ(Main().RecordWords(0)[3], Levels + 9);
+}
+
+// The joins as they were once made, one at a time on the buffer: the reference for the
+// planned ones.
+bool NearEnds(std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, std::int64_t d) {
+    return std::llabs(ax - bx) <= d && std::llabs(ay - by) <= d;
+}
+
+void WireToPolygonInPlace(SymbolDescription& s, RecordIndex r) {
+    const auto rec = s.Record(r);
+    const int n = (int(rec.size()) - 6) / 2;
+    if (n - 1 < 3) return;
+    std::vector<std::int32_t> poly(std::size_t(2 * (n - 1) + 5));
+    poly[0] = WithLength(std::int32_t((std::uint32_t(rec[0]) & 0xE0FFFFFFu) | (std::uint32_t(DPPOLY) << 24)),
+                         2 * (n - 1) + 5);
+    std::copy(rec.begin() + 6, rec.begin() + 6 + 2 * (n - 1), poly.begin() + 5);
+    SymbolDescription::UpdatePolygonExtent(poly.data());
+    s.UndoList().PushChanged(r, rec);
+    if (s.ResizeRecord(r, int(poly.size())) == NoRecord) return;
+    std::copy(poly.begin(), poly.end(), s.RecordWords(r));
+}
+
+void ConnectWiresOneAtATime(SymbolDescription& symbol, std::int32_t distance) {
+    const std::int64_t d = distance;
+    for (RecordIndex p = symbol.FirstSelected(); p != NoRecord; p = symbol.NextSelected(p)) {
+        if (HeaderKind(symbol.Header(p)) != DPWIRE) continue;
+        std::int32_t px0, py0, px1, py1;
+        int m;
+        if (!WireEnds(symbol, p, px0, py0, px1, py1, m)) continue;
+        if (WidthOf(symbol.RecordWords(p)[5]) == 0 && NearEnds(px0, py0, px1, py1, d)) {
+            WireToPolygonInPlace(symbol, p);
+            continue;
+        }
+        bool again = true;
+        while (again) {
+            again = false;
+            for (RecordIndex q = symbol.NextSelected(p); q != NoRecord; q = symbol.NextSelected(q)) {
+                std::int32_t qx0, qy0, qx1, qy1;
+                int k;
+                if (HeaderKind(symbol.Header(q)) != DPWIRE || !WireEnds(symbol, q, qx0, qy0, qx1, qy1, k)) continue;
+                if (!WireEnds(symbol, p, px0, py0, px1, py1, m)) break;
+                if (m + k - 1 > MaxWirePoints) continue;
+                const std::vector<std::int32_t> pw(symbol.Record(p).begin(), symbol.Record(p).end());
+                const std::vector<std::int32_t> qw(symbol.Record(q).begin(), symbol.Record(q).end());
+                std::vector<std::int32_t> pts;
+                if (NearEnds(px0, py0, qx0, qy0, d)) {
+                    for (int i = k - 1; i >= 1; --i) CopyWirePoint(pts, qw.data(), i);
+                    for (int i = 0; i < m; ++i) CopyWirePoint(pts, pw.data(), i);
+                } else if (NearEnds(px0, py0, qx1, qy1, d)) {
+                    for (int i = 0; i <= k - 2; ++i) CopyWirePoint(pts, qw.data(), i);
+                    for (int i = 0; i < m; ++i) CopyWirePoint(pts, pw.data(), i);
+                } else if (!NearEnds(px1, py1, qx0, qy0, d) && NearEnds(px1, py1, qx1, qy1, d)) {
+                    for (int i = 0; i <= m - 2; ++i) CopyWirePoint(pts, pw.data(), i);
+                    for (int i = k - 1; i >= 0; --i) CopyWirePoint(pts, qw.data(), i);
+                } else if (NearEnds(px1, py1, qx0, qy0, d)) {
+                    for (int i = 0; i <= m - 2; ++i) CopyWirePoint(pts, pw.data(), i);
+                    for (int i = 0; i < k; ++i) CopyWirePoint(pts, qw.data(), i);
+                } else {
+                    continue;
+                }
+                std::vector<std::int32_t> joined(std::size_t(pts.size() + 6));
+                joined[0] = WithLength(pw[0], int(joined.size()));
+                joined[1] = std::min(pw[1], qw[1]), joined[2] = std::min(pw[2], qw[2]);
+                joined[3] = std::max(pw[3], qw[3]), joined[4] = std::max(pw[4], qw[4]);
+                joined[5] = pw[5];
+                std::copy(pts.begin(), pts.end(), joined.begin() + 6);
+                DeleteRecord(symbol, q);
+                ReplaceRecord(symbol, p, joined);
+                std::int32_t a0, b0, a1, b1;
+                int n;
+                if (WidthOf(joined[5]) == 0 && WireEnds(symbol, p, a0, b0, a1, b1, n) && NearEnds(a0, b0, a1, b1, d)) {
+                    WireToPolygonInPlace(symbol, p);
+                } else {
+                    again = true;
+                }
+                break;
+            }
+        }
+    }
+    UpdateSelection(symbol);
+}
+
+// The words with the selection bits cleared: undo deselects everything.
+RecordWords WithoutSelection(const SymbolDescription& s) {
+    RecordWords w = WordsOf(s);
+    for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r))
+        w[std::size_t(r)] = std::int32_t(std::uint32_t(w[std::size_t(r)]) & ~DPSELECTED);
+    return w;
+}
+
+struct WireFixture {
+    std::vector<std::int32_t> points;
+    std::int32_t width = 10;
+    bool selected = true;
+};
+
+struct ConnectCase {
+    const char* name;
+    std::vector<WireFixture> wires;
+    std::int32_t distance = 5;
+};
+
+std::vector<ConnectCase> ConnectCases() {
+    std::vector<ConnectCase> cases = {
+        {"chain in order", {{{0, 0, 100, 0}}, {{100, 0, 100, 100}}, {{100, 100, 0, 100}}}},
+        {"chain out of order", {{{100, 100, 0, 100}}, {{0, 0, 100, 0}}, {{100, 0, 100, 100}}}},
+        {"start to start and end to end",
+         {{{0, 0, 100, 0}}, {{0, 3, -100, 0}}, {{102, 0, 200, 50, 300, 0}}, {{-100, 2, -200, -200}}}},
+        {"pairs apart", {{{0, 0, 10, 0}}, {{10, 0, 20, 0}}, {{1000, 0, 1010, 0}}, {{1010, 0, 1010, 10}}}},
+        {"zero width closes into a polygon",
+         {{{0, 0, 100, 0}, 0}, {{100, 0, 100, 100}, 0}, {{100, 100, 0, 100, 0, 2}, 0}}},
+        {"zero width triangle of three points stays a wire", {{{0, 0, 100, 0, 0, 1}, 0}, {{0, 0, 5, 5}, 0}}},
+        {"first wire in the buffer wins", {{{0, 0, 50, 0}}, {{50, 0, 50, 80}}, {{52, 1, 90, 90}}, {{49, 0, 0, 90}}}},
+        {"short wire near both of its ends", {{{0, 0, 100, 0}}, {{101, 0, 103, 0}}, {{104, 0, 200, 0}}}},
+        {"unselected wire and other kinds stay", {{{0, 0, 100, 0}}, {{100, 0, 200, 0}, 10, false}, {{200, 0, 300, 0}}}},
+        {"distance zero", {{{0, 0, 100, 0}}, {{101, 0, 200, 0}}, {{100, 0, 0, -100}}}, 0},
+        {"negative coordinates", {{{-7, -7, -100, -100}}, {{-3, -4, 50, -60}}, {{-104, -99, -5, -300}}}, 4},
+        {"one point wires", {{{0, 0}}, {{0, 0, 10, 0}}, {{10, 0}}}},
+    };
+    // Many small wires over few points, so that most ends have several candidates.
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+        std::uint32_t v = seed;
+        const auto next = [&v](int n) {
+            v = v * 1664525u + 1013904223u;
+            return int((v >> 8) % std::uint32_t(n));
+        };
+        ConnectCase c{"random", {}, 3};
+        for (int i = 0; i < 40; ++i) {
+            WireFixture w;
+            const int n = 2 + next(2);
+            for (int k = 0; k < n; ++k) w.points.push_back(next(5) * 4 + next(3)), w.points.push_back(next(5) * 4);
+            w.width = next(3) == 0 ? 0 : 8;
+            w.selected = next(6) != 0;
+            c.wires.push_back(w);
+        }
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+TEST_F(Copy, ConnectWiresJoinsAsTheJoinsOneAtATimeDid) {
+    const auto fill = [](SymbolDescription& s, const ConnectCase& c) {
+        s.ClearContents();
+        s.AddRectangle(-5, -5, 5, 5, 1);
+        for (const WireFixture& w : c.wires) {
+            const RecordIndex r = s.AddWire(w.points.data(), int(w.points.size() / 2), w.width, WireEndFlat, 1);
+            if (w.selected) SetSelected(s, r);
+        }
+        SetSelected(s, 0);
+        UpdateSelection(s);
+    };
+    for (const ConnectCase& c : ConnectCases()) {
+        SCOPED_TRACE(c.name);
+        SymbolDescription& s = Main();
+        fill(s, c);
+        ConnectWiresOneAtATime(s, c.distance);
+        const RecordWords expected = WordsOf(s);
+        const int expectedSelected = s.selection.selectedCount;
+        fill(s, c);
+        const RecordWords before = WithoutSelection(s);
+        s.UndoList().SetRecording(true);
+        s.UndoList().Clear();
+        s.UndoList().PushStepMark();
+        ConnectWires(s, c.distance);
+        EXPECT_EQ(WordsOf(s), expected);
+        EXPECT_EQ(s.selection.selectedCount, expectedSelected);
+        s.UndoList().UndoStep();
+        EXPECT_EQ(WithoutSelection(s), before);
+        EXPECT_FALSE(s.UndoList().HasEntries());
+    }
+}
+
+// Wires too long to join stay apart.
+TEST_F(Copy, ConnectWiresKeepsTheLimitOfPointsPerWire) {
+    SymbolDescription& s = Main();
+    std::vector<std::int32_t> a, b;
+    for (int i = 0; i < 20000; ++i) a.push_back(i), a.push_back(0), b.push_back(19999 + i), b.push_back(0);
+    s.AddWire(a.data(), 20000, 10, WireEndFlat, 1);
+    s.AddWire(b.data(), 20000, 10, WireEndFlat, 1);
+    SelectAll(s);
+    const RecordWords before = WordsOf(s);
+    ConnectWires(s, 5);
+    EXPECT_EQ(WordsOf(s), before);
+}
+
+// Each join moved the rest of the buffer and walked the selection for the next: a hundred
+// thousand wires took hours.
+TEST_F(Copy, ConnectingAHundredThousandWiresAndItsUndoTakeOnePassEach) {
+    constexpr int N = 100000;
+    for (const bool chain : {true, false}) {
+        SCOPED_TRACE(chain ? "end to end" : "pairs");
+        SymbolDescription& s = Main();
+        s.ClearContents();
+        for (int i = 0; i < N; ++i) {
+            // A chain runs on along x; the pairs stand apart, two by two.
+            const std::int32_t x = chain ? 10 * i : 40 * (i / 2) + 10 * (i % 2);
+            const std::int32_t p[] = {x, 0, x + 10, 0};
+            s.AddWire(p, 2, 4, WireEndFlat, 1);
+        }
+        SelectAll(s);
+        const RecordWords before = WithoutSelection(s);
+        s.UndoList().SetRecording(true);
+        s.UndoList().Clear();
+        s.UndoList().PushStepMark();
+        const double t0 = CpuSeconds();
+        ConnectWires(s, 0);
+        const double t1 = CpuSeconds();
+        // A wire holds at most MaxWirePoints points: the chain takes four.
+        EXPECT_EQ(s.RecordCount(), chain ? (N + MaxWirePoints - 2) / (MaxWirePoints - 1) : N / 2);
+        s.UndoList().UndoStep();
+        const double t2 = CpuSeconds();
+        EXPECT_EQ(WithoutSelection(s), before);
+        EXPECT_LT(t1 - t0, 3.0);
+        EXPECT_LT(t2 - t1, 3.0);
+    }
 }
 
 TEST_F(Copy, ConnectWiresAttachedPointWins) {
@@ -637,9 +854,9 @@ TEST_F(Copy, PasteReplacingADeepChainOfNamesakesTakesLinearTime) {
         const std::size_t lists = dialogs.overwriteLists().size();
         boxes.Clear();
         bool ok = false;
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = CpuSeconds();
         RunOnSmallStack([&] { ok = CopySelectionFrom(*dest.MainSymbol(), *source.MainSymbol()); }, 128 * 1024);
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = CpuSeconds();
         EXPECT_TRUE(ok);
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
         EXPECT_EQ(dialogs.overwriteLists().size(), lists + 1);
@@ -652,10 +869,10 @@ TEST_F(Copy, PasteReplacingADeepChainOfNamesakesTakesLinearTime) {
             EXPECT_EQ(c->RecordWords(c->NextRecord(c->FirstRecord()))[3], k);
         }
         EXPECT_FALSE(dest.SymbolByName("C" + std::to_string(levels))->CallsSymbol(levels));
-        return std::chrono::duration<double>(t1 - t0).count();
+        return t1 - t0;
     };
-    const double small = std::min(seconds(4000), seconds(4000));
-    const double large = std::min(seconds(16000), seconds(16000));
+    const double small = BestOf(3, [&] { return seconds(4000); });
+    const double large = BestOf(2, [&] { return seconds(16000); });
     EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
 }
 
