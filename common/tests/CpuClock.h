@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 inline double CpuSeconds() {
     timespec t{};
@@ -20,4 +21,19 @@ double BestOf(int runs, F&& f) {
     double best = std::numeric_limits<double>::infinity();
     for (int i = 0; i < runs; ++i) best = std::min(best, double(f()));
     return best;
+}
+
+// The times of a small and a large run (each returns the seconds it measured) for a bound
+// `fits(small, large)`: the small one is timed twice and the large one once, and while the
+// bound fails both are timed again, up to `rounds` in all, each keeping its least time. A busy
+// machine can only add time, so a walk that really grew out of proportion fails every round,
+// while a passing test pays for one round. The large run is always the last one made.
+template <class Small, class Large, class Fits>
+std::pair<double, double> SmallAndLarge(Small small, Large large, Fits fits, int rounds = 3) {
+    double s = BestOf(2, small), l = large();
+    for (int round = 1; round < rounds && !fits(s, l); ++round) {
+        s = std::min(s, double(small()));
+        l = std::min(l, double(large()));
+    }
+    return {s, l};
 }

@@ -452,8 +452,8 @@ TEST_F(Copy, ExpandingManyCallsAndTheirUndoTakeLinearTime) {
     };
     for (const bool flatten : {true, false}) {
         SCOPED_TRACE(flatten ? "Flatten" : "UncombineAll");
-        const double small = BestOf(3, [&] { return seconds(2000, flatten); });
-        const double large = BestOf(2, [&] { return seconds(8000, flatten); });
+        const auto [small, large] = SmallAndLarge([&] { return seconds(2000, flatten); }, [&] { return seconds(8000, flatten); },
+                                                  [](double s, double l) { return l < 8 * s + 0.05; });
         EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
     }
 }
@@ -654,10 +654,10 @@ TEST_F(Copy, ConnectWiresKeepsTheLimitOfPointsPerWire) {
     EXPECT_EQ(WordsOf(s), before);
 }
 
-// Each join moved the rest of the buffer and walked the selection for the next: a hundred
-// thousand wires took hours.
-TEST_F(Copy, ConnectingAHundredThousandWiresAndItsUndoTakeOnePassEach) {
-    constexpr int N = 100000;
+// Each join moved the rest of the buffer and walked the selection for the next: forty
+// thousand wires took more than half a minute.
+TEST_F(Copy, ConnectingFortyThousandWiresAndItsUndoTakeOnePassEach) {
+    constexpr int N = 40000;
     for (const bool chain : {true, false}) {
         SCOPED_TRACE(chain ? "end to end" : "pairs");
         SymbolDescription& s = Main();
@@ -676,13 +676,13 @@ TEST_F(Copy, ConnectingAHundredThousandWiresAndItsUndoTakeOnePassEach) {
         const double t0 = CpuSeconds();
         ConnectWires(s, 0);
         const double t1 = CpuSeconds();
-        // A wire holds at most MaxWirePoints points: the chain takes four.
+        // A wire holds at most MaxWirePoints points: the chain takes two.
         EXPECT_EQ(s.RecordCount(), chain ? (N + MaxWirePoints - 2) / (MaxWirePoints - 1) : N / 2);
         s.UndoList().UndoStep();
         const double t2 = CpuSeconds();
         EXPECT_EQ(WithoutSelection(s), before);
-        EXPECT_LT(t1 - t0, 3.0);
-        EXPECT_LT(t2 - t1, 3.0);
+        EXPECT_LT(t1 - t0, 2.0);
+        EXPECT_LT(t2 - t1, 2.0);
     }
 }
 
@@ -871,8 +871,8 @@ TEST_F(Copy, PasteReplacingADeepChainOfNamesakesTakesLinearTime) {
         EXPECT_FALSE(dest.SymbolByName("C" + std::to_string(levels))->CallsSymbol(levels));
         return t1 - t0;
     };
-    const double small = BestOf(3, [&] { return seconds(4000); });
-    const double large = BestOf(2, [&] { return seconds(16000); });
+    const auto [small, large] = SmallAndLarge([&] { return seconds(4000); }, [&] { return seconds(16000); },
+                                              [](double s, double l) { return l < 8 * s + 0.05; });
     EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
 }
 

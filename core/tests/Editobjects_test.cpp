@@ -504,8 +504,8 @@ TEST_F(Edit, RotatingAndUndoingALargeSelectionTakeOnePassEach) {
         EXPECT_EQ(WordsOf(s), before);
         return t1 - t0;
     };
-    const double small = BestOf(3, [&] { return seconds(20000); });
-    const double large = BestOf(2, [&] { return seconds(80000); });
+    const auto [small, large] = SmallAndLarge([&] { return seconds(20000); }, [&] { return seconds(80000); },
+                                              [](double s, double l) { return l < 8 * s + 0.05; });
     EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
 }
 
@@ -633,8 +633,9 @@ TEST_F(Edit, ResizingEditsOfALargeSelectionAndTheirUndoTakeOnePassEach) {
     const auto grow = [](SymbolDescription& s) { GrowSelection(s, 1, false); };
     for (const auto& [add, edit] : {std::pair{std::function(box), std::function(scale)},
                                     std::pair{std::function(polygon), std::function(grow)}}) {
-        const double small = BestOf(3, [&] { return seconds(20000, add, edit); });
-        const double large = BestOf(2, [&] { return seconds(80000, add, edit); });
+        const auto [small, large] =
+            SmallAndLarge([&] { return seconds(20000, add, edit); }, [&] { return seconds(80000, add, edit); },
+                          [](double s, double l) { return l < 8 * s + 0.05; });
         EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
     }
 }

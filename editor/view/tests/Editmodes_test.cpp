@@ -725,8 +725,8 @@ TEST_F(Modes, ManySelectedRecordsMoveAndScaleInLinearTime) {
         EXPECT_EQ(S().selection.selectedCount, n);
         return CpuSeconds() - start;
     };
-    const double small = BestOf(3, [&] { return timed(20000); });
-    const double large = BestOf(2, [&] { return timed(80000); });
+    const auto [small, large] = SmallAndLarge([&] { return timed(20000); }, [&] { return timed(80000); },
+                                              [](double s, double l) { return l < 8 * s + 0.5; });
     EXPECT_EQ(S().RecordWords(S().FirstRecord())[1], 11000);
     EXPECT_EQ(S().UndoList().RecordCount(), 2 * 80000 + 2);
     // Four times the records: far less than sixteen times the time of a quadratic walk.
