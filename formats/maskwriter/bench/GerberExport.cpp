@@ -1,7 +1,8 @@
 // Exports one layer of N shapes (rectangles, rotated boxes, slanted polygons, a third each)
-// to Gerber with both fill options that use apertures and regions, and prints the time and
-// the peak memory for N and N / 10 so that the growth can be read off.
+// to Gerber with both fill options that use apertures and regions, and to EMK, and prints the
+// time and the peak memory for N and N / 10 so that the growth can be read off.
 //   vexlay_maskwriter_bench [N]
+#include "maskwriter/Emkfile.h"
 #include "maskwriter/Exportgbrfile.h"
 #include "core/Unitlayout.h"
 #include "core/Unitsymbol.h"
@@ -44,6 +45,7 @@ void Fill(Layout& layout, int n) {
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::string path = (std::filesystem::temp_directory_path() / "vexlay_gerber_bench.gbr").string();
+    const std::string emkPath = (std::filesystem::temp_directory_path() / "vexlay_emk_bench.emk").string();
     for (int count : {n / 10, n}) {
         Layout layout;
         Fill(layout, count);
@@ -59,7 +61,14 @@ int main(int argc, char** argv) {
             std::printf("%d shapes, fill %d: %s in %.2f s, %.1f MiB file, peak %ld MiB\n", count, fill,
                         ok ? "written" : "FAILED", s, std::filesystem::file_size(path) / 1048576.0, PeakMiB());
         }
+        EmkOptionsFields emk;   // 0.1 µm units, flashes 2.54 to 1524 µm
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = ExportEmkFile(layout, emkPath, 1, emk).ExportWithoutDialog();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("%d shapes, EMK: %s in %.2f s, %.1f MiB file, peak %ld MiB\n", count, ok ? "written" : "FAILED", s,
+                    std::filesystem::file_size(emkPath) / 1048576.0, PeakMiB());
     }
     std::filesystem::remove(path);
+    std::filesystem::remove(emkPath);
     return 0;
 }
