@@ -4,6 +4,7 @@
 #include "profile/IniFile.h"
 #include "common/Rounding.h"
 #include "core/Unitnumbertext.h"
+#include "common/NumberText.h"
 
 #include <algorithm>
 #include <limits>
@@ -23,6 +24,12 @@ void ReadSize(const IniFile& ini, const char* key, std::int32_t& nm) {
     // Halves and the save warning's comparisons assume a mask of some size.
     nm = std::int32_t(std::max<std::int64_t>(v, MaskSizeMin));
 }
+void WriteSize(IniFile& ini, const char* key, std::int32_t nm) {
+    if (nm > 0 && nm < 1000)
+        ini.Write(Section, key, CFormat("%.15g", nm * 0.001));
+    else
+        ini.WriteInteger(Section, key, RoundHalfAwaySaturated(nm * 0.001));
+}
 }  // namespace
 
 void LoadBackgroundSettings(const IniFile& ini, BackgroundSettings& s) {
@@ -37,8 +44,8 @@ void LoadBackgroundSettings(const IniFile& ini, BackgroundSettings& s) {
 
 void SaveBackgroundSettings(IniFile& ini, const BackgroundSettings& s) {
     ini.WriteInteger(Section, "Size", s.MaskSize);
-    ini.WriteInteger(Section, "HSize", RoundHalfAwaySaturated(s.HSize * 0.001));
-    ini.WriteInteger(Section, "VSize", RoundHalfAwaySaturated(s.VSize * 0.001));
+    WriteSize(ini, "HSize", s.HSize);
+    WriteSize(ini, "VSize", s.VSize);
     ini.WriteInteger(Section, "Wafer", s.WaferSize);
     ini.WriteInteger(Section, "ShowMask", s.ShowMask ? 1 : 0);
     ini.WriteInteger(Section, "ShowWafer", s.ShowWafer ? 1 : 0);

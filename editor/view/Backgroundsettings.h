@@ -17,12 +17,13 @@ struct BackgroundSettings {
     bool operator==(const BackgroundSettings&) const = default;
 };
 
-// The smallest mask side read from the settings file: 1 µm.
-inline constexpr std::int32_t MaskSizeMin = 1000;
+// The smallest mask side, read from the settings file as typed in the mask-size dialog: 1 nm.
+inline constexpr std::int32_t MaskSizeMin = 1;
 
 // "Size", "HSize", "VSize", "Wafer", "ShowMask", "ShowWafer", "ShowWarning". A size that is
-// empty, no number or beyond what 32 bits hold keeps its value; one below 1 µm (zero,
-// negative) becomes 1 µm.
+// empty, no number or beyond what 32 bits hold keeps its value; one of no length (zero,
+// negative) becomes the smallest side.
 void LoadBackgroundSettings(const IniFile& ini, BackgroundSettings& settings);
-// The sizes as whole micrometres.
+// The sizes as whole micrometres; a side below 1 µm, which whole micrometres would turn into
+// no mask, as its micrometres with their fraction.
 void SaveBackgroundSettings(IniFile& ini, const BackgroundSettings& settings);

@@ -331,12 +331,40 @@ INSTANTIATE_TEST_SUITE_P(Texts, MaskSizeRead, ::testing::Values(
     SizeCase{"Fraction", "2.5", 2500},
     SizeCase{"Zero", "0", MaskSizeMin},
     SizeCase{"Negative", "-127000", MaskSizeMin},
-    SizeCase{"BelowOneMicrometre", "0.2", MaskSizeMin},
+    SizeCase{"BelowOneMicrometre", "0.2", 200},
+    SizeCase{"BelowOneNanometre", "0.0004", MaskSizeMin},
     SizeCase{"Largest", "2147483", 2147483000},
     SizeCase{"BeyondInt32KeepsTheValue", "2147484", 7000000},
     SizeCase{"HugeKeepsTheValue", "1e30", 7000000},
     SizeCase{"NoNumberKeepsTheValue", "abc", 7000000}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// What the mask-size dialog stores survives the settings file: whole micrometres from 1 µm on,
+// and a side below 1 µm as written, never as a mask of no size.
+TEST(MaskSizeWrite, ASizeTheDialogStoresComesBackAtTheNextStart) {
+    struct Case {
+        std::int32_t nm;
+        const char* text;
+        std::int32_t back;
+    };
+    const Case cases[] = {{1, "0.001", 1},           {400, "0.4", 400},   {999, "0.999", 999},
+                          {1000, "1", 1000},         {1499, "1", 1000},   {1500, "2", 2000},
+                          {127000000, "127000", 127000000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nm);
+        BackgroundSettings b;
+        b.MaskSize = 0;
+        b.HSize = b.VSize = c.nm;
+        IniFile ini;
+        SaveBackgroundSettings(ini, b);
+        EXPECT_EQ(ini.ReadString("Mask", "HSize", ""), c.text);
+        EXPECT_EQ(ini.ReadString("Mask", "VSize", ""), c.text);
+        BackgroundSettings back;
+        LoadBackgroundSettings(ini, back);
+        EXPECT_EQ(back.HSize, c.back);
+        EXPECT_EQ(back.VSize, c.back);
+    }
+}
 
 TEST(MaskLabels, CustomInMillimetres) {
     BackgroundSettings b;
