@@ -188,20 +188,29 @@ LayoutWindowForm* TVexMainForm::OpenChosenFile(const std::string& fileName) {
 
 void TVexMainForm::FileOpen() {
     EndPendingInput();
-    QFileDialog dialog(this, "Open");
+    const std::string name = RunOpenDialog("Open", DocumentFilter);
+    if (!name.empty()) OpenChosenFile(name);
+}
+
+std::string TVexMainForm::RunOpenDialog(const QString& title, std::string_view filter) {
+    // One open dialog serves documents and libraries: the type chosen last is chosen again.
+    QFileDialog dialog(this, title);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(QtNameFilters(DocumentFilter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    OpenChosenFile(dialog.selectedFiles().front().toStdString());
+    const QStringList filters = QtNameFilters(filter);
+    dialog.setNameFilters(filters);
+    if (openType_ >= 1 && openType_ <= filters.size()) dialog.selectNameFilter(filters[openType_ - 1]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const int chosen = int(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    if (chosen >= 1) openType_ = chosen;
+    return dialog.selectedFiles().front().toStdString();
 }
 
 void TVexMainForm::LibOpen() {
     EndPendingInput();
-    QFileDialog dialog(this, "Open library");
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(QtNameFilters(LibraryFilter));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    OpenLibrary(dialog.selectedFiles().front().toStdString());
+    // The library filter has three single types; a document type beyond them starts at CIF.
+    if (openType_ > 3) openType_ = 1;
+    const std::string name = RunOpenDialog("Open library", LibraryFilter);
+    if (!name.empty()) OpenLibrary(name);
 }
 
 bool TVexMainForm::OpenLibrary(const std::string& fileName) {
@@ -315,10 +324,19 @@ void TVexMainForm::EditUndo() {
     EndPendingInput();
     Layout& layout = f->window().layout();
     if (!layout.CurrentSymbol() || !layout.CanUndo()) return;
+    // The symbols by identity and name: when an undo gives or takes back a symbol (a paste,
+    // a new symbol), the whole tree is built again, else only the selected node's calls.
+    auto symbols = [&layout] {
+        std::vector<std::pair<const SymbolDescription*, std::string>> out;
+        out.reserve(layout.Symbols().size());
+        for (const auto& s : layout.Symbols()) out.emplace_back(s.get(), s->GetName());
+        return out;
+    };
+    const auto before = f->ShowsTree() ? symbols() : decltype(symbols()){};
     layout.Undo();
     if (f->ShowsTree()) {
-        // The selected node's calls may have changed: rebuild them.
-        f->ShowTree(true);
+        if (symbols() == before) f->RefreshSelectedTreeNode();
+        else f->ShowTree(true);
     }
     f->InvalidateView();
 }

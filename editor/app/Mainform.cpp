@@ -1,5 +1,6 @@
 #include "Mainform.h"
 
+#include "view/Cursortable.h"
 #include "view/Background.h"
 #include "Editcommands.h"
 #include "Fileactions.h"
@@ -89,6 +90,23 @@ QIcon FaceIcon(const QString& text) {
     return QIcon(pm);
 }
 
+// The grid-snap button's two pictures: a point caught on the grid when snap is on, the bare
+// grid when it is off.
+QIcon SnapFace(bool on) {
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(QColor(40, 40, 40));
+    for (int y = 4; y <= 20; y += 8)
+        for (int x = 4; x <= 20; x += 8) p.drawRect(x - 1, y - 1, 2, 2);
+    if (on) {
+        p.setPen(QPen(QColor(0, 0, 192), 2));
+        p.drawLine(12, 12, 20, 4);
+        p.fillRect(10, 10, 5, 5, QColor(0, 0, 192));
+    }
+    return QIcon(pm);
+}
+
 const std::map<std::string_view, const char*>& Faces() {
     static const std::map<std::string_view, const char*> faces = {
         {"ActionFileNew", "N"}, {"ActionFileOpen", "O"}, {"ActionFileSave", "S"}, {"ActionPrint", "P"},
@@ -103,6 +121,32 @@ const std::map<std::string_view, const char*>& Faces() {
         {"ActionCircle", "Ci"}, {"ActionArc", "Ar"}, {"ActionText", "Tx"}, {"ActionMeasure", "Me"}};
     return faces;
 }
+
+// F1 on a focused control outside a menu: the help at the control's own context, else at the
+// nearest one of the widgets it sits in (a dialog's); nothing when none has one.
+class FocusHelpKey : public QObject {
+public:
+    FocusHelpKey(std::function<void(int)> show, QObject* parent) : QObject(parent), show_(std::move(show)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 ||
+            qobject_cast<QMenu*>(watched))
+            return false;
+        for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+            const auto* dialog = dynamic_cast<const TOKRightDlg*>(w);
+            const int context = dialog ? dialog->HelpContext : w->property("helpContext").toInt();
+            if (context > 0) {
+                show_(context);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void(int)> show_;
+};
 
 std::string IniPathIfPresent(const std::string& path) {
     std::error_code ec;
@@ -143,6 +187,10 @@ TVexMainForm::TVexMainForm(const MainFormOptions& options)
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { SubWindowActivated(w); });
 
+    LoadCursorTable();
+    // F1 reaches the focused control wherever it is, dialogs included.
+    helpKeys_ = new FocusHelpKey([this](int context) { ShowHelp(context); }, this);
+    qApp->installEventFilter(helpKeys_);
     CreateActions();
     CreateMenus();
     CreateBars();
@@ -160,6 +208,7 @@ TVexMainForm::TVexMainForm(const MainFormOptions& options)
 }
 
 TVexMainForm::~TVexMainForm() {
+    qApp->removeEventFilter(helpKeys_);
     idleTimer_->stop();
     // The offer draws from the private clipboard, which goes with the window.
     if (ClipboardOffer()) QGuiApplication::clipboard()->clear();
@@ -303,8 +352,22 @@ void TVexMainForm::CreateBars() {
     };
     toolBar_ = makeToolBar("ToolBarButtons");
     for (std::string_view name : ToolBarActions()) {
-        if (name.empty()) toolBar_->addSeparator();
-        else toolBar_->addAction(Action(name));
+        if (name.empty()) {
+            toolBar_->addSeparator();
+        } else if (name == "ActionSnapGrid") {
+            // Its picture tells the state; the button itself is never shown pressed.
+            snapButton_ = new QToolButton(toolBar_);
+            snapButton_->setObjectName("ButtonGridSnap");
+            snapButton_->setAutoRaise(true);
+            snapButton_->setIconSize(QSize(24, 24));
+            QAction* snap = Action(name);
+            snapButton_->setToolTip(snap->toolTip());
+            snapButton_->setStatusTip(snap->statusTip());
+            connect(snapButton_, &QToolButton::clicked, snap, &QAction::trigger);
+            toolBar_->addWidget(snapButton_);
+        } else {
+            toolBar_->addAction(Action(name));
+        }
     }
     if (auto* open = qobject_cast<QToolButton*>(toolBar_->widgetForAction(Action("ActionFileOpen")))) {
         open->setMenu(mruMenu_);
@@ -609,12 +672,22 @@ void TVexMainForm::ConnectHandlers() {
     Handle("WindowTileItem", [this] { mdi_->tileSubWindows(); });
     Handle("WindowCascadeItem", [this] { mdi_->cascadeSubWindows(); });
     Handle("WindowArrangeItem", [this] {
-        // Minimised windows in a row along the bottom of the frame.
+        // Minimised windows in rows along the bottom of the frame, left to right, a row that is
+        // full continuing above it; windows that are not minimised stay where they are.
+        const QSize area = mdi_->viewport()->size();
         int x = 0;
+        int bottom = area.height();
+        int rowHeight = 0;
         for (QMdiSubWindow* w : mdi_->subWindowList()) {
             if (!w->isMinimized()) continue;
-            w->move(x, mdi_->viewport()->height() - w->height());
+            if (x > 0 && x + w->width() > area.width()) {
+                x = 0;
+                bottom -= rowHeight;
+                rowHeight = 0;
+            }
+            w->move(x, bottom - w->height());
             x += w->width();
+            rowHeight = std::max(rowHeight, w->height());
         }
     });
 
@@ -677,6 +750,7 @@ void TVexMainForm::UpdateActions() {
         if (c.enable == EnableRule::Mode6 || c.enable == EnableRule::Mode9) a->setVisible(enabled);
         if (c.checkable && !modeGroup_->actions().contains(a)) a->setChecked(Checked(c.name, a->isChecked()));
     }
+    if (snapButton_) snapButton_->setIcon(SnapFace(grid_.Snap));
     // The layer bar's first two extra buttons show the selection switches.
     layerBar_->panel().SetSingleLayer(Settings.SingleLayer);
     layerBar_->panel().SetLockSymbols(Settings.LockSymbols);

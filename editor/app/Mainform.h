@@ -173,6 +173,8 @@ private:
     void ToggleMode();
     void ShowBar(int number);
     void LibOpen();
+    // The file chosen in the open dialog with this filter, empty on cancel.
+    std::string RunOpenDialog(const QString& title, std::string_view filter);
     void LayerBarButtonClick();
     void LayerBarDblClick();
     void ConnectLayerCommands();
@@ -200,6 +202,9 @@ private:
     QAction* mruItems_[TRecentFiles::Count] = {};
     QDockWidget* bars_[BarCount] = {};
     QToolBar* toolBar_ = nullptr;
+    QToolButton* snapButton_ = nullptr;
+    int openType_ = 1;
+    QObject* helpKeys_ = nullptr;
     QToolBar* modeBar_ = nullptr;
     LayerPanelWidget* layerBar_ = nullptr;
     LibraryPanelWidget* libraries_ = nullptr;

@@ -13,6 +13,9 @@ LayerPanelWidget::LayerPanelWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     panel_.SetHost(this);
     panel_.SetImages(&images_);
+    hintTimer_.setSingleShot(true);
+    hintTimer_.setInterval(500);
+    connect(&hintTimer_, &QTimer::timeout, this, [this] { ShowHintNow(); });
 }
 
 LayerPanelWidget::~LayerPanelWidget() { panel_.SetHost(nullptr); }
@@ -53,9 +56,25 @@ void LayerPanelWidget::HintChanged(const std::string& hint, int pauseMs) {
     const QString text = QString::fromStdString(hint);
     setToolTip(text);
     setToolTipDuration(-1);
-    (void)pauseMs;
-    if (text.isEmpty()) QToolTip::hideText();
-    else if (QToolTip::isVisible()) QToolTip::showText(QCursor::pos(), text, this);
+    hintTimer_.setInterval(pauseMs);
+    if (text.isEmpty()) {
+        hintTimer_.stop();
+        QToolTip::hideText();
+    } else if (QToolTip::isVisible()) {
+        QToolTip::showText(QCursor::pos(), text, this);
+    } else {
+        hintTimer_.start();
+    }
+}
+
+void LayerPanelWidget::ShowHintNow() {
+    if (!toolTip().isEmpty()) QToolTip::showText(QCursor::pos(), toolTip(), this);
+}
+
+bool LayerPanelWidget::event(QEvent* e) {
+    // The hint comes after the bar's own pause, not the style's.
+    if (e->type() == QEvent::ToolTip) return true;
+    return QWidget::event(e);
 }
 
 void LayerPanelWidget::FitHostWindow(int width, int height) {
@@ -87,6 +106,8 @@ QPoint LayerPanelWidget::ToPanel(const QPointF& p) const {
 void LayerPanelWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = ToPanel(e->position());
     panel_.ButtonPanel().MouseMove(p.x(), p.y());
+    // The pause counts from the last move: the hint waits for the mouse to rest.
+    if (!toolTip().isEmpty() && !QToolTip::isVisible()) hintTimer_.start();
 }
 
 void LayerPanelWidget::mousePressEvent(QMouseEvent* e) {

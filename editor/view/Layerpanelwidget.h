@@ -5,6 +5,7 @@
 // right as a vertical one).
 #include "Layerpanel.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -30,7 +31,12 @@ public:
     void HintChanged(const std::string& hint, int pauseMs) override;
     void FitHostWindow(int width, int height) override;
 
+    // Shows the hint once the mouse has rested for the bar's pause (50 ms from button to
+    // button, 500 ms after the mouse came from elsewhere).
+    const QTimer& hintTimer() const { return hintTimer_; }
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -41,8 +47,10 @@ protected:
 
 private:
     QPoint ToPanel(const QPointF& p) const;
+    void ShowHintNow();
 
     TLayerPanel panel_;
     LayerBarImages images_;
     std::unique_ptr<gdi::QImageSurface> buffer_;
+    QTimer hintTimer_;
 };

@@ -2,6 +2,7 @@
 
 #include "Libraries.h"
 #include "Librarypanelwidget.h"
+#include "Cursortable.h"
 #include "ui/MessageBox.h"
 #include "qt/QImageSurface.h"
 #include "Qttreeitems.h"
@@ -59,20 +60,9 @@ bool ButtonOf(Qt::MouseButton b, TMouseButton& out) {
 }
 
 QCursor CursorOf(int number) {
-    switch (number) {
-    case crZoom: return Qt::PointingHandCursor;
-    case crText: return Qt::IBeamCursor;
-    case 3: return Qt::ClosedHandCursor;    // rotate
-    case 4: return Qt::SizeBDiagCursor;
-    case 5: return Qt::SizeFDiagCursor;
-    case 6: return Qt::SizeHorCursor;
-    case 7: return Qt::SizeVerCursor;
-    case 8: return Qt::SizeAllCursor;
-    case crEdit: return Qt::UpArrowCursor;
-    case crArrow: return Qt::ArrowCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    default: return Qt::CrossCursor;
-    }
+    if (const QCursor* c = TableCursor(number)) return *c;
+    // The framework's own: the hourglass, the arrow and the default cursor (an arrow too).
+    return number == crHourGlass ? Qt::WaitCursor : Qt::ArrowCursor;
 }
 
 }  // namespace
@@ -84,7 +74,7 @@ LayoutViewWidget::LayoutViewWidget(LayoutWindowForm& form, QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
-    setCursor(Qt::CrossCursor);
+    setCursor(*TableCursor(crCross));
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -459,6 +449,21 @@ void LayoutWindowForm::ShowTree(bool hierarchy) {
     tree_->blockSignals(true);
     Layout& l = window_->layout();
     l.FillSymbolTree(*treeItems_, hierarchy, l.CurrentSymbol(), -1);
+    tree_->blockSignals(false);
+    fillingTree_ = false;
+}
+
+void LayoutWindowForm::RefreshSelectedTreeNode() {
+    const SymbolDescription* current = window_->layout().CurrentSymbol();
+    const TreeNode node = treeItems_->Selected();
+    if (!current || node == NoTreeNode) return;
+    fillingTree_ = true;
+    tree_->blockSignals(true);
+    treeItems_->BeginUpdate();
+    treeItems_->DeleteChildren(node);
+    current->AddChildTreeNodes(*treeItems_, node);
+    treeItems_->Expand(node, false);
+    treeItems_->EndUpdate();
     tree_->blockSignals(false);
     fillingTree_ = false;
 }

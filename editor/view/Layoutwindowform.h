@@ -95,6 +95,8 @@ public:
     bool TakeActivatingPress();
     // Fills the symbol panel in tree (hierarchy) or list form.
     void ShowTree(bool hierarchy);
+    // The selected node of the tree gets the current symbol's calls again, expanded.
+    void RefreshSelectedTreeNode();
     bool ShowsTree() const { return hierarchy_; }
 
     // For tests and the benchmark: completed paints and how the last one ended.

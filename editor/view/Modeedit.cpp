@@ -103,7 +103,9 @@ public:
     }
     void TakeDownFeedback(TLayoutView& v) override;
 
-    static void DrawFeedback(TLayoutView& v, bool withMarks);
+    // A polygon or long wire outside the drag: `staticSegments` draws only the segments
+    // between two nodes that stay put, which the press drew and no move toggles.
+    static void DrawFeedback(TLayoutView& v, bool withMarks, bool staticSegments = false);
     static void ApplyToHandles(TLayoutView& v, SymbolDescription& s);
     static void RevertHandles(TLayoutView& v, SymbolDescription& s);
     static bool ApplyDrag(TLayoutView& v, SymbolDescription& s, bool leaveOriginal);
@@ -145,19 +147,20 @@ void NodeMode::RevertHandles(TLayoutView& v, SymbolDescription& s) {
     UpdateNodeHandles(s, sel.currentObject);
 }
 
-void NodeMode::DrawFeedback(TLayoutView& v, bool withMarks) {
+void NodeMode::DrawFeedback(TLayoutView& v, bool withMarks, bool staticSegments) {
     SymbolDescription* s = v.layout().CurrentSymbol();
     gdi::Surface* screen = ScreenOf(v);
     if (!s || !screen) return;
     const std::int32_t* rec = Current(*s);
     if (!rec) return;
     const int kind = HeaderKind(rec[0]);
+    const int n = int(s->selection.nodeHandles.size());
+    if (staticSegments && (!IsVertexKind(kind) || (kind == DPWIRE && n <= 20))) return;
     const Layout& l = v.layout();
     const gdi::Pen pen = screen->SelectPen(gdi::Pen::Styled(gdi::PS_DOT, gdi::RGB(0, 0, 0)));
     const gdi::Brush brush = screen->SelectBrush(gdi::Brush::Null());
     const int rop = screen->SetROP2(gdi::R2_NOT);
     screen->SetBkMode(gdi::TRANSPARENT);
-    const int n = int(s->selection.nodeHandles.size());
     if (!IsVertexKind(kind)) {
         if (!v.NodeWorkCopy.empty()) {
             std::vector<std::int32_t> work = v.NodeWorkCopy;
@@ -180,11 +183,34 @@ void NodeMode::DrawFeedback(TLayoutView& v, bool withMarks) {
         if (withMarks) ApplyToHandles(v, *s), DrawSelectionHandles(*s, *screen, 2), RevertHandles(v, *s);
     } else if (n > 0) {
         ApplyToHandles(v, *s);
-        std::vector<gdi::Point> p;
-        p.reserve(std::size_t(n) + 1);
-        for (const Point32& q : s->selection.nodeHandles) p.push_back(ViewPixel(l, q.x, q.y));
-        if (kind == DPPOLY) p.push_back(p.front());
-        screen->Polyline(p);
+        const SelectionState& sel = s->selection;
+        const bool closed = kind == DPPOLY;
+        const auto pixel = [&](int i) { return ViewPixel(l, sel.nodeHandles[std::size_t(i)].x, sel.nodeHandles[std::size_t(i)].y); };
+        const auto segment = [&](int a, int b) {
+            if (a != b) screen->Polyline(std::vector<gdi::Point>{pixel(a), pixel(b)});
+        };
+        if (staticSegments) {
+            const int segments = closed ? (n > 1 ? n : 0) : n - 1;
+            for (int i = 0; i < segments; ++i) {
+                const int next = (i + 1) % n;
+                if (!IsNodeSelected(sel, i) && !IsNodeSelected(sel, next)) segment(i, next);
+            }
+        } else if (!withMarks) {
+            std::vector<gdi::Point> p;
+            p.reserve(std::size_t(n) + 1);
+            for (int i = 0; i < n; ++i) p.push_back(pixel(i));
+            if (closed) p.push_back(p.front());
+            screen->Polyline(p);
+        } else {
+            // Only the segments that move: into and out of every selected node, a segment
+            // between two selected nodes once.
+            for (int k = 0; k < n; ++k) {
+                if (!IsNodeSelected(sel, k)) continue;
+                segment(k > 0 ? k - 1 : (closed ? n - 1 : 0), k);
+                const int next = k + 1 < n ? k + 1 : (closed ? 0 : -1);
+                if (next >= 0 && !IsNodeSelected(sel, next)) segment(k, next);
+            }
+        }
         if (withMarks) DrawSelectionHandles(*s, *screen, 2);
         RevertHandles(v, *s);
     }
@@ -282,6 +308,7 @@ void NodeMode::TakeDownFeedback(TLayoutView& v) {
         SymbolDescription* s = v.layout().CurrentSymbol();
         if (v.FrameTakenForDrag) {
             DrawFeedback(v, true);
+            DrawFeedback(v, false, true);
             if (s) Handles(v, *s);
         } else {
             DrawFeedback(v, false);

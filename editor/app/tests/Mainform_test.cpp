@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "qt/HelpViewer.h"
@@ -488,5 +489,156 @@ TEST(MainForm, OpenAndCloseSymbolWalkTheSymbolTree) {
         }
         EXPECT_EQ(l.CurrentSymbol(), &s);
     }
+    EXPECT_TRUE(boxes.texts().empty());
+}
+
+// The grid-snap button tells the state by its picture, not by being shown pressed.
+TEST(MainForm, SnapButtonSwapsItsPictureAndIsNeverPressed) {
+    RecordingMessageBoxes boxes;
+    TVexMainForm w(Quiet());
+    w.show();
+    auto* button = w.findChild<QToolButton*>("ButtonGridSnap");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isCheckable());
+    auto picture = [button] { return button->icon().pixmap(24, 24).toImage(); };
+    const bool snap = EditorGrid().Snap;
+    const QImage before = picture();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_NE(EditorGrid().Snap, snap);
+    EXPECT_EQ(w.Action("ActionSnapGrid")->isChecked(), EditorGrid().Snap);   // the menu item is checked
+    EXPECT_FALSE(button->isDown());
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_NE(picture(), before);
+    w.Action("ActionSnapGrid")->trigger();   // Ctrl+Y or the menu swap it back
+    EXPECT_EQ(EditorGrid().Snap, snap);
+    EXPECT_EQ(picture(), before);
+}
+
+// Open and Open library share one dialog type: the one chosen last, except that a document
+// type the library filter does not have starts the library dialog at CIF.
+TEST(MainForm, OpenDialogsKeepTheTypeChosenLast) {
+    RecordingMessageBoxes boxes;
+    FakeCifReader reader;
+    Folder folder;
+    const std::string chip = folder.File("chip.cif");
+    TVexMainForm w(Quiet());
+    w.show();
+    // Runs the next open dialog: returns the type it showed first, picks `pick` and `file`.
+    auto run = [&](const char* action, int pick, const std::string& file) {
+        int shown = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            shown = types->currentIndex();
+            if (file.empty()) {
+                QMetaObject::invokeMethod(dialog, "reject");
+                return;
+            }
+            dialog->selectNameFilter(dialog->nameFilters()[pick]);
+            dialog->selectFile(QString::fromStdString(file));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        w.Action(action)->trigger();
+        return shown;
+    };
+    EXPECT_EQ(run("ActionFileOpen", 3, chip), 0);       // CIF at first; EMK chosen
+    EXPECT_EQ(w.findChildren<QMdiSubWindow*>().size(), 1);
+    EXPECT_EQ(run("ActionFileOpen", 0, {}), 3);         // EMK again; cancelled
+    EXPECT_EQ(run("ActionLibOpen", 1, chip), 0);        // EMK is no library type: CIF; GDS-II chosen
+    EXPECT_EQ(run("ActionFileOpen", 0, {}), 1);         // GDS-II again
+    EXPECT_EQ(run("ActionLibOpen", 0, {}), 1);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST(MainForm, ArrangeAllLinesUpMinimisedWindowsAlongTheBottom) {
+    RecordingMessageBoxes boxes;
+    TVexMainForm w(Quiet());
+    w.resize(500, 500);
+    w.show();
+    for (int i = 0; i < 5; ++i) w.FileNew();
+    auto* mdi = w.findChild<QMdiArea*>();
+    const QList<QMdiSubWindow*> windows = mdi->subWindowList();
+    ASSERT_EQ(windows.size(), 5);
+    QMdiSubWindow* open = windows[2];
+    for (QMdiSubWindow* sub : windows)
+        if (sub != open) sub->showMinimized();
+    int n = 0;
+    for (QMdiSubWindow* sub : windows)
+        if (sub != open) sub->move(37 * n, 11 * n), ++n;   // scattered
+    const QRect openPlace = open->geometry();
+    w.Action("WindowArrangeItem")->trigger();
+    const QRect area(QPoint(0, 0), mdi->viewport()->size());
+    std::vector<QRect> placed;
+    for (QMdiSubWindow* sub : windows)
+        if (sub != open) placed.push_back(sub->geometry());
+    EXPECT_EQ(placed.front().left(), 0);
+    EXPECT_EQ(placed.front().bottom(), area.bottom());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(area.contains(placed[i])) << placed[i].x() << "," << placed[i].y();
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(placed[i].intersects(placed[j]));
+    }
+    EXPECT_EQ(open->geometry(), openPlace);
+}
+
+// F1 on a focused control opens the help at the context of the control or of the dialog it
+// sits in; a control with no context anywhere above it opens nothing.
+TEST(MainForm, F1OnAFocusedControlOpensItsHelpContext) {
+    TVexMainForm w(Quiet());
+    w.show();
+    QWidget bare;
+    auto* plain = new QLineEdit(&bare);
+    bare.show();
+    plain->setFocus();
+    QTest::keyClick(plain, Qt::Key_F1);
+    EXPECT_EQ(w.Help(), nullptr);
+
+    TOKRightDlg dialog(nullptr, 1630);
+    auto* edit = new QLineEdit(dialog.Bevel1);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F1);
+    ASSERT_NE(w.Help(), nullptr);
+    EXPECT_EQ(w.Help()->CurrentPage().toString(), "qrc:/help/layout.html#h1630");
+    // A control's own context comes before its dialog's.
+    edit->setProperty("helpContext", 1780);
+    QTest::keyClick(edit, Qt::Key_F1);
+    EXPECT_EQ(w.Help()->CurrentPage().toString(), "qrc:/help/view.html#h1780");
+}
+
+// Undo with the symbols unchanged gives the selected node its calls again; the node itself
+// stays the item it was (the tree is not built anew).
+TEST(MainForm, UndoRefreshesTheSelectedNodeOnly) {
+    RecordingMessageBoxes boxes;
+    TVexMainForm w(Quiet());
+    w.show();
+    LayoutWindowForm* f = w.FileNew();
+    ASSERT_NE(f, nullptr);
+    Layout& l = f->window().layout();
+    l.NewLayer(1, "metal", std::int32_t(0x0000FF), HatchSolid, 0);
+    l.NewSymbol(1, "cell")->AddRectangle(0, 0, 100, 100, 1);
+    l.NewSymbol(2, "other")->AddRectangle(0, 0, 100, 100, 1);
+    SymbolDescription& s = *l.MainSymbol();
+    s.AddCall(1, 0, 0);
+    s.UndoList().Clear();
+    s.UndoList().PushStepMark();
+    s.UndoList().PushInserted(s.AddCall(2, 500, 0));
+    s.RebuildChildList();
+    f->ShowTree(true);
+    QTreeWidgetItem* main = f->tree()->currentItem();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->childCount(), 2);
+    main->setData(0, Qt::UserRole + 7, "untouched");
+    w.UpdateActions();
+    ASSERT_TRUE(w.Action("ActionEditUndo")->isEnabled());
+    w.Action("ActionEditUndo")->trigger();
+    ASSERT_EQ(f->tree()->currentItem(), main);
+    ASSERT_EQ(main->childCount(), 1);
+    EXPECT_EQ(main->child(0)->text(0), "cell");
+    EXPECT_TRUE(main->isExpanded());
+    EXPECT_EQ(main->data(0, Qt::UserRole + 7).toString(), "untouched");
     EXPECT_TRUE(boxes.texts().empty());
 }

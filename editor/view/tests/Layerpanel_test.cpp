@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QTest>
+#include <QToolTip>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -605,6 +606,24 @@ TEST_F(Widget, HoverSetsTheHint) {
     EXPECT_EQ(widget->toolTip(), "Lock symbols / groups");
     QTest::mouseMove(widget, Centre(0));
     EXPECT_EQ(widget->toolTip(), "Layer 3");
+}
+
+// The hint waits for the bar's pause: long when the mouse comes from elsewhere, short from
+// one button to the next, long again after the mouse left the bar; then it shows the hint.
+TEST_F(Widget, TheHintShowsAfterTheBarsPause) {
+    QTest::mouseMove(widget, Centre(3));   // where no other test leaves the mouse
+    EXPECT_TRUE(widget->hintTimer().isActive());
+    EXPECT_EQ(widget->hintTimer().interval(), 500);
+    QTest::mouseMove(widget, Centre(1));
+    EXPECT_EQ(widget->hintTimer().interval(), 50);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(QToolTip::text(), "Layer 5");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget, &leave);
+    EXPECT_FALSE(widget->hintTimer().isActive());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    QTest::mouseMove(widget, Centre(2));
+    EXPECT_EQ(widget->hintTimer().interval(), 500);
 }
 
 }  // namespace

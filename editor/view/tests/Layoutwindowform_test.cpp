@@ -7,6 +7,8 @@
 #include "core/Unitfileformats.h"
 #include "ViewTestSupport.h"
 #include "view/Viewservices.h"
+#include "view/Cursortable.h"
+#include "view/Editmodes.h"
 
 #include <algorithm>
 
@@ -350,6 +352,64 @@ TEST_F(Form, ADoubleClickInSelectModeRunsTheMainWindowsAction) {
     QTest::qWait(10);
     ASSERT_FALSE(shell.actions.empty());
     EXPECT_EQ(shell.actions.back(), "ActionEditEdit");
+}
+
+// The ten cursors are the editor's own pictures, told apart by their pixels and with their
+// hot spot inside; the view shows the one its mode or the select mode's hit test asks for.
+TEST(CursorTable, TenPicturesOfOurOwn) {
+    EXPECT_EQ(TableCursor(0), nullptr);
+    EXPECT_EQ(TableCursor(11), nullptr);
+    std::vector<QImage> seen;
+    for (int n = 1; n <= CursorTableSize; ++n) {
+        SCOPED_TRACE(n);
+        const QCursor* c = TableCursor(n);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->shape(), Qt::BitmapCursor);
+        const QImage image = c->pixmap().toImage();
+        EXPECT_EQ(image.size(), QSize(32, 32));
+        EXPECT_TRUE(QRect(0, 0, 32, 32).contains(c->hotSpot()));
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), image), 0);
+        seen.push_back(image);
+    }
+}
+
+namespace {
+struct CursorMode : TEditModeHandler {
+    int cursor = crArrow;
+    int HitTestCursor(TLayoutView&) override { return cursor; }
+};
+}  // namespace
+
+TEST_F(Form, TheViewShowsTheCursorOfItsModeFromTheTable) {
+    CursorMode select;
+    InstallEditModeHandler(1, &select);
+    Open();
+    QWidget* v = form->viewWidget();
+    struct Case {
+        int mode;
+        int hit;   // what the select mode's hit test returns
+        int cursor;
+    };
+    const Case cases[] = {{2, 0, crEdit},  {3, 0, crZoom},       {4, 0, crCross},      {7, 0, crCross},
+                          {9, 0, crText},  {1, crMove, crMove},  {1, crRotate, crRotate},
+                          {1, crSizeSwNe, crSizeSwNe},  {1, crSizeNwSe, crSizeNwSe},
+                          {1, crSizeWe, crSizeWe},      {1, crSizeNs, crSizeNs}};
+    int x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode * 100 + c.hit);
+        main.SetMode(c.mode);
+        select.cursor = c.hit;
+        QTest::mouseMove(v, QPoint(x += 3, 120));
+        QTest::qWait(5);
+        EXPECT_EQ(v->cursor().pixmap().toImage(), TableCursor(c.cursor)->pixmap().toImage());
+        EXPECT_EQ(v->cursor().hotSpot(), TableCursor(c.cursor)->hotSpot());
+    }
+    select.cursor = crArrow;
+    main.SetMode(1);
+    QTest::mouseMove(v, QPoint(x += 3, 120));
+    QTest::qWait(5);
+    EXPECT_EQ(v->cursor().shape(), Qt::ArrowCursor);
+    InstallEditModeHandler(1, nullptr);
 }
 
 int main(int argc, char** argv) {
