@@ -7,6 +7,7 @@
 #include "maskwriter/Maskwriterformats.h"
 #include "qt/QtEditDialogs.h"
 #include "qt/QtGerberDialogs.h"
+#include "qt/QtMaskDialogs.h"
 #include "qt/QtSettingsDialogs.h"
 #include "qt/QtUiServices.h"
 #include "Settingsfile.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
                                [](IniFile& ini) { StoreDuplicateSettings(ini, DuplicateDlgFields()); });
     QtGerberDialogs gerberForms;
     InstallGerberDialogService(&gerberForms);
+    QtMaskDialogs maskForms;
+    InstallMaskDialogService(&maskForms);
     RegisterMaskWriterFormats(window.gerberOptions(), window.drillOptions());
     instance.onFiles = [&window](const QStringList& names) { window.ReceiveFiles(names); };
     instance.Listen();
