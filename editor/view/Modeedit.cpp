@@ -196,11 +196,10 @@ void NodeMode::DrawFeedback(TLayoutView& v, bool withMarks, bool staticSegments)
                 if (!IsNodeSelected(sel, i) && !IsNodeSelected(sel, next)) segment(i, next);
             }
         } else if (!withMarks) {
-            std::vector<gdi::Point> p;
-            p.reserve(std::size_t(n) + 1);
-            for (int i = 0; i < n; ++i) p.push_back(pixel(i));
-            if (closed) p.push_back(p.front());
-            screen->Polyline(p);
+            // Segment by segment, as the moves toggle them: the dots of each start afresh, so a
+            // segment drawn again takes off exactly what this drew.
+            const int segments = closed ? (n > 1 ? n : 0) : n - 1;
+            for (int i = 0; i < segments; ++i) segment(i, (i + 1) % n);
         } else {
             // Only the segments that move: into and out of every selected node, a segment
             // between two selected nodes once.

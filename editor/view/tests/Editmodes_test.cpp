@@ -643,6 +643,23 @@ TEST_F(Modes, PolygonNodesAddedByShiftClickMoveTogether) {
     ExpectNoResidue("polygon nodes");
 }
 
+// A polygon drag shows only the segments that move over the outline the press drew; a drag
+// taken down half-way (the mode changes) leaves nothing of either on the screen.
+TEST_F(Modes, PolygonNodeDragTakenDownHalfWayLeavesNoResidue) {
+    const std::int32_t pts[] = {20000, 20000, 50000, 15000, 80000, 20000, 80000, 60000, 50000, 70000, 20000, 60000};
+    for (int moves : {1, 3}) {
+        SCOPED_TRACE(moves);
+        const RecordIndex p = S().AddPolygon(pts, 6, 1);
+        SelectOnly(p);
+        Mode(2);
+        Paint();
+        Down(X(80000), Y(60000));
+        for (int i = 1; i <= moves; ++i) Move(X(80000 + 5000 * i), Y(60000 + 3000 * i));
+        Mode(1);
+        ExpectNoResidue("polygon drag taken down");
+    }
+}
+
 TEST_F(Modes, BoxCornerDragKeepsTheOppositeCornerAndTheAngle) {
     const RecordIndex b = S().AddBox(40000, 40000, 20000, 10000, 0, 1);
     SelectOnly(b);
