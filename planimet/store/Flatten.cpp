@@ -244,34 +244,59 @@ VEXLayout::Expansion VEXLayout::UngroupAt(std::size_t index) {
 }
 
 // A type 13 record of a symbol body becomes a group definition; nested ones become nested
-// definitions. Gives the new id (0 on failure) and the words the embedded group took.
+// definitions, the innermost first. Gives the new id (0 on failure) and the words the embedded
+// group took. Nesting is followed on a stack of its own, so its depth is bounded by memory.
 std::int32_t VEXLayout::ExtractEmbeddedGroup(std::size_t at, std::size_t limit, std::size_t& used) {
-    const std::uint32_t count = symbols_[at + 6];
-    std::int32_t box[4] = {Int(symbols_[at + 1]), Int(symbols_[at + 2]), Int(symbols_[at + 3]),
-                           Int(symbols_[at + 4])};
-    std::vector<std::uint32_t> members;
-    std::size_t m = at + RecordLength(symbols_[at]);
-    for (std::uint32_t k = 0; k < count && m < limit;) {
-        const std::uint32_t len = RecordLength(symbols_[m]);
-        if (len == 0 || m + len > limit) break;
-        if (RecordType(symbols_[m]) == EmbeddedGroup && len >= 7) {
-            std::size_t inner = 0;
-            const std::uint32_t innerCount = symbols_[m + 6];
-            const std::int32_t id = ExtractEmbeddedGroup(m, limit, inner);
-            members.insert(members.end(), {MakeHeader(6, 0, GroupRef) | kSelectedBit | kDrawnBit,
-                                           symbols_[m + 1], symbols_[m + 2], symbols_[m + 3],
-                                           symbols_[m + 4], Word(id)});
-            m += inner;
-            k += 1 + innerCount;
+    struct Open {
+        std::size_t at;     // the embedded group's record
+        std::size_t m;      // the next member's record
+        std::uint32_t k;    // members taken, nested ones with their own members
+        bool ended;         // a bad length ended the member list early
+        std::vector<std::uint32_t> members;
+    };
+    std::vector<Open> open;
+    open.push_back({at, at + RecordLength(symbols_[at]), 0, false, {}});
+    for (;;) {
+        Open& g = open.back();
+        if (!g.ended && g.k < symbols_[g.at + 6] && g.m < limit) {
+            const std::uint32_t len = RecordLength(symbols_[g.m]);
+            if (len == 0 || g.m + len > limit) {
+                g.ended = true;
+                continue;
+            }
+            if (RecordType(symbols_[g.m]) == EmbeddedGroup && len >= 7) {
+                const std::size_t inner = g.m;
+                open.push_back({inner, inner + len, 0, false, {}});
+                continue;
+            }
+            if (RecordType(symbols_[g.m]) == SymbolRef && len >= 18) AddSymbolUse(Int(symbols_[g.m + 5]));
+            g.members.insert(g.members.end(), symbols_.begin() + std::ptrdiff_t(g.m),
+                             symbols_.begin() + std::ptrdiff_t(g.m + len));
+            g.m += len;
+            ++g.k;
             continue;
         }
-        if (RecordType(symbols_[m]) == SymbolRef && len >= 18) AddSymbolUse(Int(symbols_[m + 5]));
-        members.insert(members.end(), symbols_.begin() + std::ptrdiff_t(m),
-                       symbols_.begin() + std::ptrdiff_t(m + len));
-        m += len;
-        ++k;
+        const std::size_t from = g.at, took = g.m - g.at;
+        const std::int32_t id = DefineExtractedGroup(from, g.members);
+        open.pop_back();
+        if (open.empty()) {
+            used = took;
+            return id;
+        }
+        Open& parent = open.back();
+        parent.members.insert(parent.members.end(), {MakeHeader(6, 0, GroupRef) | kSelectedBit | kDrawnBit,
+                                                     symbols_[from + 1], symbols_[from + 2], symbols_[from + 3],
+                                                     symbols_[from + 4], Word(id)});
+        parent.m += took;
+        parent.k += 1 + symbols_[from + 6];
     }
-    used = m - at;
+}
+
+// The group definition of the embedded group at `at` with its collected members.
+std::int32_t VEXLayout::DefineExtractedGroup(std::size_t at, const std::vector<std::uint32_t>& members) {
+    const std::uint32_t count = symbols_[at + 6];
+    const std::int32_t box[4] = {Int(symbols_[at + 1]), Int(symbols_[at + 2]), Int(symbols_[at + 3]),
+                                 Int(symbols_[at + 4])};
     std::int32_t id = 0;
     if (!EndOfGroupList(GroupHeaderWords + members.size(), &id) || id <= 0) return 0;
     const std::size_t pos = groupEnd_;

@@ -292,6 +292,7 @@ private:
     Expansion ExpandAt(std::size_t index);
     Expansion ExpandWords(const std::uint32_t* ref, bool release);
     std::int32_t ExtractEmbeddedGroup(std::size_t at, std::size_t limit, std::size_t& used);
+    std::int32_t DefineExtractedGroup(std::size_t at, const std::vector<std::uint32_t>& members);
     void RemoveRecords(bool removeGroups, std::uint32_t which);
     ElementRecord* SelectedTarget();
 

@@ -296,4 +296,27 @@ TEST_F(Flatten, DeepChainChecksAndFlattensWithoutOverflow) {
                                                "Symbol with index -1 does not exist!"}));
 }
 
+// Embedded groups nested far deeper than a stack of recursive calls would hold become nested
+// definitions, and the flattening leaves the one circle at the bottom.
+TEST_F(Flatten, DeeplyNestedEmbeddedGroupsExpandWithoutOverflow) {
+    constexpr std::uint32_t Levels = 20000;
+    std::vector<std::uint32_t> body;
+    for (std::uint32_t i = 0; i < Levels; ++i)
+        body.insert(body.end(), {MakeHeader(7, 0, EmbeddedGroup) | kSelectedBit, 0, 0, 10, 10, 0, Levels - i});
+    body.insert(body.end(), {MakeHeader(4, 1, Circle) | kSelectedBit, 2, 2, 2});
+    std::uint32_t* at = layout.NewSymbolItem(3, body.size(), 0, 0, 10, 10);
+    ASSERT_NE(at, nullptr);
+    std::copy(body.begin(), body.end(), at);
+    layout.AddSymbolRef(3, 1, 0, 0, 1, 40, 40);
+    layout.UpdateExtent();
+    bool ok = false;
+    RunOnSmallStack([&] {
+        layout.FlattenAll();
+        ok = true;
+    }, 256 * 1024);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(Records(), (std::vector<ElementWords>{{MakeHeader(4, 1, Circle), W(42), W(42), 2}}));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 }  // namespace
