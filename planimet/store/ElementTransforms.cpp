@@ -499,20 +499,93 @@ void VEXLayout::ReplaceGroupMember(std::uint32_t* member, std::size_t groupPos,
 }
 
 // Members are reached by their offset in the group, found again by id after every resize.
+// The groups that members reference are walked depth first on a stack of their own; when one
+// is done, the reference's box follows it. enterRef prepares a group reference and says
+// whether its group is to be walked; leaf transforms any other member.
+template <class EnterRef, class Leaf>
+void VEXLayout::WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf&& leaf) {
+    if (!transformPath_.insert(groupId).second) return;   // a group inside itself
+    struct Frame {
+        std::int32_t id;
+        std::size_t off;
+        bool refOpen;   // the member at off references the group walked above this frame
+    };
+    std::vector<Frame> stack{{groupId, GroupHeaderWords, false}};
+    auto refBox = [&](const Frame& f) {
+        const std::int64_t pos = FindGroupPos(f.id);
+        if (pos < 0) return;
+        std::int32_t b[4];
+        ComputeElementBounds(GroupAt(std::size_t(pos) + f.off), b[0], b[1], b[2], b[3]);
+    };
+    auto leave = [&] {
+        transformPath_.erase(stack.back().id);
+        stack.pop_back();
+    };
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.refOpen) {
+            f.refOpen = false;
+            refBox(f);
+        } else {
+            const std::int64_t pos = FindGroupPos(f.id);
+            if (pos < 0 || f.off >= groups_[std::size_t(pos) + GhSize]) {
+                leave();
+                continue;
+            }
+            std::uint32_t* m = GroupAt(std::size_t(pos) + f.off);
+            if (RecordLength(m[0]) == 0) {
+                leave();
+                continue;
+            }
+            if (RecordType(m[0]) != GroupRef) {
+                leaf(m, std::size_t(pos));
+            } else if (enterRef(m)) {
+                const std::int32_t child = Int(m[5]);
+                if (transformPath_.insert(child).second) {
+                    f.refOpen = true;
+                    stack.push_back({child, GroupHeaderWords, false});
+                    continue;
+                }
+                refBox(f);   // a group inside itself: nothing to walk
+            }
+        }
+        const std::int64_t again = FindGroupPos(f.id);
+        if (again < 0) {
+            leave();
+            continue;
+        }
+        f.off += RecordLength(groups_[std::size_t(again) + f.off]);
+    }
+}
+
+namespace {
+// The scaled box of a group reference, false when it does not fit.
+bool ScaleRefBox(std::uint32_t* member, double fx, double fy, std::int32_t cx, std::int32_t cy) {
+    Fit fit;
+    const Scale s{fx, fy, cx, cy, fit};
+    const std::int32_t x0 = s.X(Int(member[1])), x1 = s.X(Int(member[3]));
+    const std::int32_t y0 = s.Y(Int(member[2])), y1 = s.Y(Int(member[4]));
+    if (!fit.ok) return false;
+    member[1] = Word(std::min(x0, x1)), member[3] = Word(std::max(x0, x1));
+    member[2] = Word(std::min(y0, y1)), member[4] = Word(std::max(y0, y1));
+    return true;
+}
+}  // namespace
+
 void VEXLayout::ScaleGroupMembers(std::int32_t groupId, double fx, double fy, std::int32_t cx,
                                   std::int32_t cy) {
-    if (!transformPath_.insert(groupId).second) return;   // a group inside itself
-    for (std::size_t off = GroupHeaderWords;;) {
-        const std::int64_t pos = FindGroupPos(groupId);
-        if (pos < 0 || off >= groups_[std::size_t(pos) + GhSize]) break;
-        std::uint32_t* m = GroupAt(std::size_t(pos) + off);
-        if (RecordLength(m[0]) == 0) break;
-        ScaleGroupMember(m, fx, fy, cx, cy, std::size_t(pos));
-        const std::int64_t again = FindGroupPos(groupId);
-        if (again < 0) break;
-        off += RecordLength(groups_[std::size_t(again) + off]);
-    }
-    transformPath_.erase(groupId);
+    WalkGroupMembers(
+        groupId,
+        [&](std::uint32_t* member) {
+            if (!ScaleRefBox(member, fx, fy, cx, cy)) return Refuse("ScaleGroupMember()"), false;
+            GroupHeader* g = GetGroup(Int(member[5]));
+            if (!g) return false;
+            g[GhXmin] = member[1], g[GhYmin] = member[2], g[GhXmax] = member[3], g[GhYmax] = member[4];
+            return true;
+        },
+        [&](std::uint32_t* member, std::size_t groupPos) {
+            ScaleGroupMember(member, fx, fy, cx, cy, groupPos);
+        });
 }
 
 void VEXLayout::ScaleGroupMember(std::uint32_t* member, double fx, double fy, std::int32_t cx,
@@ -522,13 +595,7 @@ void VEXLayout::ScaleGroupMember(std::uint32_t* member, double fx, double fy, st
     const std::size_t off = std::size_t(member - groups_.data()) - groupPos;
     const std::uint32_t type = RecordType(member[0]);
     if (type == GroupRef) {
-        Fit fit;
-        const Scale s{fx, fy, cx, cy, fit};
-        const std::int32_t x0 = s.X(Int(member[1])), x1 = s.X(Int(member[3]));
-        const std::int32_t y0 = s.Y(Int(member[2])), y1 = s.Y(Int(member[4]));
-        if (!fit.ok) return Refuse("ScaleGroupMember()");
-        member[1] = Word(std::min(x0, x1)), member[3] = Word(std::max(x0, x1));
-        member[2] = Word(std::min(y0, y1)), member[4] = Word(std::max(y0, y1));
+        if (!ScaleRefBox(member, fx, fy, cx, cy)) return Refuse("ScaleGroupMember()");
         const std::int32_t id = Int(member[5]);
         if (GroupHeader* g = GetGroup(id)) {
             g[GhXmin] = member[1], g[GhYmin] = member[2], g[GhXmax] = member[3], g[GhYmax] = member[4];
@@ -547,18 +614,11 @@ void VEXLayout::ScaleGroupMember(std::uint32_t* member, double fx, double fy, st
 }
 
 void VEXLayout::RotateGroupMembers(std::int32_t groupId, std::int32_t cx, std::int32_t cy, int angle) {
-    if (!transformPath_.insert(groupId).second) return;
-    for (std::size_t off = GroupHeaderWords;;) {
-        const std::int64_t pos = FindGroupPos(groupId);
-        if (pos < 0 || off >= groups_[std::size_t(pos) + GhSize]) break;
-        std::uint32_t* m = GroupAt(std::size_t(pos) + off);
-        if (RecordLength(m[0]) == 0) break;
-        RotateGroupMember(m, cx, cy, angle, std::size_t(pos));
-        const std::int64_t again = FindGroupPos(groupId);
-        if (again < 0) break;
-        off += RecordLength(groups_[std::size_t(again) + off]);
-    }
-    transformPath_.erase(groupId);
+    WalkGroupMembers(
+        groupId, [&](std::uint32_t* member) { return GetGroup(Int(member[5])) != nullptr; },
+        [&](std::uint32_t* member, std::size_t groupPos) {
+            RotateGroupMember(member, cx, cy, angle, groupPos);
+        });
 }
 
 bool VEXLayout::RotateGroupMember(std::uint32_t* member, std::int32_t cx, std::int32_t cy,

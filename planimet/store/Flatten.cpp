@@ -151,10 +151,29 @@ bool VEXLayout::MoveWords(std::uint32_t* rec, std::int32_t dx, std::int32_t dy) 
     return true;
 }
 
+namespace {
+void MoveRefBox(std::uint32_t* r, std::int32_t dx, std::int32_t dy) {
+    const std::int64_t v[4] = {std::int64_t(Int(r[1])) + dx, std::int64_t(Int(r[2])) + dy,
+                               std::int64_t(Int(r[3])) + dx, std::int64_t(Int(r[4])) + dy};
+    for (int k = 0; k < 4; ++k) r[1 + k] = Word(std::clamp<std::int64_t>(v[k], INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
+// The group and the groups it references, depth first on a stack of its own. Moving does not
+// resize anything, so member positions stay valid throughout.
 bool VEXLayout::MoveGroupMembers(std::int32_t groupId, std::int32_t dx, std::int32_t dy) {
-    if (!transformPath_.insert(groupId).second) return false;
-    const std::int64_t pos = FindGroupPos(groupId);
-    if (pos >= 0) {
+    struct Frame {
+        std::int32_t id;
+        std::size_t m, end;
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](std::int32_t id) {
+        if (!transformPath_.insert(id).second) return false;   // a group inside itself
+        const std::int64_t pos = FindGroupPos(id);
+        if (pos < 0) {
+            stack.push_back({id, 0, 0});
+            return true;
+        }
         std::uint32_t* g = GroupAt(std::size_t(pos));
         if (Int(g[GhXmin]) <= Int(g[GhXmax])) {
             g[GhXmin] = Word(std::clamp<std::int64_t>(std::int64_t(Int(g[GhXmin])) + dx, INT32_MIN, INT32_MAX));
@@ -162,15 +181,27 @@ bool VEXLayout::MoveGroupMembers(std::int32_t groupId, std::int32_t dx, std::int
             g[GhYmin] = Word(std::clamp<std::int64_t>(std::int64_t(Int(g[GhYmin])) + dy, INT32_MIN, INT32_MAX));
             g[GhYmax] = Word(std::clamp<std::int64_t>(std::int64_t(Int(g[GhYmax])) + dy, INT32_MIN, INT32_MAX));
         }
-        const std::size_t end = std::size_t(pos) + g[GhSize];
-        for (std::size_t m = std::size_t(pos) + GroupHeaderWords; m < end;) {
-            const std::uint32_t len = RecordLength(groups_[m]);
-            if (len == 0) break;
-            MoveElement(GroupAt(m), dx, dy);
-            m += len;
+        stack.push_back({id, std::size_t(pos) + GroupHeaderWords, std::size_t(pos) + g[GhSize]});
+        return true;
+    };
+    if (!enter(groupId)) return false;
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const std::uint32_t len = f.m < f.end ? RecordLength(groups_[f.m]) : 0;
+        if (len == 0) {
+            transformPath_.erase(f.id);
+            stack.pop_back();
+            continue;
+        }
+        std::uint32_t* rec = GroupAt(f.m);
+        f.m += len;
+        if (RecordType(rec[0]) == GroupRef) {
+            MoveRefBox(rec, dx, dy);
+            enter(Int(rec[5]));
+        } else {
+            MoveElement(rec, dx, dy);
         }
     }
-    transformPath_.erase(groupId);
     return true;
 }
 
@@ -178,19 +209,14 @@ bool VEXLayout::MoveElement(ElementRecord* rec, std::int32_t dx, std::int32_t dy
     if (!rec) return false;
     const std::uint32_t type = RecordType(rec[0]);
     if (type < 1 || type > 12) return false;
-    auto moveBox = [&](std::uint32_t* r) {
-        const std::int64_t v[4] = {std::int64_t(Int(r[1])) + dx, std::int64_t(Int(r[2])) + dy,
-                                   std::int64_t(Int(r[3])) + dx, std::int64_t(Int(r[4])) + dy};
-        for (int k = 0; k < 4; ++k) r[1 + k] = Word(std::clamp<std::int64_t>(v[k], INT32_MIN, INT32_MAX));
-    };
     if (type == GroupRef) {
-        moveBox(rec);
+        MoveRefBox(rec, dx, dy);
         MoveGroupMembers(Int(rec[5]), dx, dy);
         return true;
     }
     if (type == SymbolRef) {
         if (RecordLength(rec[0]) < 18) return false;
-        moveBox(rec);
+        MoveRefBox(rec, dx, dy);
         TransformMatrix m = ReadMatrix(rec);
         m.tx += dx;
         m.ty += dy;

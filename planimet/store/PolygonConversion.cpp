@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
+#include <vector>
 
 #include "boolean/BoolEngine.h"
 #include "ui/MessageBox.h"
@@ -84,24 +86,41 @@ void CircleOutline(std::vector<G_Point>& pts, double cx, double cy, double r, in
     for (int i = 0; i < n; ++i, a += step) pts.push_back({R(cx + r * std::cos(a)), R(cy + r * std::sin(a))});
 }
 
-void GroupMembers(const ElementRecord* ref, G_PolygonList& list, int group, VEXLayout& layout,
-                  std::vector<std::int32_t>& path) {
-    const std::int32_t id = Int(ref[5]);
-    if (std::find(path.begin(), path.end(), id) != path.end()) return;   // a group inside itself
-    const GroupHeader* g = layout.GetGroup(id);
-    if (!g) return;
-    path.push_back(id);
-    // Conversion only reads: the group list does not move meanwhile.
-    const std::uint32_t* end = g + g[GhSize];
-    for (const std::uint32_t* m = g + GroupHeaderWords; m < end;) {
-        const std::uint32_t len = RecordLength(m[0]);
-        if (len == 0) break;
+// Members of the referenced group and of the groups it references, depth first, on a stack of
+// its own: nesting is bounded by memory, not by the call stack.
+void GroupMembers(const ElementRecord* ref, G_PolygonList& list, int group, VEXLayout& layout) {
+    struct Frame {
+        const std::uint32_t *m, *end;
+    };
+    std::vector<Frame> stack;
+    std::unordered_set<std::int32_t> path;   // groups open on the stack
+    std::vector<std::int32_t> ids;
+    auto enter = [&](const std::uint32_t* r) {
+        const std::int32_t id = Int(r[5]);
+        if (path.count(id)) return;   // a group inside itself
+        const GroupHeader* g = layout.GetGroup(id);
+        if (!g) return;
+        path.insert(id);
+        ids.push_back(id);
+        // Conversion only reads: the group list does not move meanwhile.
+        stack.push_back({g + GroupHeaderWords, g + g[GhSize]});
+    };
+    enter(ref);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const std::uint32_t len = f.m < f.end ? RecordLength(f.m[0]) : 0;
+        if (len == 0) {
+            path.erase(ids.back());
+            ids.pop_back();
+            stack.pop_back();
+            continue;
+        }
+        const std::uint32_t* m = f.m;
+        f.m += len;
         const std::uint32_t type = RecordType(m[0]);
-        if (type == GroupRef) GroupMembers(m, list, group, layout, path);
+        if (type == GroupRef) enter(m);
         else if (type != SymbolRef) ElementToPolygons(m, list, group, layout);
-        m += len;
     }
-    path.pop_back();
 }
 
 }  // namespace
@@ -180,8 +199,7 @@ void ElementToPolygons(const ElementRecord* e, G_PolygonList& list, int group, V
     }
     case GroupRef: {
         if (len < 6) break;
-        std::vector<std::int32_t> path;
-        GroupMembers(e, list, group, layout, path);
+        GroupMembers(e, list, group, layout);
         break;
     }
     default: break;

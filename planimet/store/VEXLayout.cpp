@@ -460,46 +460,55 @@ void VEXLayout::CompactDeadGroups() {
     RebuildGroupIndex();
 }
 
+// The group and, depth first on a stack of its own, the groups it references.
 void VEXLayout::RemoveGroup(std::int32_t id) {
     const std::int64_t found = FindGroupPos(id);
     if (found < 0) {
         Message(CFormat("RemoveGroup: Group %ld not found.", id), "Error");
         return;
     }
-    std::size_t pos = std::size_t(found);
-    const std::size_t end = pos + groups_[pos + GhSize];
-    int groupRefs = 0;
-    for (std::size_t m = pos + GroupHeaderWords; m < end;) {
-        const std::uint32_t len = RecordLength(groups_[m]);
-        if (len == 0) break;
-        const std::uint32_t type = RecordType(groups_[m]);
-        if (type == SymbolRef && len >= 18) ReleaseSymbolRef(Int(groups_[m + 5]));
-        if (type == GroupRef && len >= 6) {
-            ++groupRefs;
-            if (FindGroupPos(Int(groups_[m + 5])) < 0)
-                Message(CFormat("RemoveGroup: (1) Did not find subgroup %ld.", Int(groups_[m + 5])),
-                        "Debug");
-        }
-        m += len;
-    }
+    std::vector<std::int32_t> pending{id};
     std::vector<std::int32_t> subgroups;
-    if (groupRefs > 0) {
+    while (!pending.empty()) {
+        const std::int32_t gid = pending.back();
+        pending.pop_back();
+        const std::int64_t at = FindGroupPos(gid);
+        if (at < 0) continue;
+        std::size_t pos = std::size_t(at);
+        const std::size_t end = pos + groups_[pos + GhSize];
+        int groupRefs = 0;
         for (std::size_t m = pos + GroupHeaderWords; m < end;) {
             const std::uint32_t len = RecordLength(groups_[m]);
             if (len == 0) break;
-            if (RecordType(groups_[m]) == GroupRef && len >= 6) {
-                const std::int32_t sub = Int(groups_[m + 5]);
-                if (FindGroupPos(sub) < 0)
-                    Message(CFormat("RemoveGroup: (2) Did not find subgroup %ld.", sub), "Debug");
-                else if (sub != id)
-                    subgroups.push_back(sub);
+            const std::uint32_t type = RecordType(groups_[m]);
+            if (type == SymbolRef && len >= 18) ReleaseSymbolRef(Int(groups_[m + 5]));
+            if (type == GroupRef && len >= 6) {
+                ++groupRefs;
+                if (FindGroupPos(Int(groups_[m + 5])) < 0)
+                    Message(CFormat("RemoveGroup: (1) Did not find subgroup %ld.", Int(groups_[m + 5])),
+                            "Debug");
             }
             m += len;
         }
+        subgroups.clear();
+        if (groupRefs > 0) {
+            for (std::size_t m = pos + GroupHeaderWords; m < end;) {
+                const std::uint32_t len = RecordLength(groups_[m]);
+                if (len == 0) break;
+                if (RecordType(groups_[m]) == GroupRef && len >= 6) {
+                    const std::int32_t sub = Int(groups_[m + 5]);
+                    if (FindGroupPos(sub) < 0)
+                        Message(CFormat("RemoveGroup: (2) Did not find subgroup %ld.", sub), "Debug");
+                    else if (sub != gid)
+                        subgroups.push_back(sub);
+                }
+                m += len;
+            }
+        }
+        CutGroupAt(pos);
+        // The first subgroup is removed first, with all it references.
+        pending.insert(pending.end(), subgroups.rbegin(), subgroups.rend());
     }
-    CutGroupAt(pos);
-    for (const std::int32_t sub : subgroups)
-        if (FindGroupPos(sub) >= 0) RemoveGroup(sub);
 }
 
 std::int32_t VEXLayout::DuplicateGroup(std::int32_t id) {
@@ -507,47 +516,67 @@ std::int32_t VEXLayout::DuplicateGroup(std::int32_t id) {
     return DuplicateGroupOnPath(id, onPath);
 }
 
+// Nested copies are made depth first on a stack of their own and appended behind the copy
+// that references them, which may move the list: everything is walked by index.
 std::int32_t VEXLayout::DuplicateGroupOnPath(std::int32_t id,
                                              std::unordered_set<std::int32_t>& onPath) {
-    if (onPath.count(id)) return 0;   // a group inside itself cannot be copied
-    const std::int64_t found = FindGroupPos(id);
-    if (found < 0) return 0;
-    const std::size_t pos = std::size_t(found);
-    const std::size_t size = groups_[pos + GhSize];
-    if (!Grow(groups_, groupEnd_ + size + 1)) {
-        Message("DuplicateGroup(): Not enough memory available!", "Error", true);
-        return 0;
-    }
-    const std::int32_t highest = groupIndex_.empty() ? 0 : groupIndex_.rbegin()->first;
-    if (highest == INT32_MAX) {
-        ++failures_;
-        Message("DuplicateGroup(): Not enough memory available!", "Error", true);
-        return 0;
-    }
-    const std::int32_t newId = highest + 1;
-    const std::size_t newPos = groupEnd_;
-    std::copy(groups_.begin() + std::ptrdiff_t(pos), groups_.begin() + std::ptrdiff_t(pos + size),
-              groups_.begin() + std::ptrdiff_t(newPos));
-    groups_[newPos] = Word(newId);
-    groupEnd_ += size;
-    groups_[groupEnd_] = 0;
-    groupIndex_[newId] = newPos;
-    onPath.insert(id);
-    // Nested copies are appended behind this one and may move the list: walk by index.
-    for (std::size_t m = newPos + GroupHeaderWords; m < newPos + size;) {
-        const std::uint32_t len = RecordLength(groups_[m]);
-        if (len == 0) break;
+    struct Frame {
+        std::int32_t id, newId;
+        std::size_t m, end;
+        std::size_t slot;   // the reference that gets the copy's id once the copy is complete
+    };
+    std::vector<Frame> stack;
+    constexpr std::size_t kNoSlot = SIZE_MAX;
+    // A copy of the group gets a frame; 0 when there is none.
+    auto copyGroup = [&](std::int32_t gid, std::size_t slot) -> std::int32_t {
+        if (onPath.count(gid)) return 0;   // a group inside itself cannot be copied
+        const std::int64_t found = FindGroupPos(gid);
+        if (found < 0) return 0;
+        const std::size_t pos = std::size_t(found);
+        const std::size_t size = groups_[pos + GhSize];
+        if (!Grow(groups_, groupEnd_ + size + 1)) {
+            Message("DuplicateGroup(): Not enough memory available!", "Error", true);
+            return 0;
+        }
+        const std::int32_t highest = groupIndex_.empty() ? 0 : groupIndex_.rbegin()->first;
+        if (highest == INT32_MAX) {
+            ++failures_;
+            Message("DuplicateGroup(): Not enough memory available!", "Error", true);
+            return 0;
+        }
+        const std::int32_t newId = highest + 1;
+        const std::size_t newPos = groupEnd_;
+        std::copy(groups_.begin() + std::ptrdiff_t(pos), groups_.begin() + std::ptrdiff_t(pos + size),
+                  groups_.begin() + std::ptrdiff_t(newPos));
+        groups_[newPos] = Word(newId);
+        groupEnd_ += size;
+        groups_[groupEnd_] = 0;
+        groupIndex_[newId] = newPos;
+        onPath.insert(gid);
+        stack.push_back({gid, newId, newPos + GroupHeaderWords, newPos + size, slot});
+        return newId;
+    };
+    const std::int32_t top = copyGroup(id, kNoSlot);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        const std::uint32_t len = f.m < f.end ? RecordLength(groups_[f.m]) : 0;
+        if (len == 0) {
+            onPath.erase(f.id);
+            if (f.slot != kNoSlot) groups_[f.slot] = Word(f.newId);
+            stack.pop_back();
+            continue;
+        }
+        const std::size_t m = f.m;
+        f.m += len;
         const std::uint32_t type = RecordType(groups_[m]);
         if (type == GroupRef && len >= 6) {
-            const std::int32_t copy = DuplicateGroupOnPath(Int(groups_[m + 5]), onPath);
-            groups_[m + 5] = Word(copy);
+            // The nested copy and all it references come before the next member.
+            if (copyGroup(Int(groups_[m + 5]), m + 5) == 0) groups_[m + 5] = 0;   // f is invalid from here
         } else if (type == SymbolRef && len >= 18) {
             AddSymbolUse(Int(groups_[m + 5]));
         }
-        m += len;
     }
-    onPath.erase(id);
-    return newId;
+    return top;
 }
 
 // ---- Bounds and extent ----------------------------------------------------------------------

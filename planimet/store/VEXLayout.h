@@ -283,6 +283,8 @@ private:
     void ScaleGroupMembers(std::int32_t groupId, double fx, double fy, std::int32_t cx,
                            std::int32_t cy);
     void RotateGroupMembers(std::int32_t groupId, std::int32_t cx, std::int32_t cy, int angle);
+    template <class EnterRef, class Leaf>
+    void WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf&& leaf);
     bool MoveGroupMembers(std::int32_t groupId, std::int32_t dx, std::int32_t dy);
     bool MoveWords(std::uint32_t* rec, std::int32_t dx, std::int32_t dy);
 

@@ -1,0 +1,199 @@
+// Walks of nested groups keep a stack of their own: a chain of groups far deeper than a stack
+// of recursive calls would hold is walked on a small stack.
+#include "common/tests/SmallStack.h"
+#include "StoreFixture.h"
+
+#include <array>
+#include <functional>
+
+#include "store/PolygonConversion.h"
+
+namespace {
+
+constexpr std::int32_t Levels = 20000;
+// Scaling and rotating a reference recompute the box of every reference below it, which costs
+// the depth once per level: a shorter chain on a smaller stack.
+constexpr std::int32_t TransformLevels = 1000;
+constexpr std::size_t TransformStack = 64 * 1024;
+
+class NestedGroups : public StoreTest {
+protected:
+    // Groups 1..levels: group i holds the rectangle (i, i)-(i + 10, i + 10) and, but for the
+    // last, a reference to group i + 1. The top level holds a reference to group 1.
+    ElementRecord* Chain(std::int32_t levels) {
+        for (std::int32_t i = 1; i <= levels; ++i) {
+            layout.AddRectangleItem(i, i, i, i + 10, i + 10, 1, true);
+            if (i < levels) layout.AddGroupRefItem(i, i + 1, true);
+        }
+        return layout.AddGroupRef(1);
+    }
+    // The rectangle of group i as x1, y1, x2, y2.
+    std::array<std::int32_t, 4> RectangleOf(std::int32_t id) {
+        const GroupHeader* g = layout.GetGroup(id);
+        EXPECT_NE(g, nullptr);
+        if (!g) return {};
+        const std::uint32_t* m = g + GroupHeaderWords;
+        std::int32_t x1, y1, x2, y2;
+        ElementBounds(m, x1, y1, x2, y2);
+        return {x1, y1, x2, y2};
+    }
+    std::array<std::int32_t, 4> BoxOf(const std::uint32_t* ref) {
+        return {Int(ref[1]), Int(ref[2]), Int(ref[3]), Int(ref[4])};
+    }
+    static void Small(const std::function<void()>& f, std::size_t bytes = 256 * 1024) {
+        bool done = false;
+        RunOnSmallStack([&] {
+            f();
+            done = true;
+        }, bytes);
+        ASSERT_TRUE(done);
+    }
+};
+
+using Box4 = std::array<std::int32_t, 4>;
+
+TEST_F(NestedGroups, MoveReachesTheDeepestGroup) {
+    ElementRecord* ref = Chain(Levels);
+    const std::size_t at = layout.IndexOf(ref);
+    Small([&] { layout.MoveElement(layout.ElementAt(at), 5, -3); });
+    for (const std::int32_t id : {1, Levels / 2, Levels})
+        EXPECT_EQ(RectangleOf(id), (Box4{id + 5, id - 3, id + 15, id + 7})) << id;
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(NestedGroups, ScaleReachesTheDeepestGroupAndBoxesFollow) {
+    ElementRecord* ref = Chain(TransformLevels);
+    const std::size_t at = layout.IndexOf(ref);
+    Small([&] { layout.ScaleElement(layout.ElementAt(at), 2, 2, 0, 0); }, TransformStack);
+    for (const std::int32_t id : {1, TransformLevels / 2, TransformLevels})
+        EXPECT_EQ(RectangleOf(id), (Box4{2 * id, 2 * id, 2 * id + 20, 2 * id + 20})) << id;
+    // The reference boxes are those of everything below them.
+    EXPECT_EQ(BoxOf(layout.ElementAt(at)), (Box4{2, 2, 2 * TransformLevels + 20, 2 * TransformLevels + 20}));
+    const GroupHeader* last = layout.GetGroup(TransformLevels - 1);
+    EXPECT_EQ(BoxOf(last + GroupHeaderWords + 4),
+              (Box4{2 * TransformLevels, 2 * TransformLevels, 2 * TransformLevels + 20, 2 * TransformLevels + 20}));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(NestedGroups, RotateReachesTheDeepestGroupAndBoxesFollow) {
+    ElementRecord* ref = Chain(TransformLevels);
+    const std::size_t at = layout.IndexOf(ref);
+    Small([&] { ASSERT_TRUE(layout.RotateElement(layout.ElementAt(at), 0, 0, 1800)); }, TransformStack);
+    for (const std::int32_t id : {1, TransformLevels / 2, TransformLevels})
+        EXPECT_EQ(RectangleOf(id), (Box4{-id - 10, -id - 10, -id, -id})) << id;
+    EXPECT_EQ(BoxOf(layout.ElementAt(at)), (Box4{-TransformLevels - 10, -TransformLevels - 10, -1, -1}));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(NestedGroups, ExtentAndReferenceBoundsReachTheDeepestGroup) {
+    ElementRecord* ref = Chain(Levels);
+    const std::size_t at = layout.IndexOf(ref);
+    std::int32_t b[4] = {};
+    Small([&] {
+        layout.UpdateExtent();
+        layout.ComputeElementBounds(layout.ElementAt(at), b[0], b[1], b[2], b[3]);
+    });
+    EXPECT_EQ(layout.Extent(), (LayoutExtent{1, 1, Levels + 10, Levels + 10}));
+    EXPECT_EQ((Box4{b[0], b[1], b[2], b[3]}), (Box4{1, 1, Levels + 10, Levels + 10}));
+    // Every group header holds its box.
+    const GroupHeader* g = layout.GetGroup(Levels / 2);
+    EXPECT_EQ((Box4{Int(g[GhXmin]), Int(g[GhYmin]), Int(g[GhXmax]), Int(g[GhYmax])}),
+              (Box4{Levels / 2, Levels / 2, Levels + 10, Levels + 10}));
+}
+
+TEST_F(NestedGroups, ConversionGivesOneOutlinePerLevel) {
+    Chain(Levels);
+    layout.SelectElement(layout.FirstElement());
+    G_PolygonList list;
+    layout.UnlockLayout();
+    Small([&] { CalcToPolygons(list, layout); });
+    layout.LockLayout();
+    // One outline per level, then the calculation bounds.
+    ASSERT_EQ(list.size(), std::size_t(Levels) + 1);
+    EXPECT_EQ(list.front().points[0], (G_Point{1, 1}));
+    EXPECT_EQ(list[Levels - 1].points[0], (G_Point{Levels, Levels}));
+    EXPECT_EQ(list[Levels - 1].group, 0);
+    EXPECT_EQ(list.back().group, 1);
+}
+
+TEST_F(NestedGroups, DuplicateCopiesTheWholeChain) {
+    Chain(Levels);
+    std::int32_t copy = 0;
+    Small([&] { copy = layout.DuplicateGroup(1); });
+    ASSERT_EQ(copy, Levels + 1);
+    // The copies take ids depth first, each referring to the copy of the next level.
+    for (const std::int32_t k : {1, Levels / 2, Levels - 1}) {
+        const GroupHeader* g = layout.GetGroup(Levels + k);
+        ASSERT_NE(g, nullptr) << k;
+        EXPECT_EQ(Int(g[GroupHeaderWords + 4 + 5]), Levels + k + 1) << k;
+    }
+    EXPECT_EQ(RectangleOf(2 * Levels), (Box4{Levels, Levels, Levels + 10, Levels + 10}));
+    EXPECT_EQ(Int(layout.GetGroup(Levels - 1)[GroupHeaderWords + 4 + 5]), Levels);   // untouched
+}
+
+// Removing cuts each group out of the list, which costs the list's length: a shorter chain on
+// a smaller stack shows the same.
+TEST_F(NestedGroups, RemoveTakesTheWholeChain) {
+    constexpr std::int32_t Shorter = 3000;
+    Chain(Shorter);
+    layout.AddRectangleItem(Shorter + 1, 0, 0, 5, 5, 1, true);
+    Small([&] { layout.RemoveGroup(1); }, 64 * 1024);
+    const GroupHeader* g = layout.FirstGroup();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(Int(g[GhId]), Shorter + 1);
+    EXPECT_EQ(layout.NextGroup(g), nullptr);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Group 1 holds a rectangle, a reference to itself and one to group 2, which refers back to
+// group 1: every walk treats each rectangle once. The index of the top-level reference.
+std::size_t GroupsInsideThemselves(VEXLayout& l) {
+    l.AddRectangleItem(1, 0, 0, 10, 10, 1, true);
+    l.AddGroupRefItem(1, 1, true);
+    l.AddGroupRefItem(1, 2, true);
+    l.AddRectangleItem(2, 20, 0, 30, 10, 1, true);
+    l.AddGroupRefItem(2, 1, true);
+    return l.IndexOf(l.AddGroupRef(1));
+}
+
+TEST(GroupInsideItself, EachWalkTreatsEveryMemberOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(VEXLayout&, ElementRecord*)> apply;
+        std::array<std::int32_t, 4> first, second;   // x1, y1, x2, y2 of the two rectangles
+    };
+    const Case cases[] = {
+        {"move", [](VEXLayout& l, ElementRecord* r) { l.MoveElement(r, 7, 1); },
+         {7, 1, 17, 11}, {27, 1, 37, 11}},
+        {"scale", [](VEXLayout& l, ElementRecord* r) { l.ScaleElement(r, 2, 3, 0, 0); },
+         {0, 0, 20, 30}, {40, 0, 60, 30}},
+        {"rotate", [](VEXLayout& l, ElementRecord* r) { l.RotateElement(r, 0, 0, 1800); },
+         {-10, -10, 0, 0}, {-30, -10, -20, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingMessageBoxes boxes;
+        VEXLayout l;
+        l.LockLayout();
+        const std::size_t ref = GroupsInsideThemselves(l);
+        c.apply(l, l.ElementAt(ref));
+        std::int32_t b[4];
+        ElementBounds(l.GetGroup(1) + GroupHeaderWords, b[0], b[1], b[2], b[3]);
+        EXPECT_EQ((std::array<std::int32_t, 4>{b[0], b[1], b[2], b[3]}), c.first);
+        ElementBounds(l.GetGroup(2) + GroupHeaderWords, b[0], b[1], b[2], b[3]);
+        EXPECT_EQ((std::array<std::int32_t, 4>{b[0], b[1], b[2], b[3]}), c.second);
+        EXPECT_TRUE(boxes.shown().empty());
+        l.UnlockLayout();
+    }
+}
+
+TEST_F(NestedGroups, ConversionTakesEveryRectangleOfGroupsInsideThemselvesOnce) {
+    const std::size_t ref = GroupsInsideThemselves(layout);
+    G_PolygonList list;
+    ElementToPolygons(layout.ElementAt(ref), list, 0, layout);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].points[0], (G_Point{0, 0}));
+    EXPECT_EQ(list[1].points[0], (G_Point{20, 0}));
+}
+
+}  // namespace
