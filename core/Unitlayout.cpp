@@ -91,12 +91,12 @@ bool Layout::DeleteSymbol(std::int32_t id) {
     return true;
 }
 
-SymbolDescription* Layout::SymbolById(std::int32_t id) const {
+const SymbolDescription* Layout::SymbolById(std::int32_t id) const {
     const auto it = byId_.find(id);
     return it == byId_.end() ? nullptr : it->second;
 }
 
-SymbolDescription* Layout::SymbolByName(std::string_view name) const {
+const SymbolDescription* Layout::SymbolByName(std::string_view name) const {
     const auto it = byName_.find(std::string(name));
     if (it == byName_.end() || it->second.empty()) return nullptr;
     if (it->second.size() == 1) return it->second.front();
@@ -359,7 +359,7 @@ bool Layout::ExportFile(int layer, const std::string& name, int exportFormat) {
 
 // ---- layers ----
 
-LayerDescription* Layout::Layer(int number) const {
+const LayerDescription* Layout::Layer(int number) const {
     return number >= 0 && number < LayerCount ? layers_[std::size_t(number)].get() : nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // What a layout needs of the document window that shows it; the layout window implements it.
@@ -65,11 +66,21 @@ public:
     SymbolDescription* NewSymbol(std::int32_t id, const std::string& name);
     // Calls of it in other symbols are not touched.
     bool DeleteSymbol(std::int32_t id);
-    SymbolDescription* SymbolById(std::int32_t id) const;
-    SymbolDescription* SymbolByName(std::string_view name) const;
-    SymbolDescription* SymbolByNameString(const std::string& name) const { return SymbolByName(name); }
-    SymbolDescription* CurrentSymbol() const { return SymbolById(currentSymbolId); }
-    SymbolDescription* MainSymbol() const { return symbols_.empty() ? nullptr : symbols_.front().get(); }
+    // Look-ups on a const layout give const symbols.
+    const SymbolDescription* SymbolById(std::int32_t id) const;
+    SymbolDescription* SymbolById(std::int32_t id) {
+        return const_cast<SymbolDescription*>(std::as_const(*this).SymbolById(id));
+    }
+    const SymbolDescription* SymbolByName(std::string_view name) const;
+    SymbolDescription* SymbolByName(std::string_view name) {
+        return const_cast<SymbolDescription*>(std::as_const(*this).SymbolByName(name));
+    }
+    const SymbolDescription* SymbolByNameString(const std::string& name) const { return SymbolByName(name); }
+    SymbolDescription* SymbolByNameString(const std::string& name) { return SymbolByName(name); }
+    const SymbolDescription* CurrentSymbol() const { return SymbolById(currentSymbolId); }
+    SymbolDescription* CurrentSymbol() { return SymbolById(currentSymbolId); }
+    const SymbolDescription* MainSymbol() const { return symbols_.empty() ? nullptr : symbols_.front().get(); }
+    SymbolDescription* MainSymbol() { return symbols_.empty() ? nullptr : symbols_.front().get(); }
     // In list order, the main symbol first.
     const std::vector<std::unique_ptr<SymbolDescription>>& Symbols() const { return symbols_; }
     // The largest id plus 1 (at least 1); an unused positive id when that would overflow.
@@ -92,7 +103,10 @@ public:
     bool ExportFile(int layer, const std::string& name, int exportFormat);
 
     // ---- layers ----
-    LayerDescription* Layer(int number) const;
+    const LayerDescription* Layer(int number) const;
+    LayerDescription* Layer(int number) {
+        return const_cast<LayerDescription*>(std::as_const(*this).Layer(number));
+    }
     // Creates (or replaces) the slot; none for a number outside 0..255.
     LayerDescription* NewLayer(int number, std::optional<std::string_view> name,
                                std::int32_t colour, int hatch, int penStyle);

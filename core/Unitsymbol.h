@@ -106,7 +106,8 @@ public:
     // Marks the owning layout modified, also when the name does not change.
     void SetName(const std::string& name);
     std::int32_t Id() const { return id_; }
-    Layout& Owner() const { return owner_; }
+    const Layout& Owner() const { return owner_; }
+    Layout& Owner() { return owner_; }
 
     // ---- element buffer ----
     int RecordCount() const { return recordCount_; }

@@ -7,8 +7,32 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace {
+
+// A const layout lends its symbols and layers for reading only.
+template <class T> constexpr bool PointsToConst = std::is_const_v<std::remove_pointer_t<T>>;
+static_assert(PointsToConst<decltype(std::declval<const Layout&>().SymbolById(0))>);
+static_assert(PointsToConst<decltype(std::declval<const Layout&>().SymbolByName(""))>);
+static_assert(PointsToConst<decltype(std::declval<const Layout&>().CurrentSymbol())>);
+static_assert(PointsToConst<decltype(std::declval<const Layout&>().MainSymbol())>);
+static_assert(PointsToConst<decltype(std::declval<const Layout&>().Layer(0))>);
+static_assert(std::is_const_v<std::remove_reference_t<decltype(std::declval<const SymbolDescription&>().Owner())>>);
+static_assert(!PointsToConst<decltype(std::declval<Layout&>().SymbolById(0))>);
+
+TEST(SymbolLookUp, ConstAndMutableFormsFindTheSameSymbol) {
+    Layout layout;
+    SymbolDescription* cell = layout.NewSymbol(7, "Cell");
+    ASSERT_NE(cell, nullptr);
+    const Layout& reader = layout;
+    EXPECT_EQ(reader.SymbolById(7), cell);
+    EXPECT_EQ(reader.SymbolByName("Cell"), cell);
+    EXPECT_EQ(reader.SymbolById(8), nullptr);
+    EXPECT_EQ(reader.MainSymbol(), layout.MainSymbol());
+    EXPECT_EQ(reader.CurrentSymbol(), layout.CurrentSymbol());
+}
 
 TEST(FormatFromExtension, ByTheLastDotOfTheLastComponentIgnoringCase) {
     const std::pair<const char*, int> cases[] = {
