@@ -2,6 +2,7 @@
 
 #include "core/Unitmainform.h"
 
+#include "common/Box.h"
 #include "common/Rounding.h"
 #include "Selectionmarks.h"
 #include "core/Unitmiscfunctions.h"
@@ -21,21 +22,6 @@ void Transform(std::int64_t* p, int n, const TransformMatrix& m) {
         p[2 * i] = RoundHalfAwaySaturated(m.a * x + m.c * y + m.tx);
         p[2 * i + 1] = RoundHalfAwaySaturated(m.b * x + m.d * y + m.ty);
     }
-}
-
-struct Box64 {
-    std::int64_t x0, y0, x1, y1;
-};
-
-Box64 PointsBox(const std::int64_t* p, int n) {
-    Box64 b{p[0], p[1], p[0], p[1]};
-    for (int i = 1; i < n; ++i) {
-        b.x0 = std::min(b.x0, p[2 * i]);
-        b.x1 = std::max(b.x1, p[2 * i]);
-        b.y0 = std::min(b.y0, p[2 * i + 1]);
-        b.y1 = std::max(b.y1, p[2 * i + 1]);
-    }
-    return b;
 }
 
 double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }

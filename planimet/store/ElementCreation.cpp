@@ -4,32 +4,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/Box.h"
 #include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "StoreInternals.h"
 
 namespace {
 
-struct PointBox {
-    std::int64_t xmin = INT64_MAX, ymin = INT64_MAX, xmax = INT64_MIN, ymax = INT64_MIN;
-};
+// Widened, so that the box grown by a half width cannot overflow.
+Box64 BoxOfPoints(const std::int32_t* points, int count) { return PointsBox<std::int64_t>(points, std::size_t(count)); }
 
-PointBox BoxOfPoints(const std::int32_t* points, int count) {
-    PointBox b;
-    for (int k = 0; k < count; ++k) {
-        b.xmin = std::min<std::int64_t>(b.xmin, points[2 * k]);
-        b.xmax = std::max<std::int64_t>(b.xmax, points[2 * k]);
-        b.ymin = std::min<std::int64_t>(b.ymin, points[2 * k + 1]);
-        b.ymax = std::max<std::int64_t>(b.ymax, points[2 * k + 1]);
-    }
-    return b;
-}
-
-bool Compact(const PointBox& b) { return b.xmax - b.xmin <= kMaxOffset && b.ymax - b.ymin <= kMaxOffset; }
+bool Compact(const Box64& b) { return b.x1 - b.x0 <= kMaxOffset && b.y1 - b.y0 <= kMaxOffset; }
 
 // Polygon (type 3/4) or wire (type 5/6) words; the wire carries its half width after the box.
 std::vector<std::uint32_t> PathWords(const std::int32_t* points, int count, bool wire,
-                                     std::int32_t halfWidth, int layer, const PointBox& b) {
+                                     std::int32_t halfWidth, int layer, const Box64& b) {
     const bool compact = Compact(b);
     const std::uint32_t head = wire ? 6 : 5;
     const std::uint32_t length = head + std::uint32_t(count) * (compact ? 1 : 2);
@@ -37,14 +26,14 @@ std::vector<std::uint32_t> PathWords(const std::int32_t* points, int count, bool
     std::vector<std::uint32_t> w;
     w.reserve(length);
     w.push_back(MakeHeader(length, std::uint32_t(layer), type));
-    w.push_back(Word(b.xmin));
-    w.push_back(Word(b.ymin));
-    w.push_back(Word(b.xmax));
-    w.push_back(Word(b.ymax));
+    w.push_back(Word(b.x0));
+    w.push_back(Word(b.y0));
+    w.push_back(Word(b.x1));
+    w.push_back(Word(b.y1));
     if (wire) w.push_back(Word(halfWidth));
     for (int k = 0; k < count; ++k) {
         if (compact) {
-            w.push_back(PackOffset(points[2 * k] - b.xmin, points[2 * k + 1] - b.ymin));
+            w.push_back(PackOffset(points[2 * k] - b.x0, points[2 * k + 1] - b.y0));
         } else {
             w.push_back(Word(points[2 * k]));
             w.push_back(Word(points[2 * k + 1]));
@@ -130,7 +119,7 @@ ElementRecord* VEXLayout::AddBox(std::int32_t cx, std::int32_t cy, std::uint32_t
 ElementRecord* VEXLayout::AddPolygon(const std::int32_t* points, int count, int layer) {
     if (!ListsAvailable() || !points || count <= 0) return nullptr;
     count = std::min(count, kMaxPolygonPoints);
-    const PointBox b = BoxOfPoints(points, count);
+    const Box64 b = BoxOfPoints(points, count);
     const auto w = PathWords(points, count, false, 0, layer, b);
     return AppendElement(w.data(), w.size());
 }
@@ -139,10 +128,10 @@ ElementRecord* VEXLayout::AddWire(const std::int32_t* points, int count, std::in
                                   int layer) {
     if (!ListsAvailable() || !points || count <= 0) return nullptr;
     count = std::min(count, kMaxWirePoints);
-    const PointBox b = BoxOfPoints(points, count);
+    const Box64 b = BoxOfPoints(points, count);
     const std::int64_t hw = std::abs(std::int64_t(halfWidth));
-    if (!FitsInt32(b.xmin - hw) || !FitsInt32(b.ymin - hw) || !FitsInt32(b.xmax + hw) ||
-        !FitsInt32(b.ymax + hw))
+    if (!FitsInt32(b.x0 - hw) || !FitsInt32(b.y0 - hw) || !FitsInt32(b.x1 + hw) ||
+        !FitsInt32(b.y1 + hw))
         return Refuse("AddWire()"), nullptr;
     const auto w = PathWords(points, count, true, halfWidth, layer, b);
     return AppendElement(w.data(), w.size());
@@ -323,10 +312,10 @@ std::uint32_t* VEXLayout::AddPolygonItem(std::int32_t target, const std::int32_t
     CHECK_TARGET("AddPolygonItem()")
     if (!points || count <= 0) return nullptr;
     count = std::min(count, kMaxPolygonPoints);
-    const PointBox b = BoxOfPoints(points, count);
+    const Box64 b = BoxOfPoints(points, count);
     const auto w = PathWords(points, count, false, 0, layer, b);
-    return AddItem(target, inGroup, w.data(), w.size(), std::int32_t(b.xmin), std::int32_t(b.ymin),
-                   std::int32_t(b.xmax), std::int32_t(b.ymax));
+    return AddItem(target, inGroup, w.data(), w.size(), std::int32_t(b.x0), std::int32_t(b.y0),
+                   std::int32_t(b.x1), std::int32_t(b.y1));
 }
 
 std::uint32_t* VEXLayout::AddWireItem(std::int32_t target, const std::int32_t* points, int count,
@@ -334,14 +323,14 @@ std::uint32_t* VEXLayout::AddWireItem(std::int32_t target, const std::int32_t* p
     CHECK_TARGET("AddWireItem()")
     if (!points || count <= 0) return nullptr;
     count = std::min(count, kMaxWirePoints);
-    const PointBox b = BoxOfPoints(points, count);
+    const Box64 b = BoxOfPoints(points, count);
     const std::int64_t hw = halfWidth;
-    if (!FitsInt32(b.xmin - hw) || !FitsInt32(b.ymin - hw) || !FitsInt32(b.xmax + hw) ||
-        !FitsInt32(b.ymax + hw))
+    if (!FitsInt32(b.x0 - hw) || !FitsInt32(b.y0 - hw) || !FitsInt32(b.x1 + hw) ||
+        !FitsInt32(b.y1 + hw))
         return Refuse("AddWireItem()"), nullptr;
     const auto w = PathWords(points, count, true, halfWidth, layer, b);
-    return AddItem(target, inGroup, w.data(), w.size(), std::int32_t(b.xmin - hw),
-                   std::int32_t(b.ymin - hw), std::int32_t(b.xmax + hw), std::int32_t(b.ymax + hw));
+    return AddItem(target, inGroup, w.data(), w.size(), std::int32_t(b.x0 - hw),
+                   std::int32_t(b.y0 - hw), std::int32_t(b.x1 + hw), std::int32_t(b.y1 + hw));
 }
 
 std::uint32_t* VEXLayout::AddCircleItem(std::int32_t target, std::int32_t cx, std::int32_t cy,

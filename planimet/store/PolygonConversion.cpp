@@ -11,6 +11,7 @@
 #include "common/ParallelFor.h"
 #include "common/Rounding.h"
 #include "VEXLayout.h"
+#include "common/Box.h"
 #include "common/Wide.h"
 
 namespace {
@@ -353,21 +354,12 @@ bool AxisParallel(const G_Polygon& p) {
 // Above this many polygons the AND goes tile by tile.
 constexpr std::size_t kTilePolygons = 64;
 
-// An axis-parallel rectangle given by four points, on the engine's grid of 0.1 units.
-struct GridRect {
-    std::int64_t x0, y0, x1, y1;
-};
-
 std::int64_t OnGrid(double v) { return static_cast<std::int64_t>(std::floor(v * 10 + 0.5)); }
 
-bool AsRectangle(const G_Polygon& p, GridRect& r) {
+bool AsRectangle(const G_Polygon& p, Box64& r) {
     if (p.points.size() != 4 || !AxisParallel(p)) return false;
-    r = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    for (const G_Point& q : p.points) {
-        const std::int64_t x = OnGrid(q.x), y = OnGrid(q.y);
-        r.x0 = std::min(r.x0, x), r.x1 = std::max(r.x1, x);
-        r.y0 = std::min(r.y0, y), r.y1 = std::max(r.y1, y);
-    }
+    r = {};
+    for (const G_Point& q : p.points) r.Add(OnGrid(q.x), OnGrid(q.y));
     // Four axis-parallel edges with two distinct x and two distinct y: a rectangle (or a
     // degenerate one, which covers nothing).
     for (const G_Point& q : p.points) {
@@ -380,7 +372,7 @@ bool AsRectangle(const G_Polygon& p, GridRect& r) {
 // Twice the area of the union of rectangles inside the bounds, in (0.1 unit)^2: a sweep
 // over x with the covered length in y kept by a segment tree. This is the region the
 // engine's AND gives for such input, exactly.
-Wide TwiceUnionArea(std::vector<GridRect>& rects, const GridRect& bounds) {
+Wide TwiceUnionArea(std::vector<Box64>& rects, const Box64& bounds) {
     struct Event {
         std::int64_t x;
         int y0, y1;
@@ -389,7 +381,7 @@ Wide TwiceUnionArea(std::vector<GridRect>& rects, const GridRect& bounds) {
     std::vector<std::int64_t> ys;
     ys.reserve(rects.size() * 2);
     std::size_t kept = 0;
-    for (GridRect r : rects) {
+    for (Box64 r : rects) {
         r.x0 = std::max(r.x0, bounds.x0), r.x1 = std::min(r.x1, bounds.x1);
         r.y0 = std::max(r.y0, bounds.y0), r.y1 = std::min(r.y1, bounds.y1);
         if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
@@ -404,7 +396,7 @@ Wide TwiceUnionArea(std::vector<GridRect>& rects, const GridRect& bounds) {
     auto yIndex = [&](std::int64_t y) { return int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
     std::vector<Event> events;
     events.reserve(kept * 2);
-    for (const GridRect& r : rects) {
+    for (const Box64& r : rects) {
         const int a = yIndex(r.y0), b = yIndex(r.y1);
         events.push_back({r.x0, a, b, 1});
         events.push_back({r.x1, a, b, -1});
@@ -443,7 +435,7 @@ Wide TwiceUnionArea(std::vector<GridRect>& rects, const GridRect& bounds) {
 // rectangle [x0, x1] x [y0, y1], by clipping it to the rectangle's four half-planes. The
 // clipped points are exact to the precision of a long double; the area of each piece is
 // that of the outline's winding inside the rectangle, so seams and holes count as they fill.
-long double TwiceClippedArea(const std::vector<std::int64_t>& xy, const GridRect& r) {
+long double TwiceClippedArea(const std::vector<std::int64_t>& xy, const Box64& r) {
     struct P {
         long double x, y;
     };
@@ -540,12 +532,12 @@ double AreaInsideBounds(G_PolygonList& list) {
     }
     // Rectangles alone, the usual mask: their union inside the bounds by one sweep.
     {
-        GridRect b;
-        std::vector<GridRect> rects;
+        Box64 b;
+        std::vector<Box64> rects;
         bool all = AsRectangle(bounds, b);
         if (all) rects.reserve(polygons);
         for (std::size_t i = 0; all && i < polygons; ++i) {
-            GridRect r;
+            Box64 r;
             all = AsRectangle(list[i], r);
             rects.push_back(r);
         }
@@ -600,18 +592,15 @@ double AreaInsideBounds(G_PolygonList& list) {
         const auto& bucket = buckets[t];
         if (bucket.empty()) return;
         const std::size_t tx = t % std::size_t(nx), ty = t / std::size_t(nx);
-        const GridRect tile{OnGrid(xs[tx]), OnGrid(ys[ty]), OnGrid(xs[tx + 1]), OnGrid(ys[ty + 1])};
+        const Box64 tile{OnGrid(xs[tx]), OnGrid(ys[ty]), OnGrid(xs[tx + 1]), OnGrid(ys[ty + 1])};
         // A simple polygon on the grid whose box meets no other box of the tile is its own
         // union there: it is cut as it stands, without an engine run.
-        std::vector<GridRect> boxes(bucket.size());
+        std::vector<Box64> boxes(bucket.size());
         std::vector<std::size_t> order(bucket.size());
         for (std::size_t k = 0; k < bucket.size(); ++k) {
             const G_Polygon& p = list[bucket[k]];
-            GridRect b{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-            for (const G_Point& q : p.points) {
-                b.x0 = std::min(b.x0, OnGrid(q.x)), b.x1 = std::max(b.x1, OnGrid(q.x));
-                b.y0 = std::min(b.y0, OnGrid(q.y)), b.y1 = std::max(b.y1, OnGrid(q.y));
-            }
+            Box64 b;
+            for (const G_Point& q : p.points) b.Add(OnGrid(q.x), OnGrid(q.y));
             boxes[k] = b;
             order[k] = k;
         }
@@ -619,7 +608,7 @@ double AreaInsideBounds(G_PolygonList& list) {
         std::vector<char> alone(bucket.size(), 1);
         for (std::size_t u = 0; u < order.size(); ++u)
             for (std::size_t v = u + 1; v < order.size() && boxes[order[v]].x0 <= boxes[order[u]].x1; ++v) {
-                const GridRect &a = boxes[order[u]], &b = boxes[order[v]];
+                const Box64 &a = boxes[order[u]], &b = boxes[order[v]];
                 if (a.y0 <= b.y1 && b.y0 <= a.y1) alone[order[u]] = alone[order[v]] = 0;
             }
         std::vector<std::int64_t> xy;

@@ -14,16 +14,6 @@ using ClipperLib::Path;
 using ClipperLib::Paths;
 using Regions = std::vector<BoolRegion>;
 
-void BoolBox::Add(const BoolBox& o) {
-    if (o.Empty()) return;
-    if (Empty()) {
-        *this = o;
-        return;
-    }
-    x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0);
-    x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
-}
-
 Regions RegionsOf(ClipperLib::PolyTree& tree) {
     Regions out;
     std::vector<ClipperLib::PolyNode*> outers(tree.Childs.begin(), tree.Childs.end());
@@ -32,7 +22,7 @@ Regions RegionsOf(ClipperLib::PolyTree& tree) {
         outers.pop_back();
         BoolRegion& r = out.emplace_back();
         r.outer = std::move(node->Contour);
-        for (const IntPoint& q : r.outer) r.box.Add({q.X, q.Y, q.X, q.Y});
+        for (const IntPoint& q : r.outer) r.box.Add(q.X, q.Y);
         for (ClipperLib::PolyNode* hole : node->Childs) {
             r.holes.push_back(std::move(hole->Contour));
             outers.insert(outers.end(), hole->Childs.begin(), hole->Childs.end());
@@ -46,19 +36,14 @@ namespace {
 // A neighbourhood of this many polygons is united in one pass.
 constexpr std::size_t kChunk = 256;
 
-BoolBox BoxOf(const Path& p) {
-    BoolBox b;
-    if (p.empty()) return b;
-    b = {p[0].X, p[0].Y, p[0].X, p[0].Y};
-    for (const IntPoint& q : p) {
-        b.x0 = std::min(b.x0, q.X), b.x1 = std::max(b.x1, q.X);
-        b.y0 = std::min(b.y0, q.Y), b.y1 = std::max(b.y1, q.Y);
-    }
+Box64 BoxOf(const Path& p) {
+    Box64 b;
+    for (const IntPoint& q : p) b.Add(q.X, q.Y);
     return b;
 }
 
-BoolBox BoxOf(const Regions& rs) {
-    BoolBox b;
+Box64 BoxOf(const Regions& rs) {
+    Box64 b;
     for (const BoolRegion& r : rs) b.Add(r.box);
     return b;
 }
@@ -101,7 +86,7 @@ Regions Pass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip)
 // Two sets of regions, each already a union: only the regions in the overlap of their
 // boxes can meet one of the other set.
 Regions MergeRegions(Regions l, Regions r) {
-    const BoolBox lb = BoxOf(l), rb = BoxOf(r);
+    const Box64 lb = BoxOf(l), rb = BoxOf(r);
     Regions out, feedL, feedR;
     for (BoolRegion& x : l) (x.box.Touches(rb) ? feedL : out).push_back(std::move(x));
     for (BoolRegion& x : r) (x.box.Touches(lb) ? feedR : out).push_back(std::move(x));
@@ -146,15 +131,17 @@ struct Shapes {
 
 // Which shapes have a box that meets the box of another shape, through a grid of cells
 // about twice the size of a typical box.
-std::vector<char> MeetOthers(const std::vector<BoolBox>& boxes) {
+std::vector<char> MeetOthers(const std::vector<Box64>& boxes) {
     double extent = 0;
-    for (const BoolBox& b : boxes) extent += double(b.x1 - b.x0) + double(b.y1 - b.y0);
+    for (const Box64& b : boxes)
+        if (!b.Empty()) extent += double(b.x1 - b.x0) + double(b.y1 - b.y0);
     const double cell = std::max(1.0, extent / double(std::max<std::size_t>(boxes.size(), 1)));
     auto cellOf = [cell](cInt v) { return std::int64_t(std::floor(double(v) / cell)); };
     std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
     entries.reserve(boxes.size() * 2);
     for (std::uint32_t i = 0; i < boxes.size(); ++i) {
-        const BoolBox& b = boxes[i];
+        const Box64& b = boxes[i];
+        if (b.Empty()) continue;   // an outline without points meets nothing
         const std::int64_t cx0 = cellOf(b.x0), cx1 = cellOf(b.x1), cy0 = cellOf(b.y0), cy1 = cellOf(b.y1);
         if ((cx1 - cx0 + 1) * (cy1 - cy0 + 1) > 64) {   // a large box: compared with everything
             entries.push_back({~std::uint64_t(0), i});
@@ -199,7 +186,7 @@ Regions Unite(Shapes shapes) {
     {
         std::vector<char> meets;
         {
-            std::vector<BoolBox> boxes(n);
+            std::vector<Box64> boxes(n);
             for (std::size_t i = 0; i < n; ++i)
                 for (std::size_t k = shapes.start[i]; k < shapes.start[i + 1]; ++k) boxes[i].Add(BoxOf(shapes.paths[k]));
             meets = MeetOthers(boxes);
@@ -227,13 +214,13 @@ Regions Unite(Shapes shapes) {
         Append(alone, Pass(ClipperLib::ctUnion, shapes.paths, Paths{}));
         return alone;
     }
-    BoolBox all;
+    Box64 all;
     std::vector<std::pair<cInt, cInt>> centre(n);
     for (std::size_t i = 0; i < n; ++i) {
-        BoolBox b;
+        Box64 b;
         for (std::size_t k = shapes.start[i]; k < shapes.start[i + 1]; ++k) b.Add(BoxOf(shapes.paths[k]));
         centre[i] = {b.x0 / 2 + b.x1 / 2, b.y0 / 2 + b.y1 / 2};
-        all.Add({centre[i].first, centre[i].second, centre[i].first, centre[i].second});
+        all.Add(centre[i].first, centre[i].second);
     }
     const double sx = all.x1 > all.x0 ? 65535.0 / double(all.x1 - all.x0) : 0.0;
     const double sy = all.y1 > all.y0 ? 65535.0 / double(all.y1 - all.y0) : 0.0;
@@ -395,7 +382,7 @@ Regions CombineGroups(Paths a, Paths b, BoolOperation op) {
         return Unite(Normalised(std::move(a)));
     }
     Regions ra = Unite(Normalised(std::move(a))), rb = Unite(Normalised(std::move(b)));
-    const BoolBox ba = BoxOf(ra), bb = BoxOf(rb);
+    const Box64 ba = BoxOf(ra), bb = BoxOf(rb);
     const bool keepLoneA = op != BoolOperation::And;   // Exor, A - B
     const bool keepLoneB = op == BoolOperation::Exor;
     // A rectangle as the whole of group B: what lies inside it is kept (AND) or dropped

@@ -6,27 +6,18 @@
 // two neighbourhoods overlap go through the clipper again, the rest pass unchanged. So no
 // pass holds the edges of the whole layout at once.
 #include "BoolEngine.h"
+#include "common/Box.h"
 
 #include <polyclipping/clipper.hpp>
 
 #include <vector>
-
-struct BoolBox {
-    ClipperLib::cInt x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // empty while x1 < x0
-    bool Empty() const { return x1 < x0; }
-    bool Touches(const BoolBox& o) const {
-        return !Empty() && !o.Empty() && x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
-    }
-    bool Contains(const BoolBox& o) const { return x0 <= o.x0 && o.x1 <= x1 && y0 <= o.y0 && o.y1 <= y1; }
-    void Add(const BoolBox& o);
-};
 
 // One connected piece of a result: its outer boundary (counterclockwise) and its holes
 // (clockwise). An island inside a hole is a region of its own.
 struct BoolRegion {
     ClipperLib::Path outer;
     ClipperLib::Paths holes;
-    BoolBox box;
+    Box64 box;
 };
 
 // Each group's polygons as given by the caller: every polygon counts as the region it

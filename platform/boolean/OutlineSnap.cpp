@@ -160,7 +160,7 @@ bool OnSegment(const IntPoint& p, const IntPoint& a, const IntPoint& b) {
 // One round over the rings: finds the edges that cross and bends them. False when none cross.
 // `touches` gets the pairs of rings (a ring with itself included) whose boundaries meet at
 // a point other than the shared end of two neighbouring edges.
-bool RepairRound(std::vector<Path*>& rings, const BoolBox& box, std::size_t edgeCount, std::vector<char>& bent,
+bool RepairRound(std::vector<Path*>& rings, const Box64& box, std::size_t edgeCount, std::vector<char>& bent,
                  std::vector<std::pair<std::size_t, std::size_t>>& touches) {
     touches.clear();
     std::vector<std::size_t> first(rings.size() + 1, 0);
@@ -314,7 +314,7 @@ std::vector<char> NearMadeEdges(const std::vector<BoolRegion>& regions, const st
     std::vector<char> near = made;
     std::vector<std::size_t> active;
     for (std::size_t i : order) {
-        const BoolBox& b = regions[i].box;
+        const Box64& b = regions[i].box;
         std::size_t kept = 0;
         for (std::size_t a : active) {
             if (regions[a].box.x1 < b.x0) continue;
@@ -348,7 +348,7 @@ namespace {
 // 0: nothing to do; 1: regions were united again; 2: edges crossed and were bent, too.
 int RepairRoundOfRegions(std::vector<BoolRegion>& regions, const std::vector<InputEdge>& inputEdges) {
     const std::vector<char> involved = NearMadeEdges(regions, inputEdges);
-    BoolBox near;
+    Box64 near;
     for (std::size_t i = 0; i < regions.size(); ++i)
         if (involved[i]) near.Add(regions[i].box);
     if (near.Empty()) return 0;
@@ -410,7 +410,7 @@ std::vector<char> TouchingBoxes(const std::vector<BoolRegion>& regions) {
     std::vector<char> touching(regions.size(), 0);
     std::vector<std::size_t> active;
     for (std::size_t i : order) {
-        const BoolBox& b = regions[i].box;
+        const Box64& b = regions[i].box;
         std::size_t kept = 0;
         for (std::size_t a : active) {
             if (regions[a].box.x1 < b.x0) continue;
