@@ -73,8 +73,8 @@ private:
     const BinaryInputFile& file_;
     BinaryInputFile* sequential_ = nullptr;
     std::uint64_t end_ = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t windowOffset_;  // file offset of buffer_[0]
+    std::uint64_t windowOffset_;   // file offset of buffer_[0]
     std::vector<std::uint8_t> buffer_;
-    std::size_t begin_ = 0;   // first unread byte
-    std::size_t filled_ = 0;  // end of the bytes read into the window
+    std::size_t begin_ = 0;    // first unread byte
+    std::size_t filled_ = 0;   // end of the bytes read into the window
 };

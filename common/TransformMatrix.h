@@ -12,7 +12,10 @@ struct TransformMatrix {
 
 // `first` applied first, then `then`.
 inline TransformMatrix Compose(const TransformMatrix& first, const TransformMatrix& then) {
-    return {first.a * then.a + first.b * then.c,  first.a * then.b + first.b * then.d,
-            first.c * then.a + first.d * then.c,  first.c * then.b + first.d * then.d,
-            first.tx * then.a + first.ty * then.c + then.tx, first.tx * then.b + first.ty * then.d + then.ty};
+    return {first.a * then.a + first.b * then.c,
+            first.a * then.b + first.b * then.d,
+            first.c * then.a + first.d * then.c,
+            first.c * then.b + first.d * then.d,
+            first.tx * then.a + first.ty * then.c + then.tx,
+            first.tx * then.b + first.ty * then.d + then.ty};
 }

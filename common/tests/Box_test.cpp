@@ -31,9 +31,7 @@ TEST(Box, AddingAnEmptyBoxChangesNothing) {
     EXPECT_EQ(e, (Box32{2, 3, 4, 5}));
 }
 
-TEST(Box, SpanningOrdersItsCorners) {
-    EXPECT_EQ(Box32::Spanning(10, -3, -4, 8), (Box32{-4, -3, 10, 8}));
-}
+TEST(Box, SpanningOrdersItsCorners) { EXPECT_EQ(Box32::Spanning(10, -3, -4, 8), (Box32{-4, -3, 10, 8})); }
 
 TEST(Box, AreaOfTheWholeCoordinateRangeIsExact) {
     const Box32 whole{Min32, Min32, Max32, Max32};
@@ -43,7 +41,11 @@ TEST(Box, AreaOfTheWholeCoordinateRangeIsExact) {
     EXPECT_EQ(wide.Area(), (Wide(1) << 63) * 3);
 }
 
-struct TouchCase { const char* name; Box32 a, b; bool touches, contains; };
+struct TouchCase {
+    const char* name;
+    Box32 a, b;
+    bool touches, contains;
+};
 class BoxPair : public ::testing::TestWithParam<TouchCase> {};
 
 TEST_P(BoxPair, TouchesAndContainsAreClosed) {
@@ -53,12 +55,13 @@ TEST_P(BoxPair, TouchesAndContainsAreClosed) {
     EXPECT_EQ(c.a.Contains(c.b), c.contains);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BoxPair, ::testing::Values(
-    TouchCase{"SharedEdge", {0, 0, 10, 10}, {10, 0, 20, 10}, true, false},
-    TouchCase{"SharedCorner", {0, 0, 10, 10}, {10, 10, 20, 20}, true, false},
-    TouchCase{"Apart", {0, 0, 10, 10}, {11, 0, 20, 10}, false, false},
-    TouchCase{"Inside", {0, 0, 10, 10}, {0, 2, 10, 8}, true, true},
-    TouchCase{"EmptyTouchesNothing", {0, 0, 10, 10}, {}, false, true}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoxPair,
+    ::testing::Values(TouchCase{"SharedEdge", {0, 0, 10, 10}, {10, 0, 20, 10}, true, false},
+                      TouchCase{"SharedCorner", {0, 0, 10, 10}, {10, 10, 20, 20}, true, false},
+                      TouchCase{"Apart", {0, 0, 10, 10}, {11, 0, 20, 10}, false, false},
+                      TouchCase{"Inside", {0, 0, 10, 10}, {0, 2, 10, 8}, true, true},
+                      TouchCase{"EmptyTouchesNothing", {0, 0, 10, 10}, {}, false, true}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(PointsBox, HoldsEveryPoint) {
@@ -73,4 +76,4 @@ TEST(PointsBox, HoldsEveryPoint) {
     EXPECT_EQ(wide.x0 + 1, std::int64_t(Max32) + 1);
 }
 
-}  // namespace
+}   // namespace

@@ -86,7 +86,8 @@ private:
         Bytes data;
         for (long long v : values) {
             const auto u = std::uint32_t(v);
-            data.insert(data.end(), {std::uint8_t(u >> 24), std::uint8_t(u >> 16), std::uint8_t(u >> 8), std::uint8_t(u)});
+            data.insert(data.end(), {std::uint8_t(u >> 24), std::uint8_t(u >> 16), std::uint8_t(u >> 8),
+                                     std::uint8_t(u)});
         }
         return Record(type, GDS_INT32, data);
     }

@@ -22,7 +22,8 @@ public:
         const int fd = mkstemp(pattern);
         path_ = pattern;
         if (fd >= 0) {
-            if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) path_.clear();
+            if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+                path_.clear();
             close(fd);
         }
         file.Open(path_);
@@ -88,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"LengthBelowTheHeader",
                     {0, 4, 0x11, 0, 0, 2, 5, 0},
                     {{Result::Ok, 4, 0x11, 0, {}}, {Result::BadLength, 2, 5, 0, {}}}},
-        FramingCase{"CutInsideTheHeader", {0, 4, 0x11, 0, 0, 2, 5}, {{Result::Ok, 4, 0x11, 0, {}}, {Result::Truncated, 0, 0, 0, {}}}},
+        FramingCase{"CutInsideTheHeader",
+                    {0, 4, 0x11, 0, 0, 2, 5},
+                    {{Result::Ok, 4, 0x11, 0, {}}, {Result::Truncated, 0, 0, 0, {}}}},
         FramingCase{"CutInsideTheData", {0, 12, 0x10, 3, 0, 0}, {{Result::Truncated, 12, 0x10, 3, {}}}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
@@ -164,7 +167,8 @@ TEST(GdsRecordNames, FailingComparisonsShowTypesAndIdsByName) {
     EXPECT_EQ(::testing::PrintToString(GdsRecordType(61)), "TYPE61");
     EXPECT_EQ(::testing::PrintToString(GdsRecordId::Xy), "XY/INT32 (0x1003)");
     EXPECT_EQ(::testing::PrintToString(GdsRecordIdOf(GDS_LIBSECUR, 9)), "LIBSECUR/DATA9 (0x3B09)");
-    EXPECT_EQ(::testing::PrintToString(std::vector<GdsRecordType>{GDS_HEADER, GDS_ENDLIB}), "{ HEADER, ENDLIB }");
+    EXPECT_EQ(::testing::PrintToString(std::vector<GdsRecordType>{GDS_HEADER, GDS_ENDLIB}),
+              "{ HEADER, ENDLIB }");
 }
 
-}  // namespace
+}   // namespace
