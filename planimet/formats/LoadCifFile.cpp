@@ -1,4 +1,8 @@
 #include "LayoutFileReaders.h"
+#include "ReaderContext.h"
 
-// Not read yet: the window closes.
-int LoadCifFile(VEXLayout&, const std::string&) { return 0; }
+// Not read yet: saying so, rather than closing the window without a word.
+int LoadCifFile(VEXLayout& layout, const std::string& path) {
+    ReaderContext(layout, path).Error("CIF files cannot be read by this version.");
+    return 0;
+}
