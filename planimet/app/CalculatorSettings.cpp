@@ -1,5 +1,6 @@
 #include "CalculatorSettings.h"
 
+#include "common/NumberText.h"
 #include "profile/IniFile.h"
 #include "store/TLayers.h"
 
@@ -241,8 +242,8 @@ void LoadCalculatorSettings(const IniFile& ini, CalculatorSettings& s, TLayers& 
     ReadFlag(ini, "Cif", "RemoveUnusedSymbols", "0", s.cifRemoveUnused);
     ReadFlag(ini, "Cif", "DefaultShortNames", "1", s.cifDefaultShortNames);
     if (auto t = ini.Read("Dxf", "Scale").value_or("100000.0"); !t.empty()) {
-        const double v = std::strtod(t.c_str(), nullptr);
-        if (std::isfinite(v) && v > 0 && v < 1e12) s.dxfScale = v;
+        double v = 0;
+        if (ParseLeadingDouble(t, v) && std::isfinite(v) && v > 0 && v < 1e12) s.dxfScale = v;
     }
     ReadLong(ini, "Gbr", "Integers", "3", s.gbrIntegers, 0, 9);
     ReadLong(ini, "Gbr", "Decimals", "4", s.gbrDecimals, 0, 9);
@@ -325,8 +326,7 @@ bool SaveCalculatorSettings(IniFile& ini, const CalculatorSettings& settings, co
     ini.WriteInteger("Cif", "NumRingToWire", s.cifRingToWire);
     ini.Write("Cif", "RemoveUnusedSymbols", s.cifRemoveUnused ? "1" : "0");
     ini.Write("Cif", "DefaultShortNames", s.cifDefaultShortNames ? "1" : "0");
-    std::snprintf(t, sizeof t, "%f", s.dxfScale);
-    ini.Write("Dxf", "Scale", t);
+    ini.Write("Dxf", "Scale", CFormat("%f", s.dxfScale));   // '.' whatever the locale
     ini.WriteInteger("Gbr", "Integers", s.gbrIntegers);
     ini.WriteInteger("Gbr", "Decimals", s.gbrDecimals);
     ini.Write("Gbr", "Units", s.gbrMillimetres ? "MM" : "IN");

@@ -1,5 +1,7 @@
 #include "GridSpacing.h"
 
+#include "common/NumberText.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -22,8 +24,23 @@ long GridMinus(long spacing) {
     return long(p);
 }
 
+namespace {
+// "inf" and "nan" in any case, after blanks and a sign: the words strtod would take.
+bool NamesNoNumber(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+    if (t.size() < 3) return false;
+    std::string w(t.substr(0, 3));
+    for (char& c : w) c = char(c | 0x20);
+    return w == "inf" || w == "nan";
+}
+}  // namespace
+
 std::optional<long> GridFromText(const std::string& text) {
-    const double x = std::strtod(text.c_str(), nullptr);
+    // Read in the C locale whatever the user's: a decimal comma must not cut 1.234 to 1.
+    if (NamesNoNumber(text)) return std::nullopt;
+    double x = 0;
+    if (!ParseLeadingDouble(text, x)) x = 0;
     if (!std::isfinite(x)) return std::nullopt;
     const double units = std::trunc(x * 100 + 0.5);
     if (!(units >= 1)) return 1;

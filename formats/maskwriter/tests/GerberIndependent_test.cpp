@@ -1,4 +1,5 @@
 // Written Gerber files rendered by gerbv, and gerbv's own example files read by our reader.
+#include "common/NumberText.h"
 #include "maskwriter/Exportgbrfile.h"
 #include "maskwriter/Loadgbrfile.h"
 #include "MaskTestSupport.h"
@@ -32,8 +33,8 @@ struct Render {
 // A window of `inches` from the origin at `dpi`; pixel (i, j) is x = i / dpi, y = inches - (j + 1) / dpi.
 Render RenderGerber(const std::string& gerber, const std::string& png, double inches, int dpi,
                     const std::vector<std::pair<int, int>>& probes = {}, const std::string& origin = "0x0") {
-    const std::string size = std::to_string(inches) + "x" + std::to_string(inches);
-    Run("gerbv -x png -D " + std::to_string(dpi) + " -B 0 -O " + origin + " -W " + size +
+    const std::string size = CFormat("%f", inches) + "x" + CFormat("%f", inches);
+    Run("LC_ALL=C gerbv -x png -D " + std::to_string(dpi) + " -B 0 -O " + origin + " -W " + size +
         " -b '#000000' -f '#FFFFFFFF' -o '" + png + "' '" + gerber + "' 2>/dev/null");
     std::string args;
     for (const auto& [x, y] : probes) args += " " + std::to_string(x) + "," + std::to_string(y);
@@ -137,7 +138,7 @@ TEST(GerberByGerbv, ExampleFilesCoverWhatGerbvDraws) {
         // One window over both, from the extent of what we read.
         const double x0 = main->XMin() / double(kInch), y0 = main->YMin() / double(kInch);
         const double side = std::max(main->XMax() - main->XMin(), main->YMax() - main->YMin()) / double(kInch) + 0.1;
-        const std::string origin = std::to_string(x0 - 0.05) + "x" + std::to_string(y0 - 0.05);
+        const std::string origin = CFormat("%f", x0 - 0.05) + "x" + CFormat("%f", y0 - 0.05);
         const Render theirs = RenderGerber(f, dir.File("theirs.png"), side, 200, {}, origin);
         const Render mine = RenderGerber(ours, dir.File("mine.png"), side, 200, {}, origin);
         ASSERT_GT(theirs.lit, 1000) << f;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "common/NumberText.h"
 #include "ReaderFixture.h"
 #include "formats/LayoutFileReaders.h"
 #include "store/AreaCalculation.h"
@@ -29,8 +30,8 @@ std::string Run(const std::string& command) {
 // Lit pixels of a square window of `inches` from `origin` ("XxY" in inches) at `dpi`.
 long LitPixels(const std::string& gerber, const std::string& png, int dpi, double inches = 1.0,
                const std::string& origin = "0x0") {
-    const std::string size = std::to_string(inches) + "x" + std::to_string(inches);
-    Run("gerbv -x png -D " + std::to_string(dpi) + " -B 0 -O " + origin + " -W " + size +
+    const std::string size = CFormat("%f", inches) + "x" + CFormat("%f", inches);
+    Run("LC_ALL=C gerbv -x png -D " + std::to_string(dpi) + " -B 0 -O " + origin + " -W " + size +
         " -b '#000000' -f '#FFFFFFFF' -o '" + png + "' '" + gerber + "' 2>/dev/null");
     std::istringstream in(Run("/usr/bin/python3 '" PNG_PIXELS_SCRIPT "' '" + png + "'"));
     long width = 0, height = 0, lit = -1;
@@ -111,7 +112,7 @@ TEST_F(GerberByGerbv, ExampleBoardsCoverWhatGerbvDraws) {
         l.UnlockLayout();
         constexpr double kInch = 2540000.0;
         const double side = std::max(e.xmax - e.xmin, e.ymax - e.ymin) / kInch;
-        const std::string origin = std::to_string(e.xmin / kInch) + "x" + std::to_string(e.ymin / kInch);
+        const std::string origin = CFormat("%f", e.xmin / kInch) + "x" + CFormat("%f", e.ymin / kInch);
         const int dpi = int(std::min(1000.0, 1000.0 / side));
         const long lit = LitPixels(f, Missing("board.png"), dpi, side, origin);
         ASSERT_GT(lit, 1000) << f;

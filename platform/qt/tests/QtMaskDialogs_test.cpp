@@ -1,3 +1,4 @@
+#include "common/NumberText.h"
 #include "qt/QtMaskDialogs.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,9 @@ TEST(MaskForms, EmkUnitSwitchConvertsTheFieldsAndOkTakesThem) {
     ASSERT_TRUE(service.ShowEmkOptions(f));
     EXPECT_TRUE(f.mils);
     EXPECT_EQ(f.maxFlash, "60");   // 1524 µm
-    EXPECT_NEAR(std::stod(f.unit), 0.1 / 25.4, 1e-12);
+    double unit = 0;
+    ASSERT_TRUE(ParseLeadingDouble(f.unit, unit)) << f.unit;   // the field's '.' whatever the locale
+    EXPECT_NEAR(unit, 0.1 / 25.4, 1e-12);
 }
 
 TEST(MaskForms, DrillOptionsCancelLeavesTheFields) {
