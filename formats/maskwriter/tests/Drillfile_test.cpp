@@ -1,5 +1,6 @@
 // Drill files: the options exchange, the reader's numbers and tools, the writer's bytes and
 // refusals, read-back coverage, gerbv's render and gerbv's own example drill files.
+#include "common/tests/RunCommand.h"
 #include "maskwriter/Exporttapfile.h"
 #include "maskwriter/Loadtapfile.h"
 #include "maskwriter/Maskwriterformats.h"
@@ -255,21 +256,10 @@ TEST(Drillfile, OpenAndExportGoThroughTheDispatch) {
 }
 
 namespace {
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-bool HaveGerbv() { return std::system("command -v gerbv >/dev/null 2>&1") == 0; }
 }  // namespace
 
 TEST(DrillByGerbv, WrittenHolesRenderWhereTheyLie) {
-    if (!HaveGerbv()) GTEST_SKIP() << "gerbv is not installed";
+    if (!HaveCommand("gerbv")) GTEST_SKIP() << "gerbv is not installed";
     ScratchFolder dir;
     Layout layout;
     const int inch = 25400000;

@@ -1,5 +1,6 @@
 // PostScript pages: exact bytes, the placement on the page, which records make paths, and
 // the page as ghostscript draws it.
+#include "common/tests/RunCommand.h"
 #include "maskwriter/Exportpsfile.h"
 #include "MaskTestSupport.h"
 #include "ui/RecordingMessageBoxes.h"
@@ -35,17 +36,6 @@ std::string FirstMove(const std::string& text) {
     const std::size_t end = text.find(" moveto");
     const std::size_t begin = text.rfind('\n', end) + 1;
     return text.substr(begin, end - begin);
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
 }
 
 }  // namespace
@@ -106,7 +96,7 @@ TEST(ExportPsFile, AFileThatCannotBeCreatedIsReported) {
 }
 
 TEST(PostScriptByGhostscript, ARingIsFilledWithItsHoleEmpty) {
-    if (std::system("command -v gs >/dev/null 2>&1") != 0) GTEST_SKIP() << "ghostscript is not installed";
+    if (!HaveCommand("gs")) GTEST_SKIP() << "ghostscript is not installed";
     ScratchFolder dir;
     Layout layout;
     layout.MainSymbol()->AddRing(0, 0, 20000000, 10000000, 1);   // 15 to 25 mm about the page's centre

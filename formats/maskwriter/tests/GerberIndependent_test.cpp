@@ -1,4 +1,5 @@
 // Written Gerber files rendered by gerbv, and gerbv's own example files read by our reader.
+#include "common/tests/RunCommand.h"
 #include "common/NumberText.h"
 #include "maskwriter/Exportgbrfile.h"
 #include "maskwriter/Loadgbrfile.h"
@@ -12,18 +13,6 @@
 
 namespace {
 
-bool HaveGerbv() { return std::system("command -v gerbv >/dev/null 2>&1") == 0; }
-
-std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 struct Render {
     int width = 0, height = 0, lit = 0;
@@ -34,11 +23,11 @@ struct Render {
 Render RenderGerber(const std::string& gerber, const std::string& png, double inches, int dpi,
                     const std::vector<std::pair<int, int>>& probes = {}, const std::string& origin = "0x0") {
     const std::string size = CFormat("%f", inches) + "x" + CFormat("%f", inches);
-    Run("LC_ALL=C gerbv -x png -D " + std::to_string(dpi) + " -B 0 -O " + origin + " -W " + size +
+    RunCommand("LC_ALL=C gerbv -x png -D " + std::to_string(dpi) + " -B 0 -O " + origin + " -W " + size +
         " -b '#000000' -f '#FFFFFFFF' -o '" + png + "' '" + gerber + "' 2>/dev/null");
     std::string args;
     for (const auto& [x, y] : probes) args += " " + std::to_string(x) + "," + std::to_string(y);
-    std::istringstream in(Run("/usr/bin/python3 '" PNG_PIXELS_SCRIPT "' '" + png + "'" + args));
+    std::istringstream in(RunCommand("/usr/bin/python3 '" PNG_PIXELS_SCRIPT "' '" + png + "'" + args));
     Render r;
     in >> r.width >> r.height >> r.lit;
     for (std::size_t i = 0; i < probes.size(); ++i) {
@@ -54,7 +43,7 @@ constexpr int kInch = 25400000;
 }  // namespace
 
 TEST(GerberByGerbv, WrittenShapesRenderWhereTheyLie) {
-    if (!HaveGerbv()) GTEST_SKIP() << "gerbv is not installed";
+    if (!HaveCommand("gerbv")) GTEST_SKIP() << "gerbv is not installed";
     ScratchFolder dir;
     Layout layout;
     SymbolDescription& m = *layout.MainSymbol();
@@ -117,7 +106,7 @@ TEST(GerberByGerbv, ExampleFilesOfOtherProgramsReadWithoutACrash) {
 // original: the lit pixels of both renders agree. (Files whose pads are aperture macros
 // differ: macros are not read.)
 TEST(GerberByGerbv, ExampleFilesCoverWhatGerbvDraws) {
-    if (!HaveGerbv()) GTEST_SKIP() << "gerbv is not installed";
+    if (!HaveCommand("gerbv")) GTEST_SKIP() << "gerbv is not installed";
     const std::vector<std::string> wanted = {"/usr/share/doc/gerbv/examples/dan/top.gbx",
                                              "/usr/share/doc/gerbv/examples/dan/top_sr.gbx"};
     ScratchFolder dir;

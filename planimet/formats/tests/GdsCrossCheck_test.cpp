@@ -1,4 +1,5 @@
 // Files of independent writers read here give the areas their writers' geometry implies.
+#include "common/tests/RunCommand.h"
 #include "formats/LayoutFileReaders.h"
 
 #include <array>
@@ -13,17 +14,6 @@ constexpr const char* kPython = "/usr/bin/python3";
 
 bool GdspyAvailable() {
     return std::system((std::string(kPython) + " -c 'import gdspy' >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buf;
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-        pclose(p);
-    }
-    return out;
 }
 
 using GdsCrossCheck = ReaderTest;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "common/tests/RunCommand.h"
 #include "common/NumberText.h"
 #include "ReaderFixture.h"
 #include "formats/LayoutFileReaders.h"
@@ -14,26 +15,14 @@
 
 namespace {
 
-bool HaveGerbv() { return std::system("command -v gerbv >/dev/null 2>&1") == 0; }
-
-std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 // Lit pixels of a square window of `inches` from `origin` ("XxY" in inches) at `dpi`.
 long LitPixels(const std::string& gerber, const std::string& png, int dpi, double inches = 1.0,
                const std::string& origin = "0x0") {
     const std::string size = CFormat("%f", inches) + "x" + CFormat("%f", inches);
-    Run("LC_ALL=C gerbv -x png -D " + std::to_string(dpi) + " -B 0 -O " + origin + " -W " + size +
+    RunCommand("LC_ALL=C gerbv -x png -D " + std::to_string(dpi) + " -B 0 -O " + origin + " -W " + size +
         " -b '#000000' -f '#FFFFFFFF' -o '" + png + "' '" + gerber + "' 2>/dev/null");
-    std::istringstream in(Run("/usr/bin/python3 '" PNG_PIXELS_SCRIPT "' '" + png + "'"));
+    std::istringstream in(RunCommand("/usr/bin/python3 '" PNG_PIXELS_SCRIPT "' '" + png + "'"));
     long width = 0, height = 0, lit = -1;
     in >> width >> height >> lit;
     return width > 0 && height > 0 ? lit : -1;
@@ -54,7 +43,7 @@ double OurArea(VEXLayout& layout) {
 class GerberByGerbv : public ReaderTest {};
 
 TEST_F(GerberByGerbv, TheAreaReadIsTheAreaGerbvDraws) {
-    if (!HaveGerbv()) GTEST_SKIP() << "gerbv is not installed";
+    if (!HaveCommand("gerbv")) GTEST_SKIP() << "gerbv is not installed";
     // Millimetres, 3.3: a rectangle, a circle, an obround, a region and a round draw that
     // overlaps the circle.
     const std::string gerber = Write("shapes.gbr",
@@ -99,7 +88,7 @@ std::vector<std::string> Examples(const std::vector<std::string>& extensions) {
 // Real boards whose pads are standard apertures (macros are not read): the area read is the
 // area gerbv draws over the same window.
 TEST_F(GerberByGerbv, ExampleBoardsCoverWhatGerbvDraws) {
-    if (!HaveGerbv()) GTEST_SKIP() << "gerbv is not installed";
+    if (!HaveCommand("gerbv")) GTEST_SKIP() << "gerbv is not installed";
     int compared = 0;
     for (const char* f : {"/usr/share/doc/gerbv/examples/dan/top.gbx",
                           "/usr/share/doc/gerbv/examples/hellboard/hellboard.front.gbr"}) {
