@@ -590,13 +590,31 @@ DrawPoll LayoutWindowForm::Poll() {
 void LayoutWindowForm::InvalidateView() {
     // Whatever the paint will draw, inverted marks of a gesture must not survive it.
     view().TakeDownFeedback();
-    // A paint under way walks records that the change may have moved: it starts over.
-    if (rendering_) sliceTimer_.stop();
+    dirtyAll_ = true;
+    RestartPaint();
     if (!paintTimer_.isActive()) paintTimer_.start();
+}
+
+void LayoutWindowForm::InvalidateViewArea(int left, int top, int right, int bottom) {
+    view().TakeDownFeedback();
+    const QRect area = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).intersected(viewWidget_->rect());
+    if (area.isEmpty()) return;
+    dirty_ |= area;
+    RestartPaint();
+    if (!paintTimer_.isActive()) paintTimer_.start();
+}
+
+void LayoutWindowForm::RestartPaint() {
+    // A paint under way walks records that the change may have moved: it starts over.
+    if (!rendering_) return;
+    sliceTimer_.stop();
+    if (paintArea_.isNull()) dirtyAll_ = true;
+    else dirty_ |= paintArea_;
 }
 
 void LayoutWindowForm::RepaintViewNow() {
     paintTimer_.stop();
+    dirtyAll_ = true;
     StartPaint();
 }
 
@@ -614,7 +632,15 @@ void LayoutWindowForm::StartPaint() {
         view().HideCoordinateLabel();
         view().LabelShown = false;
         buffer_ = std::make_unique<gdi::QImageSurface>(w, h, gdi::RGB(255, 255, 255));
+        dirtyAll_ = true;
     }
+    // Only the invalidated area is drawn anew; the rest of the buffer, marks included, stays.
+    paintArea_ = dirtyAll_ || dirty_.isEmpty() ? QRect() : dirty_;
+    dirtyAll_ = false;
+    dirty_ = QRect();
+    buffer_->ResetClip();
+    if (!paintArea_.isNull())
+        buffer_->IntersectClipRect(paintArea_.left(), paintArea_.top(), paintArea_.right() + 1, paintArea_.bottom() + 1);
     TLayoutView& v = view();
     v.SetClientSize(w, h);
     if (v.FirstPaint) v.DpiX = viewWidget_->logicalDpiX(), v.DpiY = viewWidget_->logicalDpiY();
@@ -636,7 +662,8 @@ void LayoutWindowForm::ContinuePaint() {
     sliceClock_.start();
     const DrawStatus s = view().PaintSlice();
     if (s == DrawStatus::Yielded) {
-        viewWidget_->update();
+        if (paintArea_.isNull()) viewWidget_->update();
+        else viewWidget_->update(paintArea_);
         sliceTimer_.start();
         return;
     }
@@ -646,12 +673,16 @@ void LayoutWindowForm::ContinuePaint() {
 void LayoutWindowForm::FinishPaint(DrawStatus status) {
     if (!rendering_) return;
     view().EndPaint();
+    buffer_->ResetClip();
+    lastArea_ = paintArea_.isNull() ? viewWidget_->rect() : paintArea_;
+    // What a stopped paint left undrawn is drawn when it is finished.
+    if (status == DrawStatus::Stopped) RestartPaint();
     rendering_ = false;
     qApp->removeEventFilter(&stopFilter_);
     lastStatus_ = status;
     ++paintsFinished_;
     if (status == DrawStatus::Stopped) finishStopped_ = true;
-    viewWidget_->update();
+    viewWidget_->update(lastArea_);
 }
 
 void LayoutWindowForm::InputHandled() {

@@ -103,6 +103,8 @@ public:
     int PaintsFinished() const { return paintsFinished_; }
     DrawStatus LastPaintStatus() const { return lastStatus_; }
     bool Rendering() const { return rendering_; }
+    // The pixels the last paint drew: the whole view, or the area that was invalidated.
+    QRect LastPaintArea() const { return lastArea_; }
     const QImage& BackBuffer() const;
 
     LayoutViewWidget* viewWidget() { return viewWidget_; }
@@ -115,6 +117,7 @@ public:
 
     // ---- TLayoutWindowUi ----
     void InvalidateView() override;
+    void InvalidateViewArea(int left, int top, int right, int bottom) override;
     void RepaintViewNow() override;
     void SetScrollPositions(int horizontal, int vertical) override;
     void SetViewCursor(int cursor) override;
@@ -136,6 +139,8 @@ protected:
 
 private:
     void StartPaint();
+    // A paint in progress will start over: what it was to draw stays to be drawn.
+    void RestartPaint();
     void ContinuePaint();
     void FinishPaint(DrawStatus status);
     void CheckStoppedPaint();
@@ -174,6 +179,11 @@ private:
     bool rendering_ = false;
     bool stopRequested_ = false;
     bool finishStopped_ = false;   // a paint stopped on input waits to be finished
+    // What the next paint draws: everything, or the union of the areas invalidated since.
+    bool dirtyAll_ = true;
+    QRect dirty_;
+    QRect paintArea_;   // the paint in progress; null: the whole view
+    QRect lastArea_;
     int paintsFinished_ = 0;
     DrawStatus lastStatus_ = DrawStatus::Done;
 };

@@ -561,9 +561,22 @@ void TLayoutView::InvalidateLayoutRect(std::int64_t x0, std::int64_t y0, std::in
     HideCoordinateLabel();
     LabelSuppressed = true;
     if (!host_) return;
-    // The host repaints the whole view; the area is what a partial repaint would need.
-    (void)x0, (void)y0, (void)x1, (void)y1;
-    Invalidate();
+    TakeDownFeedback();
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    std::int64_t wx0, wy0, wx1, wy1;
+    GetExtent(wx0, wy0, wx1, wy1);
+    // Clamped to the window, the corners fit the device conversion.
+    std::int32_t left = std::int32_t(std::clamp(x0, wx0, wx1)), top = std::int32_t(std::clamp(y1, wy0, wy1));
+    std::int32_t right = std::int32_t(std::clamp(x1, wx0, wx1)), bottom = std::int32_t(std::clamp(y0, wy0, wy1));
+    layout_->WorldToDevice(left, top);
+    layout_->WorldToDevice(right, bottom);
+    // Ten pixels more on every side hold the handles and the frame drawn around the area.
+    const auto grown = [](std::int32_t v, std::int64_t by) {
+        return int(std::clamp<std::int64_t>(std::int64_t(v) + by, std::numeric_limits<std::int32_t>::min(),
+                                            std::numeric_limits<std::int32_t>::max()));
+    };
+    host_->InvalidateViewArea(grown(left, -10), grown(top, -10), grown(right, 11), grown(bottom, 11));
 }
 
 void TLayoutView::InvalidateSelection() {

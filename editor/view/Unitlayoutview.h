@@ -40,6 +40,12 @@ public:
     virtual ~TLayoutViewHost() = default;
     // Repaints from the event loop.
     virtual void InvalidateView() = 0;
+    // Repaints only the pixel rectangle (right and bottom exclusive) from the event loop; a
+    // host that cannot repaint part of the view repaints all of it.
+    virtual void InvalidateViewArea(int left, int top, int right, int bottom) {
+        (void)left, (void)top, (void)right, (void)bottom;
+        InvalidateView();
+    }
     // Repaints before returning.
     virtual void RepaintViewNow() = 0;
     virtual void SetScrollPositions(int horizontal, int vertical) = 0;

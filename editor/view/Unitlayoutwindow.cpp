@@ -6,6 +6,8 @@
 #include "core/Unitmainform.h"
 #include "Viewservices.h"
 
+#include <algorithm>
+
 TLayoutWindow::TLayoutWindow(TLayoutWindowUi& ui, const std::string& fileName) : ui_(ui) {
     view_ = std::make_unique<TLayoutView>(this, this, fileName);
     if (fileName.empty()) {
@@ -64,8 +66,12 @@ bool TLayoutWindow::KeyDown(TWindowKey key, unsigned shift) {
     const int mode = VexMainForm().EditMode;
     if (mode == 1 && view_->FrameShown() && current && current->selection.selectedCount > 0) {
         current->UndoList().PushStepMark();
+        const SelectionState& sel = current->selection;
+        const std::int64_t x0 = sel.selX0, y0 = sel.selY0, x1 = sel.selX1, y1 = sel.selY1;
         MoveSelection(*current, dx, dy, false);
-        ui_.InvalidateView();
+        // The old and the new place of the selection, with their marks.
+        view_->InvalidateLayoutRect(std::min<std::int64_t>(x0, sel.selX0), std::min<std::int64_t>(y0, sel.selY0),
+                                    std::max<std::int64_t>(x1, sel.selX1), std::max<std::int64_t>(y1, sel.selY1));
         return true;
     }
     if (mode == 2 && current)

@@ -14,6 +14,11 @@ class TLayoutWindowUi {
 public:
     virtual ~TLayoutWindowUi() = default;
     virtual void InvalidateView() = 0;
+    // Pixels, right and bottom exclusive; by default the whole view.
+    virtual void InvalidateViewArea(int left, int top, int right, int bottom) {
+        (void)left, (void)top, (void)right, (void)bottom;
+        InvalidateView();
+    }
     virtual void RepaintViewNow() = 0;
     virtual void SetScrollPositions(int horizontal, int vertical) = 0;
     virtual void SetViewCursor(int cursor) = 0;
@@ -77,6 +82,9 @@ public:
 
     // ---- TLayoutViewHost ----
     void InvalidateView() override { ui_.InvalidateView(); }
+    void InvalidateViewArea(int left, int top, int right, int bottom) override {
+        ui_.InvalidateViewArea(left, top, right, bottom);
+    }
     void RepaintViewNow() override { ui_.RepaintViewNow(); }
     void SetScrollPositions(int h, int v) override { ui_.SetScrollPositions(h, v); }
     void SetViewCursor(int cursor) override { ui_.SetViewCursor(cursor); }

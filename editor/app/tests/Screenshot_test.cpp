@@ -85,3 +85,36 @@ TEST(Screenshot, EditingShowsTheSelectionHandlesTheMaskOutlineAndTheDockedLayerB
     for (const QPoint p : {QPoint(474, 389), QPoint(639, 389), QPoint(474, 582), QPoint(639, 582)})
         EXPECT_GE(Count(image, QRect(p - QPoint(5, 5), QSize(11, 11)), Dark), 12) << p.x() << "," << p.y();
 }
+
+// A polygon being inserted above the calls: three corners placed, its dotted outline closed
+// through the pointer, drawn inverted over the hatched band and the grid.
+TEST(Screenshot, InsertingShowsThePolygonOutlineFollowingThePointer) {
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
+    const QImage plain = Shoot({"editing"});
+    const QImage image = Shoot({"editing", "inserting"});
+    ASSERT_FALSE(plain.isNull());
+    ASSERT_FALSE(image.isNull());
+    ASSERT_EQ(image.size(), QSize(1024, 740));
+    // Dark pixels of the picture that the plain editing picture does not have there.
+    const auto added = [&](QRect r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (Dark(QColor(image.pixel(x, y))) && !Dark(QColor(plain.pixel(x, y)))) ++n;
+        return n;
+    };
+    // The outline runs between (60,150), (120,165), (160,140) and the pointer at (100,135) um.
+    EXPECT_GT(added(QRect(440, 130, 290, 85)), 150);
+    // Near the top corner and the right one.
+    EXPECT_GE(added(QRect(600, 130, 25, 20)), 5);
+    EXPECT_GE(added(QRect(705, 195, 25, 25)), 5);
+    // Nothing new below the outline, where the calls are.
+    EXPECT_LT(added(QRect(310, 300, 440, 250)), 10);
+    // The first corner took the selection away: no handle at a call's origin, no frame.
+    EXPECT_LT(Count(image, QRect(469, 384, 11, 11), Dark), 12);
+    EXPECT_GT(Count(plain, QRect(800, 220, 140, 4), Dark), 40);
+    EXPECT_LT(Count(image, QRect(800, 220, 140, 4), Dark), 10);
+    // The layer bar and the mask bands stay.
+    EXPECT_GT(Count(image, QRect(970, 100, 40, 100), Coloured), 600);
+    EXPECT_GT(Count(image, QRect(570, 600, 360, 90), Grey), 3000);
+}

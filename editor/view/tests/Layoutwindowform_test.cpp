@@ -1,5 +1,6 @@
 // The layout window driven on the offscreen platform.
 #include "view/Layoutwindowform.h"
+#include "core/Unitselection.h"
 #include "common/tests/CpuClock.h"
 
 #include "ui/RecordingMessageBoxes.h"
@@ -459,4 +460,56 @@ TEST_F(Form, ThePropertiesEntryOfTheSymbolPanelRenamesTheSymbol) {
     EXPECT_EQ(form->window().layout().SymbolById(1)->Name(), "Pad");
     EXPECT_TRUE(TreeTexts().contains("Pad"));
     EXPECT_FALSE(TreeTexts().contains("Cell"));
+}
+
+// A change shown by invalidating its area draws only that area, and what it draws there is
+// what a full paint of the same state draws.
+TEST_F(Form, AnInvalidatedAreaIsDrawnAloneAndMatchesAFullPaint) {
+    Open();
+    form->window().layout().MainSymbol()->AddRectangle(600000, 600000, 700000, 700000, 2);
+    // A mark on the buffer far from the change, which only a full paint removes.
+    form->Screen()->FillRect({0, 0, 6, 6}, gdi::Brush::Solid(gdi::RGB(0, 255, 0)));
+    int n = form->PaintsFinished();
+    form->view().InvalidateLayoutRect(600000, 600000, 700000, 700000);
+    WaitForPaint(n);
+    const QRect area = form->LastPaintArea();
+    EXPECT_LT(area.width(), form->viewWidget()->width() / 4);
+    EXPECT_EQ(form->BackBuffer().pixelColor(2, 2), QColor(0, 255, 0));
+    QImage partial = form->BackBuffer().copy();
+    n = form->PaintsFinished();
+    form->RepaintViewNow();
+    WaitForPaint(n);
+    const QImage& full = form->BackBuffer();
+    EXPECT_EQ(form->LastPaintArea(), form->viewWidget()->rect());
+    EXPECT_NE(full.pixelColor(2, 2), QColor(0, 255, 0));
+    const QPoint inside = area.center();
+    EXPECT_NE(full.pixelColor(inside), QColor(255, 0, 0));   // the new rectangle is drawn
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) partial.setPixel(x, y, full.pixel(x, y));
+    EXPECT_TRUE(partial == full);
+}
+
+// An arrow key moves the selection and repaints its old and new place: the inverted handles
+// and frame are taken away there and drawn anew, exactly as a full paint draws them.
+TEST_F(Form, AnArrowKeyRepaintsTheOldAndNewPlaceOfTheSelectionWithoutResidue) {
+    grid.grid.Spacing = 20000;
+    Open();
+    SymbolDescription& top = *form->window().layout().MainSymbol();
+    SelectInRect(top, 150000, 150000, 350000, 350000, 0);
+    UpdateSelection(top);
+    ASSERT_EQ(top.selection.selectedCount, 1);
+    top.selection.frameShown = true;
+    int n = form->PaintsFinished();
+    form->InvalidateView();
+    WaitForPaint(n);
+    n = form->PaintsFinished();
+    QTest::keyClick(form->tree(), Qt::Key_Right);
+    WaitForPaint(n);
+    EXPECT_EQ(top.selection.selX0, 220000);
+    EXPECT_LT(form->LastPaintArea().width(), form->viewWidget()->width() / 2);
+    const QImage partial = form->BackBuffer().copy();
+    n = form->PaintsFinished();
+    form->RepaintViewNow();
+    WaitForPaint(n);
+    EXPECT_TRUE(partial == form->BackBuffer());
 }

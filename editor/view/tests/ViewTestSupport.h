@@ -6,6 +6,7 @@
 #include "view/Unitlayoutview.h"
 #include "core/Unitmainform.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,13 @@ public:
     std::vector<TViewPopup> popups;
     gdi::Surface* screen = nullptr;
 
+    std::vector<std::array<int, 4>> areas;   // left, top, right, bottom of each partial repaint
+
     void InvalidateView() override { ++invalidated; }
+    void InvalidateViewArea(int left, int top, int right, int bottom) override {
+        ++invalidated;
+        areas.push_back({left, top, right, bottom});
+    }
     void RepaintViewNow() override { ++repainted; }
     void SetScrollPositions(int h, int v) override { scrollH = h, scrollV = v; }
     void SetViewCursor(int c) override { cursors.push_back(c); }

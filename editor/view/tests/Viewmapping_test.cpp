@@ -329,3 +329,25 @@ TEST_F(ViewSnapping, Orthogonal) {
     view.SnapOrthogonal(0, 0, x, y);
     EXPECT_EQ(std::pair(x, y), std::pair(10, 4));
 }
+
+// A layout rectangle is repainted as its pixels, clamped to the window and ten pixels wider
+// on every side, whichever way its corners come and however far outside they lie.
+TEST_F(ViewMapping, InvalidatingALayoutRectangleRepaintsItsPixelsAndTenMore) {
+    FitView(view, 101, 101, 0, 0, 1000, 1000);   // 0.1 pixel per nm
+    struct Case {
+        std::int64_t x0, y0, x1, y1;
+        std::array<int, 4> area;
+    };
+    const Case cases[] = {
+        {200, 100, 400, 300, {10, 60, 51, 101}},
+        {400, 300, 200, 100, {10, 60, 51, 101}},   // corners in the other order
+        {-5000000000, -5000000000, 5000000000, 5000000000, {-10, -10, 111, 111}},
+        {3000, 3000, 4000, 4000, {90, -10, 111, 11}},   // outside: the nearest edge of the window
+    };
+    for (const Case& c : cases) {
+        host.areas.clear();
+        view.InvalidateLayoutRect(c.x0, c.y0, c.x1, c.y1);
+        ASSERT_EQ(host.areas.size(), 1u);
+        EXPECT_EQ(host.areas[0], c.area) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+    }
+}
