@@ -47,19 +47,47 @@ bool FitsInt32(std::int64_t v) {
     return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
+// The selection box before a command and after it: the area a command that changes only the
+// selection repaints.
+class SelectionArea {
+public:
+    explicit SelectionArea(const SymbolDescription& symbol) : symbol_(symbol) { Add(); }
+    void RepaintIn(EditCommandShell& shell) {
+        Add();
+        if (any_) shell.RepaintArea(x0_, y0_, x1_, y1_);
+        else shell.RepaintView();
+    }
+
+private:
+    void Add() {
+        const SelectionState& s = symbol_.selection;
+        if (s.selectedCount == 0) return;
+        x0_ = any_ ? std::min<std::int64_t>(x0_, s.selX0) : s.selX0;
+        y0_ = any_ ? std::min<std::int64_t>(y0_, s.selY0) : s.selY0;
+        x1_ = any_ ? std::max<std::int64_t>(x1_, s.selX1) : s.selX1;
+        y1_ = any_ ? std::max<std::int64_t>(y1_, s.selY1) : s.selY1;
+        any_ = true;
+    }
+    const SymbolDescription& symbol_;
+    bool any_ = false;
+    std::int64_t x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+};
+
 void Delete(Target& t) {
+    SelectionArea area(t.symbol);
     StepMark(t);
     DeleteSelection(t.symbol);
     t.shell.RefreshTree(nullptr);
-    t.shell.RepaintView();
+    area.RepaintIn(t.shell);
 }
 
 void Mirror(Target& t, double sx, double sy) {
     std::int32_t x0, y0, x1, y1;
     if (!GetSelectionExtent(t.symbol, x0, y0, x1, y1)) return;
+    SelectionArea area(t.symbol);
     StepMark(t);
     ScaleSelection(t.symbol, (double(x0) + x1) / 2, (double(y0) + y1) / 2, sx, sy, false);
-    t.shell.RepaintView();
+    area.RepaintIn(t.shell);
 }
 
 void Boolean(Target& t, void (*operation)(SymbolDescription&)) {
@@ -91,9 +119,10 @@ void Invert(Target& t) {
 void Connect(Target& t) {
     std::int32_t x0, y0, x1, y1;
     if (!GetSelectionExtent(t.symbol, x0, y0, x1, y1)) return;
+    SelectionArea area(t.symbol);
     StepMark(t);
     ConnectWires(t.symbol, 10);
-    t.shell.RepaintView();
+    area.RepaintIn(t.shell);
 }
 
 void CombineCommand(Target& t) {

@@ -24,6 +24,12 @@ public:
     // Ends an insertion in progress in the active view.
     virtual void CancelPendingInput() = 0;
     virtual void RepaintView() = 0;
+    // Only the layout rectangle (its handles and frame included) is repainted; a shell that
+    // cannot repaint part of the view repaints all of it.
+    virtual void RepaintArea(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+        (void)x0, (void)y0, (void)x1, (void)y1;
+        RepaintView();
+    }
     // With the hierarchy shown: the tree refreshed from the current symbol; `added` is a new
     // symbol that a flat list gains.
     virtual void RefreshTree(const SymbolDescription* added) = 0;

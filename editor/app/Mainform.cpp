@@ -486,6 +486,9 @@ public:
     void RepaintView() override {
         if (LayoutWindowForm* f = form_.ActiveForm()) f->InvalidateView();
     }
+    void RepaintArea(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) override {
+        if (LayoutWindowForm* f = form_.ActiveForm()) f->view().InvalidateLayoutRect(x0, y0, x1, y1);
+    }
     void RefreshTree(const SymbolDescription* added) override {
         LayoutWindowForm* f = form_.ActiveForm();
         if (f && (f->ShowsTree() || added)) f->ShowTree(f->ShowsTree());

@@ -447,3 +447,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveOffsets, ::testing::Values(
     MoveCase{"0", "1,5", true, false, std::nullopt, "'1,5' is not a valid floating point value"}));
 
 }  // namespace
+
+// Delete, Cut, the two mirrors and Connect wires change only what was selected: they repaint
+// the selection's box (before and after), not the whole view; the others repaint it all.
+TEST_F(EditCommands, CommandsOnTheSelectionRepaintOnlyItsArea) {
+    struct Case {
+        const char* action;
+        bool partial;
+    };
+    const Case cases[] = {{"ActionEditDelete", true},    {"ActionEditCut", true},
+                          {"ActionEditMirrorV", true},   {"ActionEditMirrorH", true},
+                          {"ActionConnectWires", true},  {"ActionArrangeGroup", false}};
+    for (const Case& c : cases) {
+        Layout l;
+        FakeShell here{&l};
+        SymbolDescription& s = *l.MainSymbol();
+        s.AddRectangle(0, 0, 10000, 10000, 1);
+        s.AddRectangle(5000, 2000, 30000, 4000, 1);
+        s.AddRectangle(500000, 500000, 600000, 600000, 1);
+        SelectOnly(s, s.FirstRecord());
+        SelectOnly(s, s.NextRecord(s.FirstRecord()));
+        ExecuteEditCommand(c.action, here);
+        EXPECT_GE(here.repaints, 1) << c.action;
+        if (c.partial)
+            EXPECT_EQ(here.areas, (std::vector<std::array<std::int64_t, 4>>{{0, 0, 30000, 10000}})) << c.action;
+        else
+            EXPECT_TRUE(here.areas.empty()) << c.action;
+    }
+}
