@@ -618,6 +618,12 @@ void LayoutWindowForm::RepaintViewNow() {
     StartPaint();
 }
 
+void LayoutWindowForm::UpdateViewNow() {
+    if (!dirtyAll_ && dirty_.isEmpty()) return;
+    paintTimer_.stop();
+    StartPaint();
+}
+
 void LayoutWindowForm::ViewResized() {
     view().SetClientSize(viewWidget_->width(), viewWidget_->height());
     InvalidateView();

@@ -119,6 +119,7 @@ public:
     void InvalidateView() override;
     void InvalidateViewArea(int left, int top, int right, int bottom) override;
     void RepaintViewNow() override;
+    void UpdateViewNow() override;
     void SetScrollPositions(int horizontal, int vertical) override;
     void SetViewCursor(int cursor) override;
     bool IsActiveWindow() const override { return active_; }

@@ -283,7 +283,7 @@ void ArrowMode::MouseUp(TLayoutView& v) {
         }
         v.InvalidateLayoutRect(oldFrame[0], oldFrame[1], oldFrame[2], oldFrame[3]);
         v.InvalidateLayoutRect(sel.selX0, sel.selY0, sel.selX1, sel.selY1);
-        if (v.host()) v.host()->RepaintViewNow();
+        if (v.host()) v.host()->UpdateViewNow();
         return;
     }
     const int filter = v.SelectionFilter();

@@ -365,7 +365,7 @@ bool NodeMode::ApplyDrag(TLayoutView& v, SymbolDescription& s, bool leaveOrigina
     sel.nodeFlags = flags;
     s.UpdateExtent();
     if (s.RecordExtent(r, e)) v.InvalidateLayoutRect(e.x0, e.y0, e.x1, e.y1);
-    if (v.host()) v.host()->RepaintViewNow();
+    if (v.host()) v.host()->UpdateViewNow();
     return true;
 }
 

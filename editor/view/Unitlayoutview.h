@@ -48,6 +48,8 @@ public:
     }
     // Repaints before returning.
     virtual void RepaintViewNow() = 0;
+    // Paints what was invalidated, before returning; by default the whole view.
+    virtual void UpdateViewNow() { RepaintViewNow(); }
     virtual void SetScrollPositions(int horizontal, int vertical) = 0;
     virtual void SetViewCursor(int cursor) = 0;
     virtual bool IsActiveWindow() const = 0;

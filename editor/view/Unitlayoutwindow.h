@@ -20,6 +20,7 @@ public:
         InvalidateView();
     }
     virtual void RepaintViewNow() = 0;
+    virtual void UpdateViewNow() { RepaintViewNow(); }
     virtual void SetScrollPositions(int horizontal, int vertical) = 0;
     virtual void SetViewCursor(int cursor) = 0;
     virtual bool IsActiveWindow() const = 0;
@@ -86,6 +87,7 @@ public:
         ui_.InvalidateViewArea(left, top, right, bottom);
     }
     void RepaintViewNow() override { ui_.RepaintViewNow(); }
+    void UpdateViewNow() override { ui_.UpdateViewNow(); }
     void SetScrollPositions(int h, int v) override { ui_.SetScrollPositions(h, v); }
     void SetViewCursor(int cursor) override { ui_.SetViewCursor(cursor); }
     bool IsActiveWindow() const override { return ui_.IsActiveWindow(); }

@@ -513,3 +513,40 @@ TEST_F(Form, AnArrowKeyRepaintsTheOldAndNewPlaceOfTheSelectionWithoutResidue) {
     WaitForPaint(n);
     EXPECT_TRUE(partial == form->BackBuffer());
 }
+
+// A drag of the selection in select mode repaints the old and the new place at once: what
+// is on the screen afterwards is what a full paint draws, with no trace of the drag.
+TEST_F(Form, DraggingTheSelectionRepaintsItsOldAndNewPlaceWithoutResidue) {
+    grid.grid.Spacing = 1000;
+    Open();
+    SymbolDescription& top = *form->window().layout().MainSymbol();
+    SelectInRect(top, 150000, 150000, 350000, 350000, 0);
+    UpdateSelection(top);
+    top.selection.frameShown = true;
+    int n = form->PaintsFinished();
+    form->InvalidateView();
+    WaitForPaint(n);
+    const auto pixel = [&](std::int32_t x, std::int32_t y) {
+        form->window().layout().WorldToDevice(x, y);
+        return QPoint(x, y);
+    };
+    TLayoutView& view = form->view();
+    const QPoint from = pixel(250000, 250000), to = pixel(400000, 300000);
+    view.FormMouseMove(0, from.x(), from.y());
+    view.FormMouseDown(mbLeft, 0, from.x(), from.y());
+    view.FormMouseMove(ssLeft, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+    view.FormMouseMove(ssLeft, to.x(), to.y());
+    n = form->PaintsFinished();
+    view.FormMouseUp(mbLeft, 0, to.x(), to.y());
+    WaitForPaint(n);
+    EXPECT_GT(top.selection.selX0, 300000);   // the call moved
+    EXPECT_LT(form->LastPaintArea().width(), form->viewWidget()->width() / 2);
+    // The pointer's coordinate label came back after the paint; a full paint takes it away.
+    EXPECT_TRUE(view.LabelShown);
+    view.HideCoordinateLabel();
+    const QImage partial = form->BackBuffer().copy();
+    n = form->PaintsFinished();
+    form->RepaintViewNow();
+    WaitForPaint(n);
+    EXPECT_TRUE(partial == form->BackBuffer());
+}
