@@ -173,18 +173,28 @@ ElementRecord* VEXLayout::AddGroupRef(std::int32_t groupId) {
     return AppendElement(w, 6);
 }
 
-bool VEXLayout::PlaceSymbol(std::int32_t id, double tx, double ty, std::int32_t box[4]) {
+bool VEXLayout::PlaceSymbol(std::int32_t id, const TransformMatrix& m, std::int32_t box[4]) {
     const std::int64_t pos = FindSymbolPos(id);
     if (pos >= 0) {
         const std::uint32_t* h = SymbolAt(std::size_t(pos));
-        auto shifted = [](std::uint32_t v, double t) {
-            const double s = std::trunc(double(Int(v)) + t);
-            return static_cast<std::int32_t>(std::clamp(s, -2147483648.0, 2147483647.0));
-        };
-        box[0] = shifted(h[ShXmin], tx);
-        box[1] = shifted(h[ShYmin], ty);
-        box[2] = shifted(h[ShXmax], tx);
-        box[3] = shifted(h[ShYmax], ty);
+        const std::int32_t xmin = Int(h[ShXmin]), ymin = Int(h[ShYmin]);
+        const std::int32_t xmax = Int(h[ShXmax]), ymax = Int(h[ShYmax]);
+        const bool translation = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1;
+        if (translation || xmin > xmax || ymin > ymax) {
+            auto shifted = [](std::int32_t v, double t) {
+                const double s = std::trunc(double(v) + t);
+                return static_cast<std::int32_t>(std::clamp(s, -2147483648.0, 2147483647.0));
+            };
+            box[0] = shifted(xmin, m.tx);
+            box[1] = shifted(ymin, m.ty);
+            box[2] = shifted(xmax, m.tx);
+            box[3] = shifted(ymax, m.ty);
+        } else {
+            // A magnified, turned or mirrored placement covers the transformed box, as the
+            // extent would compute it later.
+            const std::int32_t def[4] = {xmin, ymin, xmax, ymax};
+            TransformedBox(m, def, box);
+        }
         AddSymbolUse(id);
         return true;
     }
@@ -205,8 +215,9 @@ ElementRecord* VEXLayout::AddSymbolRef(std::int32_t symbolId, double a, double b
     }
     if (!ReserveElementSpace(18)) return nullptr;
     std::int32_t box[4];
-    if (!PlaceSymbol(symbolId, tx, ty, box)) return nullptr;
-    const auto w = SymbolRefWords(symbolId, box, {a, b, c, d, tx, ty});
+    const TransformMatrix m{a, b, c, d, tx, ty};
+    if (!PlaceSymbol(symbolId, m, box)) return nullptr;
+    const auto w = SymbolRefWords(symbolId, box, m);
     return AppendElement(w.data(), w.size());
 }
 
@@ -381,13 +392,14 @@ std::uint32_t* VEXLayout::AddSymbolRefItem(std::int32_t target, std::int32_t sym
         return nullptr;
     }
     std::int32_t box[4];
-    if (!PlaceSymbol(symbolId, tx, ty, box)) return nullptr;
+    const TransformMatrix m{a, b, c, d, tx, ty};
+    if (!PlaceSymbol(symbolId, m, box)) return nullptr;
     // A new reference in a checked body may close a cycle: check again at the next use.
     if (!inGroup) {
         const auto v = verified_.find(target);
         if (v != verified_.end() && v->second == verifyGeneration_) ++verifyGeneration_;
     }
-    const auto w = SymbolRefWords(symbolId, box, {a, b, c, d, tx, ty});
+    const auto w = SymbolRefWords(symbolId, box, m);
     std::uint32_t* end = AddItem(target, inGroup, w.data(), w.size(), box[0], box[1], box[2], box[3]);
     if (!end) ReleaseSymbolRef(symbolId);
     return end;

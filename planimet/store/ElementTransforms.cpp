@@ -413,6 +413,7 @@ void VEXLayout::ScaleElement(ElementRecord* rec, double fx, double fy, std::int3
         rec[2] = Word(std::min(y0, y1)), rec[4] = Word(std::max(y0, y1));
         const std::int32_t id = Int(rec[5]);
         if (GroupHeader* g = GetGroup(id)) {
+            BoundsMemo memo(*this);
             g[GhXmin] = rec[1], g[GhYmin] = rec[2], g[GhXmax] = rec[3], g[GhYmax] = rec[4];
             ScaleGroupMembers(id, fx, fy, cx, cy);
             std::int32_t b[4];
@@ -464,6 +465,7 @@ bool VEXLayout::RotateElement(ElementRecord* rec, std::int32_t cx, std::int32_t 
     if (type == GroupRef) {
         const std::int32_t id = Int(rec[5]);
         if (GetGroup(id)) {
+            BoundsMemo memo(*this);
             RotateGroupMembers(id, cx, cy, angle);
             ComputeElementBounds(rec, b[0], b[1], b[2], b[3]);
         }
@@ -505,6 +507,9 @@ void VEXLayout::ReplaceGroupMember(std::uint32_t* member, std::size_t groupPos,
 template <class EnterRef, class Leaf>
 void VEXLayout::WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf&& leaf) {
     if (!transformPath_.insert(groupId).second) return;   // a group inside itself
+    // Each group's box is computed once its members are done, from the boxes of the groups
+    // below it, which are done before it: one walk of each group, however deep the nesting.
+    BoundsMemo memo(*this);
     struct Frame {
         std::int32_t id;
         std::size_t off;
@@ -518,6 +523,8 @@ void VEXLayout::WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf
         ComputeElementBounds(GroupAt(std::size_t(pos) + f.off), b[0], b[1], b[2], b[3]);
     };
     auto leave = [&] {
+        // A box computed while the group was still changing (a group inside itself) is stale.
+        boxMemo_->groups.erase(stack.back().id);
         transformPath_.erase(stack.back().id);
         stack.pop_back();
     };
@@ -598,6 +605,7 @@ void VEXLayout::ScaleGroupMember(std::uint32_t* member, double fx, double fy, st
         if (!ScaleRefBox(member, fx, fy, cx, cy)) return Refuse("ScaleGroupMember()");
         const std::int32_t id = Int(member[5]);
         if (GroupHeader* g = GetGroup(id)) {
+            BoundsMemo memo(*this);
             g[GhXmin] = member[1], g[GhYmin] = member[2], g[GhXmax] = member[3], g[GhYmax] = member[4];
             ScaleGroupMembers(id, fx, fy, cx, cy);
             const std::int64_t pos = FindGroupPos(owner);
@@ -633,6 +641,7 @@ bool VEXLayout::RotateGroupMember(std::uint32_t* member, std::int32_t cx, std::i
     if (type == GroupRef) {
         const std::int32_t id = Int(member[5]);
         if (GetGroup(id)) {
+            BoundsMemo memo(*this);
             RotateGroupMembers(id, cx, cy, angle);
             const std::int64_t pos = FindGroupPos(owner);
             if (pos < 0) return true;

@@ -42,6 +42,10 @@ void DecomposeTransform(const TransformMatrix& m, double& sx, double& sy, double
 // ---- Removal -------------------------------------------------------------------------------
 
 void VEXLayout::RemoveRecords(bool removeGroups, std::uint32_t which) {
+    WithDeferredGroupCuts([&] { RemoveRecordsNow(removeGroups, which); });
+}
+
+void VEXLayout::RemoveRecordsNow(bool removeGroups, std::uint32_t which) {
     std::size_t w = 0;
     bool any = false;
     for (std::size_t r = 0; r < elementEnd_;) {
@@ -85,6 +89,11 @@ void VEXLayout::MarkForRemoval(ElementRecord* rec) {
 // starts there.
 bool VEXLayout::PurgeRange(std::size_t from) {
     if (!removalMarks_) return false;
+    WithDeferredGroupCuts([&] { PurgeRangeNow(from); });
+    return true;
+}
+
+void VEXLayout::PurgeRangeNow(std::size_t from) {
     std::size_t w = from;
     for (std::size_t r = from; r < elementEnd_;) {
         const std::uint32_t h = elements_[r];
@@ -109,7 +118,6 @@ bool VEXLayout::PurgeRange(std::size_t from) {
             primary_ = std::int64_t(r);
             break;
         }
-    return true;
 }
 
 bool VEXLayout::PurgeMarked() { return PurgeRange(0); }

@@ -12,6 +12,26 @@ constexpr std::int32_t kDeadGroupId = INT32_MIN;
 // No list grows beyond 2 GB.
 constexpr std::size_t kMaxListWords = std::size_t(1) << 29;
 
+// The box (xmin, ymin, xmax, ymax) of the four corners of a box mapped through a placement,
+// each rounded half away from zero.
+void TransformedBox(const TransformMatrix& m, const std::int32_t in[4], std::int32_t out[4]);
+
+// Groups cut while `work` runs stay in place with a dead id and leave the list in one pass at
+// the end, so that removing many groups does not move the list once per group.
+template <class Work>
+inline void VEXLayout::WithDeferredGroupCuts(Work&& work) {
+    if (deferGroupCuts_) return work();
+    struct Outer {
+        VEXLayout& l;
+        explicit Outer(VEXLayout& layout) : l(layout) { l.deferGroupCuts_ = true; }
+        ~Outer() {
+            l.deferGroupCuts_ = false;
+            l.CompactDeadGroups();
+        }
+    } outer(*this);
+    work();
+}
+
 struct VEXLayout::BoxMemo {
     struct Entry {
         bool done = false;

@@ -27,6 +27,22 @@ void PutName(std::uint32_t* header, std::string_view name) {
 
 }  // namespace
 
+void TransformedBox(const TransformMatrix& m, const std::int32_t in[4], std::int32_t out[4]) {
+    const double xs[4] = {double(in[0]), double(in[2]), double(in[0]), double(in[2])};
+    const double ys[4] = {double(in[1]), double(in[1]), double(in[3]), double(in[3])};
+    std::int64_t r[4] = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (int k = 0; k < 4; ++k) {
+        const std::int64_t x = RoundHalfAwaySaturated(m.a * xs[k] + m.c * ys[k] + m.tx);
+        const std::int64_t y = RoundHalfAwaySaturated(m.b * xs[k] + m.d * ys[k] + m.ty);
+        r[0] = std::min(r[0], x);
+        r[1] = std::min(r[1], y);
+        r[2] = std::max(r[2], x);
+        r[3] = std::max(r[3], y);
+    }
+    for (int k = 0; k < 4; ++k)
+        out[k] = static_cast<std::int32_t>(std::clamp<std::int64_t>(r[k], INT32_MIN, INT32_MAX));
+}
+
 std::string SymbolName(const SymbolHeader* sym) {
     std::string name;
     if (!sym) return name;
@@ -441,15 +457,20 @@ void VEXLayout::CutGroupAt(std::size_t pos) {
     ShiftIndex(groups_, groupEnd_, groupIndex_, pos, -std::int64_t(size));
 }
 
+// One pass over the list; the index follows each definition that moved.
 void VEXLayout::CompactDeadGroups() {
     if (deadGroups_ == 0) return;
     std::size_t r = 0, w = 0;
     while (r < groupEnd_ && groups_[r] != 0) {
         const std::uint32_t size = groups_[r + GhSize];
+        if (size < GroupHeaderWords || r + size > groupEnd_) break;
         if (Int(groups_[r]) != kDeadGroupId) {
-            if (w != r)
+            if (w != r) {
                 std::copy(groups_.begin() + std::ptrdiff_t(r), groups_.begin() + std::ptrdiff_t(r + size),
                           groups_.begin() + std::ptrdiff_t(w));
+                const auto it = groupIndex_.find(Int(groups_[w]));
+                if (it != groupIndex_.end() && it->second == r) it->second = w;
+            }
             w += size;
         }
         r += size;
@@ -457,8 +478,8 @@ void VEXLayout::CompactDeadGroups() {
     std::fill(groups_.begin() + std::ptrdiff_t(w), groups_.begin() + std::ptrdiff_t(groupEnd_ + 1), 0u);
     groupEnd_ = w;
     deadGroups_ = 0;
-    RebuildGroupIndex();
 }
+
 
 // The group and, depth first on a stack of its own, the groups it references.
 void VEXLayout::RemoveGroup(std::int32_t id) {
@@ -467,6 +488,10 @@ void VEXLayout::RemoveGroup(std::int32_t id) {
         Message(CFormat("RemoveGroup: Group %ld not found.", id), "Error");
         return;
     }
+    WithDeferredGroupCuts([&] { RemoveGroupTree(id); });
+}
+
+void VEXLayout::RemoveGroupTree(std::int32_t id) {
     std::vector<std::int32_t> pending{id};
     std::vector<std::int32_t> subgroups;
     while (!pending.empty()) {
@@ -733,20 +758,8 @@ bool VEXLayout::RefBounds(std::uint32_t* rec, std::int32_t& xmin, std::int32_t& 
         if (!DefinitionBox(false, Int(rec[5]), b)) return stored(), false;
     } else if (type == SymbolRef && len >= 18) {
         if (!DefinitionBox(true, Int(rec[5]), b)) return stored(), false;
-        const TransformMatrix m = ReadMatrix(rec);
-        const double xs[4] = {double(b[0]), double(b[2]), double(b[0]), double(b[2])};
-        const double ys[4] = {double(b[1]), double(b[1]), double(b[3]), double(b[3])};
-        std::int64_t r[4] = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-        for (int k = 0; k < 4; ++k) {
-            const std::int64_t x = RoundHalfAwaySaturated(m.a * xs[k] + m.c * ys[k] + m.tx);
-            const std::int64_t y = RoundHalfAwaySaturated(m.b * xs[k] + m.d * ys[k] + m.ty);
-            r[0] = std::min(r[0], x);
-            r[1] = std::min(r[1], y);
-            r[2] = std::max(r[2], x);
-            r[3] = std::max(r[3], y);
-        }
-        for (int k = 0; k < 4; ++k)
-            b[k] = static_cast<std::int32_t>(std::clamp<std::int64_t>(r[k], INT32_MIN, INT32_MAX));
+        const std::int32_t def[4] = {b[0], b[1], b[2], b[3]};
+        TransformedBox(ReadMatrix(rec), def, b);
     } else {
         stored();
         return true;

@@ -243,6 +243,9 @@ private:
     void CutGroupAt(std::size_t pos);
     std::int32_t DuplicateGroupOnPath(std::int32_t id, std::unordered_set<std::int32_t>& onPath);
     void CompactDeadGroups();
+    template <class Work>
+    void WithDeferredGroupCuts(Work&& work);
+    void RemoveGroupTree(std::int32_t id);
 
     ElementRecord* AppendElement(const std::uint32_t* words, std::size_t n);
     std::uint32_t* AddItem(std::int32_t target, bool inGroup, const std::uint32_t* words,
@@ -253,7 +256,7 @@ private:
                                         std::int32_t xmax, std::int32_t ymax,
                                         std::map<std::int32_t, std::size_t>& index,
                                         const char* failure);
-    bool PlaceSymbol(std::int32_t id, double tx, double ty, std::int32_t box[4]);
+    bool PlaceSymbol(std::int32_t id, const TransformMatrix& m, std::int32_t box[4]);
 
     // Bounds with memoised definition boxes for one top-level call.
     bool RefBounds(std::uint32_t* rec, std::int32_t& xmin, std::int32_t& ymin, std::int32_t& xmax,
@@ -273,6 +276,7 @@ private:
     bool RotateRange(std::size_t from, std::int32_t cx, std::int32_t cy, int angle);
     void MoveRange(std::size_t from, std::int32_t dx, std::int32_t dy);
     bool PurgeRange(std::size_t from);
+    void PurgeRangeNow(std::size_t from);
     bool ScaleWords(std::uint32_t* rec, double fx, double fy, std::int32_t cx, std::int32_t cy,
                     std::vector<std::uint32_t>& out);
     bool RotateWords(std::uint32_t* rec, std::int32_t cx, std::int32_t cy, int angle,
@@ -296,6 +300,7 @@ private:
     std::int32_t ExtractEmbeddedGroup(std::size_t at, std::size_t limit, std::size_t& used);
     std::int32_t DefineExtractedGroup(std::size_t at, const std::vector<std::uint32_t>& members);
     void RemoveRecords(bool removeGroups, std::uint32_t which);
+    void RemoveRecordsNow(bool removeGroups, std::uint32_t which);
     ElementRecord* SelectedTarget();
 
     StoreSettings settings_;

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 #include "common/tests/CpuClock.h"
 
+#include <array>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -109,6 +110,38 @@ TEST_F(Creation, SymbolReferenceBoxIsTheTranslatedDefinitionBox) {
               (std::vector<std::uint32_t>{10, W(-20), 110, 29, 4}));
     EXPECT_EQ(ReadMatrix(ref).tx, 10.7);
     EXPECT_EQ(layout.GetSymbol(4)[ShRefCount], 1u);
+}
+
+// A placement that magnifies, turns or mirrors covers the transformed definition box at once,
+// in the reference and in the box of the body that holds it, not only after the extent.
+TEST_F(Creation, SymbolReferenceBoxFollowsItsTransform) {
+    struct Case {
+        const char* name;
+        double a, b, c, d, tx, ty;
+        std::array<std::int32_t, 4> box;   // xmin, ymin, xmax, ymax
+    };
+    const Case cases[] = {
+        {"magnified", 2, 0, 0, 2, 10, 0, {10, 0, 210, 100}},
+        {"quarter turn", 0, 1, -1, 0, 0, 0, {-50, 0, 0, 100}},
+        {"mirrored", -1, 0, 0, 1, 0, 0, {-100, 0, 0, 50}},
+        {"half magnified", 0.5, 0, 0, 0.5, 0, 0, {0, 0, 50, 25}},
+    };
+    std::int32_t parent = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        layout.AddRectangleItem(4, 0, 0, 100, 50, 1, false);
+        ElementRecord* ref = layout.AddSymbolRef(4, c.a, c.b, c.c, c.d, c.tx, c.ty);
+        ASSERT_NE(ref, nullptr);
+        EXPECT_EQ((std::array<std::int32_t, 4>{Int(ref[1]), Int(ref[2]), Int(ref[3]), Int(ref[4])}), c.box);
+        // The extent computes the same box.
+        std::int32_t b[4];
+        layout.ComputeElementBounds(ref, b[0], b[1], b[2], b[3]);
+        EXPECT_EQ((std::array<std::int32_t, 4>{b[0], b[1], b[2], b[3]}), c.box);
+        ASSERT_NE(layout.AddSymbolRefItem(parent, 4, c.a, c.b, c.c, c.d, c.tx, c.ty, false), nullptr);
+        const SymbolHeader* p = layout.GetSymbol(parent++);
+        EXPECT_EQ((std::array<std::int32_t, 4>{Int(p[ShXmin]), Int(p[ShYmin]), Int(p[ShXmax]), Int(p[ShYmax])}),
+                  c.box);
+    }
 }
 
 TEST_F(Creation, GroupReferenceToANewGroupCreatesIt) {

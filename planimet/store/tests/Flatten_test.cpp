@@ -1,3 +1,4 @@
+#include "common/tests/CpuClock.h"
 #include "common/tests/SmallStack.h"
 #include "StoreFixture.h"
 
@@ -317,6 +318,43 @@ TEST_F(Flatten, DeeplyNestedEmbeddedGroupsExpandWithoutOverflow) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(Records(), (std::vector<ElementWords>{{MakeHeader(4, 1, Circle), W(42), W(42), 2}}));
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Removing many groups closes the group list up once, not once per group: four times the
+// groups cost about four times as much. The unselected references keep their groups, in
+// order and found by id.
+TEST(RemovingGroups, TakesTimeLinearInTheirNumber) {
+    const auto seconds = [](std::int32_t n) {
+        RecordingMessageBoxes boxes;
+        VEXLayout l;
+        l.LockLayout();
+        for (std::int32_t id = 1; id <= n; ++id) {
+            l.AddRectangleItem(id, id, 0, id + 5, 5, 1, true);
+            ElementRecord* ref = l.AddGroupRef(id);
+            if (id % 3 != 0) l.SelectElement(ref);
+        }
+        const double t0 = CpuSeconds();
+        l.RemoveSelectedObjects();
+        const double t = CpuSeconds() - t0;
+        std::int32_t expected = 3;
+        for (const GroupHeader* g = l.FirstGroup(); g; g = l.NextGroup(g), expected += 3) {
+            EXPECT_EQ(Int(g[GhId]), expected);
+            EXPECT_EQ(l.GetGroup(expected), g);
+        }
+        EXPECT_EQ(expected, n / 3 * 3 + 3);
+        EXPECT_EQ(l.GroupEndIndex(), std::size_t(n / 3) * (GroupHeaderWords + 4));
+        EXPECT_EQ(l.GroupWords()[l.GroupEndIndex()], 0u);
+        EXPECT_TRUE(boxes.shown().empty());
+        l.UnlockLayout();
+        return t;
+    };
+    const auto [small, large] = SmallAndLarge([&] { return seconds(20000); }, [&] { return seconds(80000); },
+                                              [](double s, double l) { return l < 8 * s + 0.05; });
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
 }
 
 }  // namespace

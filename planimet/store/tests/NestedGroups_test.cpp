@@ -1,5 +1,6 @@
 // Walks of nested groups keep a stack of their own: a chain of groups far deeper than a stack
 // of recursive calls would hold is walked on a small stack.
+#include "common/tests/CpuClock.h"
 #include "common/tests/SmallStack.h"
 #include "StoreFixture.h"
 
@@ -11,9 +12,9 @@
 namespace {
 
 constexpr std::int32_t Levels = 20000;
-// Scaling and rotating a reference recompute the box of every reference below it, which costs
-// the depth once per level: a shorter chain on a smaller stack.
-constexpr std::int32_t TransformLevels = 1000;
+// Scaling and rotating a reference recompute the box of every reference below it: on a
+// smaller stack still.
+constexpr std::int32_t TransformLevels = Levels;
 constexpr std::size_t TransformStack = 64 * 1024;
 
 class NestedGroups : public StoreTest {
@@ -85,6 +86,41 @@ TEST_F(NestedGroups, RotateReachesTheDeepestGroupAndBoxesFollow) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// Each level's box is computed once, from the boxes below it: four times the depth costs
+// about four times as much (a 20,000-level chain took 36 s when every level walked the rest).
+TEST(NestedGroupTransforms, TakeTimeLinearInTheDepth) {
+    struct Case {
+        const char* name;
+        std::function<void(VEXLayout&, ElementRecord*)> apply;
+    };
+    const Case cases[] = {
+        {"scale", [](VEXLayout& l, ElementRecord* r) { l.ScaleElement(r, 2, 3, 0, 0); }},
+        {"rotate", [](VEXLayout& l, ElementRecord* r) { l.RotateElement(r, 0, 0, 1800); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto seconds = [&](std::int32_t levels) {
+            RecordingMessageBoxes boxes;
+            VEXLayout l;
+            l.LockLayout();
+            for (std::int32_t i = 1; i <= levels; ++i) {
+                l.AddRectangleItem(i, i, i, i + 10, i + 10, 1, true);
+                if (i < levels) l.AddGroupRefItem(i, i + 1, true);
+            }
+            const std::size_t at = l.IndexOf(l.AddGroupRef(1));
+            const double t0 = CpuSeconds();
+            c.apply(l, l.ElementAt(at));
+            const double t = CpuSeconds() - t0;
+            EXPECT_TRUE(boxes.shown().empty());
+            l.UnlockLayout();
+            return t;
+        };
+        const auto [small, large] = SmallAndLarge([&] { return seconds(5000); }, [&] { return seconds(20000); },
+                                                  [](double s, double l) { return l < 8 * s + 0.05; });
+        EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
+    }
+}
+
 TEST_F(NestedGroups, ExtentAndReferenceBoundsReachTheDeepestGroup) {
     ElementRecord* ref = Chain(Levels);
     const std::size_t at = layout.IndexOf(ref);
@@ -131,10 +167,9 @@ TEST_F(NestedGroups, DuplicateCopiesTheWholeChain) {
     EXPECT_EQ(Int(layout.GetGroup(Levels - 1)[GroupHeaderWords + 4 + 5]), Levels);   // untouched
 }
 
-// Removing cuts each group out of the list, which costs the list's length: a shorter chain on
-// a smaller stack shows the same.
+// On a smaller stack still.
 TEST_F(NestedGroups, RemoveTakesTheWholeChain) {
-    constexpr std::int32_t Shorter = 3000;
+    constexpr std::int32_t Shorter = Levels;
     Chain(Shorter);
     layout.AddRectangleItem(Shorter + 1, 0, 0, 5, 5, 1, true);
     Small([&] { layout.RemoveGroup(1); }, 64 * 1024);
