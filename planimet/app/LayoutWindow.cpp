@@ -13,44 +13,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Far outside any window, still well inside the surface's coordinates.
-constexpr std::int64_t kPixelLimit = 1 << 24;
-
-int ClampPixel(double v) {
-    if (!std::isfinite(v)) return v < 0 ? -int(kPixelLimit) : int(kPixelLimit);
-    return int(std::clamp<double>(v, -double(kPixelLimit), double(kPixelLimit)));
-}
-
-
-}  // namespace
-
-void LayoutView::Setup(int width, int height) {
-    drawWidth = std::max(width, 1);
-    drawHeight = std::max(height, 1);
-    w = std::max<std::int64_t>(w, 1);
-    h = std::max<std::int64_t>(h, 1);
-    // One world unit is as long across as up.
-    const double aspect = double(drawHeight) / double(drawWidth);
-    if (double(h) > double(w) * aspect) w = std::max<std::int64_t>(std::int64_t(double(h) / aspect + 0.5), 1);
-    h = std::max<std::int64_t>(std::int64_t(double(w) * aspect + 0.5), 1);
-    scaleX = double(drawWidth) / double(w);
-    scaleY = double(drawHeight) / double(h);
-}
-
-void LayoutView::SetToExtent(const LayoutExtent& e) {
-    x0 = e.xmin;
-    y0 = e.ymin;
-    w = std::max<std::int64_t>(std::int64_t(e.xmax) - e.xmin, 1);
-    h = std::max<std::int64_t>(std::int64_t(e.ymax) - e.ymin, 1);
-}
-
-gdi::Point LayoutView::ToScreen(std::int64_t x, std::int64_t y) const {
-    return {ClampPixel(std::trunc(double(x - x0) * scaleX)),
-            ClampPixel(std::trunc(double(drawHeight - 1) - double(y - y0) * scaleY))};
-}
-
 LayoutWindow::LayoutWindow(const std::string& path, CalculatorSettings& settings, const TLayers& appLayers,
                            QWidget* parent)
     : QWidget(parent), path_(path), settings_(settings) {
@@ -94,6 +56,7 @@ void LayoutWindow::CmZoomAll() {
     layout_.UpdateExtent();
     layout_.UnlockLayout();
     view_.SetToExtent(layout_.Extent());
+    view_.fitPending = true;
     update();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One layout in an MDI child: the store and layer table it owns, its view, and the
 // commands that act on the layout.
+#include "LayoutView.h"
 #include "store/AreaCalculation.h"
 #include "store/TLayers.h"
 #include "store/VEXLayout.h"
@@ -20,19 +21,6 @@ class Surface;
 struct SymbolChoiceEntry;
 
 struct CalculatorSettings;
-
-// The visible world rectangle and the scales to the drawing area.
-struct LayoutView {
-    std::int64_t x0 = 0, y0 = 0, w = 1, h = 1;
-    double scaleX = 1, scaleY = 1;
-    int drawWidth = 1, drawHeight = 1;
-
-    // A span of zero or below keeps the view at one unit, a zero-size area at one pixel.
-    void Setup(int width, int height);
-    void SetToExtent(const LayoutExtent& e);
-    // Pixels are kept within what the surface accepts, however far off the point is.
-    gdi::Point ToScreen(std::int64_t x, std::int64_t y) const;
-};
 
 class LayoutWindow : public QWidget {
 public:

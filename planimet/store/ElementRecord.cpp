@@ -165,6 +165,20 @@ void FormatHundredths(char* buffer, std::size_t cap, std::int32_t v) {
     CFormatTo(buffer, cap, "%s", t);
 }
 
+std::string FormatHundredthsTrimmed(std::int64_t v) {
+    const std::uint64_t a = v < 0 ? 0 - std::uint64_t(v) : std::uint64_t(v);
+    const char* sign = v < 0 ? "-" : "";
+    const std::uint64_t whole = a / 100, fraction = a % 100;
+    if (fraction == 0) return CFormat("%s%llu", sign, whole);
+    if (fraction % 10 == 0) return CFormat("%s%llu.%llu", sign, whole, fraction / 10);
+    return CFormat("%s%llu.%02llu", sign, whole, fraction);
+}
+
+void FormatHundredthsTrimmed(char* buffer, std::size_t cap, std::int64_t v) {
+    const std::string t = FormatHundredthsTrimmed(v);
+    CFormatTo(buffer, cap, "%s", t);
+}
+
 std::string FormatDirection(std::uint32_t direction) {
     const int dx = DirectionDx(direction), dy = DirectionDy(direction);
     const double deg = dy != 0 ? std::atan2(double(dy), double(dx)) * 57.29577951308232 : 0.0;

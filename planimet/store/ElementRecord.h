@@ -87,6 +87,10 @@ inline bool FitsInt32(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX;
 // 0.01 um as micrometres with exactly two decimals ("-0.07", "123.45").
 std::string FormatHundredths(std::int32_t v);
 void FormatHundredths(char* buffer, std::size_t cap, std::int32_t v);
+// The same with at most two decimals: trailing zeros and a bare point dropped ("1.5", "1",
+// "-0.05"). Wide, because a distance or a difference of two coordinates may not fit int32.
+std::string FormatHundredthsTrimmed(std::int64_t v);
+void FormatHundredthsTrimmed(char* buffer, std::size_t cap, std::int64_t v);
 // Angle of a packed direction in degrees with exactly one decimal.
 std::string FormatDirection(std::uint32_t direction);
 void FormatDirection(char* buffer, std::size_t cap, std::uint32_t direction);

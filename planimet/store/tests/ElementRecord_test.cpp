@@ -75,11 +75,34 @@ TEST(FormatHundredths, TwoDecimalsInEveryRange) {
     }
 }
 
+TEST(FormatHundredthsTrimmed, AtMostTwoDecimalsWithoutTrailingZeros) {
+    const HundredthsCase cases[] = {{0, "0"},          {5, "0.05"},         {-5, "-0.05"},
+                                    {10, "0.1"},       {15, "0.15"},        {50, "0.5"},
+                                    {-50, "-0.5"},     {100, "1"},          {-100, "-1"},
+                                    {150, "1.5"},      {-150, "-1.5"},      {12340, "123.4"},
+                                    {12345, "123.45"}, {12305, "123.05"},   {12300, "123"},
+                                    {-100000, "-1000"}, {INT32_MIN, "-21474836.48"},
+                                    {INT32_MAX, "21474836.47"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatHundredthsTrimmed(c.v), c.text) << c.v;
+        char buf[32];
+        FormatHundredthsTrimmed(buf, sizeof buf, c.v);
+        EXPECT_STREQ(buf, c.text);
+    }
+}
+
+TEST(FormatHundredthsTrimmed, WritesDistancesBeyondInt32) {
+    // The distance across the whole coordinate range does not fit int32.
+    EXPECT_EQ(FormatHundredthsTrimmed(std::int64_t(6074000999)), "60740009.99");
+    EXPECT_EQ(FormatHundredthsTrimmed(INT64_MIN), "-92233720368547758.08");
+}
+
 TEST(FormatHundredths, IgnoresTheProcessLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
     std::string saved = old ? old : "C";
     std::setlocale(LC_ALL, "de_DE.UTF-8");
     EXPECT_EQ(FormatHundredths(12345), "123.45");
+    EXPECT_EQ(FormatHundredthsTrimmed(-250), "-2.5");
     EXPECT_EQ(FormatDirection(PackDirection(0, 10000)), "90.0");
     std::setlocale(LC_ALL, saved.c_str());
 }
