@@ -2,7 +2,10 @@
 
 #include "CalcDialogs.h"
 #include "GridSpacing.h"
+#include "LayoutChild.h"
 #include "LayoutWindow.h"
+#include "MouseInfoWindow.h"
+#include "store/ElementRecord.h"
 #include "store/VEXLayout.h"
 #include "ui/MessageBox.h"
 
@@ -14,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -37,6 +41,13 @@ CalculatorFrame::CalculatorFrame(std::string settingsPath, QWidget* parent)
     client_->setObjectName("32000");
     setCentralWidget(client_);
     statusBar()->setObjectName("32040");
+    for (int k = 0; k < 3; ++k) {
+        statusFields_[k] = new QLabel(this);
+        statusFields_[k]->setObjectName(QString("StatusText%1").arg(k));
+        if (k == 0) statusBar()->addWidget(statusFields_[k], 1);
+        else statusBar()->addPermanentWidget(statusFields_[k]);
+    }
+    mouseInfo_ = new MouseInfoWindow(this);
     BuildMenus();
     BuildBars();
     PlaceFrame();
@@ -93,9 +104,9 @@ void CalculatorFrame::BuildMenus() {
     Add(view, 23051, "Zoom &out", "Return to previous zoom level", true);
     Add(view, 23052, "Zoom &all", "Zoom out to view entire mask", true);
     view->addSeparator();
-    Add(view, 23053, "Show &grid\tCtrl+G", "Shows or hides the grid")->setShortcut(QKeySequence("Ctrl+G"));
+    Add(view, 23053, "Show &grid\tCtrl+G", "Shows or hides the grid");
     Add(view, 23054, "Show &rulers", "Shows or hides the rulers");
-    Add(view, 23055, "&Fill\tCtrl+F", "Enables/disables fill")->setShortcut(QKeySequence("Ctrl+F"));
+    Add(view, 23055, "&Fill\tCtrl+F", "Enables/disables fill");
     view->addSeparator();
     QMenu* symbols = view->addMenu("&Symbols");
     Add(symbols, 23060, "Show &interiors", "Shows the interior of symbols and groups");
@@ -111,8 +122,8 @@ void CalculatorFrame::BuildMenus() {
     Add(view, 23082, "Show &layerbar", "Shows or hides the Layerbar");
     Add(view, 23083, "Show &coordinates", "Shows or hides the coordinates at the mouse pointer");
     view->addSeparator();
-    Add(view, 23085, "Redraw &window\tEsc", "Redraw the contents of the active window", true)
-        ->setShortcut(QKeySequence(Qt::Key_Escape));
+    // The keys are the layout window's own: they act only while one has the focus.
+    Add(view, 23085, "Redraw &window\tEsc", "Redraw the contents of the active window", true);
 
     QMenu* window = menuBar()->addMenu("&Window");
     Add(window, 24361, "&Cascade", "Cascades open windows");
@@ -124,9 +135,9 @@ void CalculatorFrame::BuildMenus() {
 
     for (int id : {23053, 23054, 23055, 23060, 23061, 23070, 23071, 23080, 23081, 23082, 23083})
         commands_[id]->setCheckable(true);
-    Add(nullptr, 24331, "New", "")->setShortcut(QKeySequence("Ctrl+N"));
-    Add(nullptr, 23022, "Single layer", "")->setShortcut(QKeySequence("Ctrl+L"));
-    Add(nullptr, 23020, "Snap to grid", "")->setShortcut(QKeySequence("Ctrl+Y"));
+    Add(nullptr, 24331, "New", "");
+    Add(nullptr, 23022, "Single layer", "");
+    Add(nullptr, 23020, "Snap to grid", "");
     for (QMenu* m : {file, calc, special, set, view, symbols, background, window, help})
         connect(m, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
     RebuildRecentMenu();
@@ -139,14 +150,15 @@ void CalculatorFrame::BuildBars() {
     modeBar_ = new QToolBar("Mode selector", this);
     modeBar_->setObjectName("ModeBar");
     auto* modes = new QActionGroup(this);
-    for (auto [id, text, key] : {std::tuple{23102, "View mode", "Z"}, std::tuple{23109, "Measure distances", "M"}}) {
+    for (auto [id, text] : {std::pair{23102, "View mode"}, std::pair{23109, "Measure distances"}}) {
         QAction* a = modeBar_->addAction(text);
         a->setObjectName(QString::number(id));
+        a->setStatusTip(text);
         a->setCheckable(true);
-        a->setShortcut(QKeySequence(key));
         a->setChecked(id == mode_);
         modes->addAction(a);
-        connect(a, &QAction::triggered, this, [this, id] { mode_ = id; });
+        modeActions_[id] = a;
+        connect(a, &QAction::triggered, this, [this, id] { SelectMode(id); });
     }
     layerBar_ = new QToolBar("Layerbar", this);
     layerBar_->setObjectName("LayerBar");
@@ -233,7 +245,7 @@ void CalculatorFrame::PlaceFrame() {
 LayoutWindow* CalculatorFrame::ActiveLayout() const {
     QMdiSubWindow* sub = client_->activeSubWindow();
     if (!sub && !client_->subWindowList().isEmpty()) sub = client_->currentSubWindow();
-    return sub ? dynamic_cast<LayoutWindow*>(sub->widget()) : nullptr;
+    return sub ? LayoutOf(sub->widget()) : nullptr;
 }
 
 QAction* CalculatorFrame::Command(int id) const {
@@ -260,7 +272,7 @@ void CalculatorFrame::UpdateCommands() {
 bool CalculatorFrame::OpenFile(const std::string& path) {
     const std::string absolute = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
     for (QMdiSubWindow* sub : client_->subWindowList())
-        if (auto* w = dynamic_cast<LayoutWindow*>(sub->widget()); w && w->Path() == absolute) {
+        if (LayoutWindow* w = LayoutOf(sub->widget()); w && w->Path() == absolute) {
             ShowMessageBox("File is already loaded.", "Error", MsgButtons::Ok, MsgIcon::None);
             return false;
         }
@@ -272,12 +284,7 @@ bool CalculatorFrame::OpenFile(const std::string& path) {
         UpdateCommands();
         return false;
     }
-    QMdiSubWindow* sub = client_->addSubWindow(window);
-    sub->setWindowTitle(QString::fromStdString(absolute));
-    sub->resize(std::max(320, client_->width() * 3 / 4), std::max(240, client_->height() * 3 / 4));
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    client_->setActiveSubWindow(sub);
+    AddLayoutWindow(window, QString::fromStdString(absolute));
     RebuildLayerBar();
     UpdateCommands();
     return true;
@@ -292,19 +299,49 @@ void CalculatorFrame::FileOpen() {
 
 void CalculatorFrame::FileNew() {
     auto* window = new LayoutWindow({}, settings_, CurrentLayers());
-    QMdiSubWindow* sub = client_->addSubWindow(window);
-    sub->setWindowTitle(QString("Untitled - %1").arg(++untitled_));
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    AddLayoutWindow(window, QString("Untitled - %1").arg(++untitled_));
     UpdateCommands();
+}
+
+void CalculatorFrame::AddLayoutWindow(LayoutWindow* window, const QString& caption) {
+    window->SetFrameLink(this);
+    window->StartInput();
+    window->SetMode(mode_);
+    QMdiSubWindow* sub = client_->addSubWindow(new LayoutChild(window));
+    sub->setWindowTitle(caption);
+    sub->resize(std::max(320, client_->width() * 3 / 4), std::max(240, client_->height() * 3 / 4));
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    client_->setActiveSubWindow(sub);
+    window->setFocus();
 }
 
 void CalculatorFrame::SetGrid(long spacing) {
     settings_.gridSize = std::clamp<long>(spacing, 1, kMaxGridSpacing);
-    std::string t = GridText(settings_.gridSize);
-    while (t.back() == '0') t.pop_back();
-    if (t.back() == '.') t.pop_back();
-    statusBar()->showMessage(QString::fromStdString("grid: " + t));
+    ShowStatusField(1, "grid: " + FormatHundredthsTrimmed(settings_.gridSize));
+}
+
+void CalculatorFrame::ShowStatusText(const std::string& text) {
+    statusBar()->clearMessage();
+    statusFields_[0]->setText(QString::fromStdString(text));
+}
+
+void CalculatorFrame::ShowStatusField(int field, const std::string& text) {
+    statusBar()->clearMessage();
+    if (field >= 1 && field <= 2) statusFields_[field]->setText(QString::fromStdString(text));
+}
+
+std::string CalculatorFrame::StatusText(int field) const {
+    return field >= 0 && field <= 2 ? statusFields_[field]->text().toStdString() : std::string();
+}
+
+void CalculatorFrame::SelectMode(int mode) {
+    // The mode bar holds the zoom and the measure mode only.
+    auto it = modeActions_.find(mode);
+    if (it == modeActions_.end()) return;
+    mode_ = mode;
+    it->second->setChecked(true);
+    if (LayoutWindow* w = ActiveLayout()) w->SetMode(mode);
 }
 
 void CalculatorFrame::ExecuteCommand(int id) {
@@ -323,6 +360,8 @@ void CalculatorFrame::ExecuteCommand(int id) {
     case 23088: if (w) w->CmSelectBounds(); break;
     case 23035: if (w) w->CmCenter(); break;
     case 23036: if (w) w->CmFlatten(); break;
+    case 23050: if (w) w->CmZoomIn(); break;
+    case 23051: if (w) w->CmZoomOut(); break;
     case 23052: if (w) w->CmZoomAll(); break;
     case 23085: if (w) w->CmRedraw(); break;
     case 23023: {

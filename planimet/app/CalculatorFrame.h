@@ -3,6 +3,7 @@
 // their enable rules, the status bar, the tool bar, layer bar and mode bar, recent and
 // dropped files; settings are read before it is built and written when it closes.
 #include "CalculatorSettings.h"
+#include "LayoutFrameLink.h"
 #include "store/TLayers.h"
 
 #include <QMainWindow>
@@ -11,12 +12,14 @@
 #include <string>
 
 class LayoutWindow;
+class MouseInfoWindow;
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
 
-class CalculatorFrame : public QMainWindow {
+class CalculatorFrame : public QMainWindow, public LayoutFrameLink {
 public:
     explicit CalculatorFrame(std::string settingsPath, QWidget* parent = nullptr);
     ~CalculatorFrame() override;
@@ -36,6 +39,16 @@ public:
     QMdiArea* Client() const { return client_; }
     bool SaveSettings();
 
+    // What the layout windows reach of the frame.
+    void ShowStatusText(const std::string& text) override;
+    void ShowStatusField(int field, const std::string& text) override;
+    MouseInfoWindow* MouseInfo() override { return mouseInfo_; }
+    void PostClientCommand(int id) override { ExecuteCommand(id); }
+    void SelectMode(int mode) override;
+    int CurrentMode() const override { return mode_; }
+    // The status bar's message text and text fields 1 and 2, as shown.
+    std::string StatusText(int field) const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -51,6 +64,7 @@ private:
     void FileOpen();
     void FileNew();
     void SetGrid(long spacing);
+    void AddLayoutWindow(LayoutWindow* window, const QString& caption);
 
     std::string settingsPath_;
     CalculatorSettings settings_;
@@ -62,6 +76,9 @@ private:
     QToolBar* layerBar_ = nullptr;
     QToolBar* modeBar_ = nullptr;
     std::map<int, QAction*> commands_;
+    std::map<int, QAction*> modeActions_;
+    QLabel* statusFields_[3] = {};
+    MouseInfoWindow* mouseInfo_ = nullptr;
     std::map<int, bool> layoutCommands_;
     std::vector<QAction*> recentActions_;
     int untitled_ = 0;

@@ -15,6 +15,11 @@ struct LayoutView {
     int clientWidth = 1, clientHeight = 1;
     int drawWidth = 1, drawHeight = 1;
     bool rulers = false;
+    // The next paint draws every element; and recomputes the grid steps.
+    bool fullRedraw = true;
+    bool gridDirty = true;
+    // The grid step for snapping and the coordinate texts.
+    std::int64_t snapStep = 100;
     // The first Setup widens the view until the whole height fits; later ones keep the width.
     bool fitPending = true;
 

@@ -55,9 +55,7 @@ void LayoutWindow::CmZoomAll() {
     layout_.LockLayout();
     layout_.UpdateExtent();
     layout_.UnlockLayout();
-    view_.SetToExtent(layout_.Extent());
-    view_.fitPending = true;
-    update();
+    Input().ZoomAll(layout_.Extent());
 }
 
 void LayoutWindow::CmRedraw() { update(); }
@@ -199,10 +197,26 @@ void LayoutWindow::Draw(gdi::Surface& surface) {
     layout_.UnlockLayout();
 }
 
+gdi::Surface* LayoutWindow::Screen() { return screen_.get(); }
+
+void LayoutWindow::ScreenChanged() {
+    showOnly_ = true;
+    update();
+}
+
 void LayoutWindow::paintEvent(QPaintEvent*) {
-    const gdi::COLORREF background = settings_.backgroundBlack ? gdi::RGB(0, 0, 0) : gdi::RGB(255, 255, 255);
-    gdi::QImageSurface surface(std::max(width(), 1), std::max(height(), 1), background);
-    Draw(surface);
+    const int w = std::max(width(), 1), h = std::max(height(), 1);
+    if (!showOnly_ || !screen_ || screen_->Image().width() != w || screen_->Image().height() != h) {
+        const gdi::COLORREF background = settings_.backgroundBlack ? gdi::RGB(0, 0, 0) : gdi::RGB(255, 255, 255);
+        if (!screen_ || screen_->Image().width() != w || screen_->Image().height() != h)
+            screen_ = std::make_unique<gdi::QImageSurface>(w, h, background);
+        else
+            screen_->FillRect({0, 0, w, h}, gdi::Brush::Solid(background));
+        view_.snapStep = settings_.gridSize;
+        Draw(*screen_);
+        if (paintOverlay) paintOverlay(*screen_);
+    }
+    showOnly_ = false;
     QPainter painter(this);
-    painter.drawImage(0, 0, surface.Image());
+    painter.drawImage(0, 0, screen_->Image());
 }
