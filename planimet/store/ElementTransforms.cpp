@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "common/NumberText.h"
 #include "common/Rounding.h"
 #include "StoreInternals.h"
 
@@ -132,7 +133,7 @@ bool RotatePoint(std::int32_t& x, std::int32_t& y, std::int32_t cx, std::int32_t
 
 // New words of a scaled record of a plain type (not a reference); false when a coordinate
 // does not fit, and then nothing changes.
-bool VEXLayout::ScaleWords(std::uint32_t* rec, double fx, double fy, std::int32_t cx,
+bool VEXLayout::ScaleWords(const std::uint32_t* rec, double fx, double fy, std::int32_t cx,
                            std::int32_t cy, std::vector<std::uint32_t>& out) {
     Fit fit;
     const Scale s{fx, fy, cx, cy, fit};
@@ -278,7 +279,7 @@ bool VEXLayout::ScaleWords(std::uint32_t* rec, double fx, double fy, std::int32_
     return fit.ok;
 }
 
-bool VEXLayout::RotateWords(std::uint32_t* rec, std::int32_t cx, std::int32_t cy, int angle,
+bool VEXLayout::RotateWords(const std::uint32_t* rec, std::int32_t cx, std::int32_t cy, int angle,
                             std::vector<std::uint32_t>& out) {
     const std::uint32_t h = rec[0];
     const std::uint32_t len = RecordLength(h);
@@ -500,69 +501,151 @@ void VEXLayout::ReplaceGroupMember(std::uint32_t* member, std::size_t groupPos,
     std::copy(words.begin(), words.end(), at);
 }
 
-// Members are reached by their offset in the group, found again by id after every resize.
-// The groups that members reference are walked depth first on a stack of their own; when one
-// is done, the reference's box follows it. enterRef prepares a group reference and says
-// whether its group is to be walked; leaf transforms any other member.
+// The groups that members reference are walked depth first on a stack of their own. Each
+// group's new members are collected apart and written back once the group is done: in place
+// when their length is the same, else kept for one rewrite of the list when the whole
+// operation ends, so that neither many resized members nor many resized groups move the list
+// more than once. A finished group's box is computed from its new members and the boxes of
+// the groups below it, and the reference to it takes that box. enterRef prepares a copied
+// group reference and says whether its group is to be walked; leaf appends the transformed
+// words of any other member.
 template <class EnterRef, class Leaf>
 void VEXLayout::WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf&& leaf) {
     if (!transformPath_.insert(groupId).second) return;   // a group inside itself
-    // Each group's box is computed once its members are done, from the boxes of the groups
-    // below it, which are done before it: one walk of each group, however deep the nesting.
     BoundsMemo memo(*this);
+    GroupRewrites rewrites(*this);
     struct Frame {
         std::int32_t id;
         std::size_t off;
-        bool refOpen;   // the member at off references the group walked above this frame
+        std::int64_t openRef;   // offset in body of the reference to the group walked above
+        std::vector<std::uint32_t> body;
     };
-    std::vector<Frame> stack{{groupId, GroupHeaderWords, false}};
-    auto refBox = [&](const Frame& f) {
+    std::vector<Frame> stack;
+    stack.push_back({groupId, GroupHeaderWords, -1, {}});
+    // The finished group's members go back, its box into its header and the memo.
+    auto finish = [&](Frame& f, std::int32_t box[4]) {
+        box[0] = INT32_MAX, box[1] = INT32_MAX, box[2] = INT32_MIN, box[3] = INT32_MIN;
+        if (!BodyBox(f.body.data(), f.body.data() + f.body.size(), box) || box[0] > box[2])
+            box[0] = 0, box[1] = 0, box[2] = 1, box[3] = 1;
         const std::int64_t pos = FindGroupPos(f.id);
         if (pos < 0) return;
-        std::int32_t b[4];
-        ComputeElementBounds(GroupAt(std::size_t(pos) + f.off), b[0], b[1], b[2], b[3]);
-    };
-    auto leave = [&] {
-        // A box computed while the group was still changing (a group inside itself) is stale.
-        boxMemo_->groups.erase(stack.back().id);
-        transformPath_.erase(stack.back().id);
-        stack.pop_back();
+        std::uint32_t* h = GroupAt(std::size_t(pos));
+        if (f.body.size() + GroupHeaderWords == h[GhSize])
+            std::copy(f.body.begin(), f.body.end(), h + GroupHeaderWords);
+        else
+            pendingBodies_[f.id] = std::move(f.body);
+        h[GhXmin] = Word(box[0]), h[GhXmax] = Word(box[2]), h[GhYmin] = Word(box[1]), h[GhYmax] = Word(box[3]);
+        auto& entry = boxMemo_->groups[f.id];
+        entry.done = true;
+        std::copy(box, box + 4, entry.box.begin());
     };
     while (!stack.empty()) {
         Frame& f = stack.back();
-        if (f.refOpen) {
-            f.refOpen = false;
-            refBox(f);
-        } else {
-            const std::int64_t pos = FindGroupPos(f.id);
-            if (pos < 0 || f.off >= groups_[std::size_t(pos) + GhSize]) {
-                leave();
-                continue;
+        const std::int64_t pos = FindGroupPos(f.id);
+        const std::size_t size = pos < 0 ? 0 : groups_[std::size_t(pos) + GhSize];
+        const std::uint32_t* m = pos < 0 ? nullptr : GroupAt(std::size_t(pos) + f.off);
+        const std::uint32_t len = f.off < size ? RecordLength(m[0]) : 0;
+        if (len == 0 || f.off + len > size) {
+            // Words that do not make a whole member stay as they are.
+            if (f.off < size) f.body.insert(f.body.end(), m, m + (size - f.off));
+            std::int32_t box[4];
+            finish(f, box);
+            transformPath_.erase(f.id);
+            stack.pop_back();
+            if (!stack.empty() && stack.back().openRef >= 0) {
+                Frame& parent = stack.back();
+                std::uint32_t* ref = parent.body.data() + parent.openRef;
+                ref[1] = Word(box[0]), ref[2] = Word(box[1]), ref[3] = Word(box[2]), ref[4] = Word(box[3]);
+                parent.openRef = -1;
             }
-            std::uint32_t* m = GroupAt(std::size_t(pos) + f.off);
-            if (RecordLength(m[0]) == 0) {
-                leave();
-                continue;
-            }
-            if (RecordType(m[0]) != GroupRef) {
-                leaf(m, std::size_t(pos));
-            } else if (enterRef(m)) {
-                const std::int32_t child = Int(m[5]);
-                if (transformPath_.insert(child).second) {
-                    f.refOpen = true;
-                    stack.push_back({child, GroupHeaderWords, false});
-                    continue;
-                }
-                refBox(f);   // a group inside itself: nothing to walk
-            }
-        }
-        const std::int64_t again = FindGroupPos(f.id);
-        if (again < 0) {
-            leave();
             continue;
         }
-        f.off += RecordLength(groups_[std::size_t(again) + f.off]);
+        f.off += len;
+        if (RecordType(m[0]) != GroupRef || len < 6) {
+            leaf(m, f.body);
+            continue;
+        }
+        const std::size_t at = f.body.size();
+        f.body.insert(f.body.end(), m, m + len);
+        if (!enterRef(f.body.data() + at)) continue;
+        const std::int32_t child = Int(f.body[at + 5]);
+        if (transformPath_.insert(child).second) {
+            f.openRef = std::int64_t(at);
+            stack.push_back({child, GroupHeaderWords, -1, {}});   // f is invalid from here
+            continue;
+        }
+        // A group inside itself: nothing to walk.
+        std::int32_t b[4];
+        ComputeElementBounds(f.body.data() + at, b[0], b[1], b[2], b[3]);
     }
+}
+
+// A member whose new form does not fit a record's length stays as it was, as a resize in
+// place would refuse it.
+void VEXLayout::TakeMemberWords(const std::uint32_t* member, const std::vector<std::uint32_t>& words,
+                                std::vector<std::uint32_t>& body) {
+    const std::uint32_t oldLength = RecordLength(member[0]);
+    if (words.size() <= 0xFFFFu) {
+        body.insert(body.end(), words.begin(), words.end());
+        return;
+    }
+    const std::int64_t needed = std::int64_t(groupEnd_ + words.size()) - oldLength;
+    Message(CFormat("ResizeGroupItem: Unable to allocate more memory!\nRequired space: %ld, "
+                    "current space: %ld\nNew object size: %ld, old size: %ld",
+                    needed, std::int64_t(groupEnd_), std::int64_t(words.size()), std::int64_t(oldLength)),
+            "Error", true);
+    body.insert(body.end(), member, member + oldLength);
+}
+
+// Writes the members kept by the walks into the list in one pass from the first group that
+// changed length; the index follows every definition that moved.
+void VEXLayout::ApplyGroupRewrites() {
+    if (pendingBodies_.empty()) return;
+    std::size_t from = SIZE_MAX;
+    for (const auto& [id, body] : pendingBodies_)
+        if (const std::int64_t pos = FindGroupPos(id); pos >= 0) from = std::min(from, std::size_t(pos));
+    if (from == SIZE_MAX) {
+        pendingBodies_.clear();
+        return;
+    }
+    std::vector<std::uint32_t> tail;
+    std::vector<std::pair<std::size_t, std::size_t>> moved;   // old and new position
+    std::size_t p = from;
+    while (p < groupEnd_ && groups_[p] != 0) {
+        const std::uint32_t size = groups_[p + GhSize];
+        if (size < GroupHeaderWords || p + size > groupEnd_) break;
+        const std::size_t to = from + tail.size();
+        const auto it = pendingBodies_.find(Int(groups_[p]));
+        tail.insert(tail.end(), groups_.begin() + std::ptrdiff_t(p), groups_.begin() + std::ptrdiff_t(p + GroupHeaderWords));
+        if (it != pendingBodies_.end() && FindGroupPos(it->first) == std::int64_t(p)) {
+            tail[to - from + GhSize] = std::uint32_t(GroupHeaderWords + it->second.size());
+            tail.insert(tail.end(), it->second.begin(), it->second.end());
+        } else {
+            tail.insert(tail.end(), groups_.begin() + std::ptrdiff_t(p + GroupHeaderWords),
+                        groups_.begin() + std::ptrdiff_t(p + size));
+        }
+        if (to != p) moved.emplace_back(p, to);
+        p += size;
+    }
+    tail.insert(tail.end(), groups_.begin() + std::ptrdiff_t(p), groups_.begin() + std::ptrdiff_t(groupEnd_));
+    pendingBodies_.clear();
+    const std::size_t end = from + tail.size();
+    if (!Grow(groups_, end + 1)) {
+        Message(CFormat("ResizeGroupItem: Unable to allocate more memory!\nRequired space: %ld, "
+                        "current space: %ld",
+                        std::int64_t(end), std::int64_t(groupEnd_)),
+                "Error", true);
+        return;   // the members stay as they were
+    }
+    for (const auto& [oldPos, newPos] : moved) {
+        const auto it = groupIndex_.find(Int(groups_[oldPos]));
+        if (it != groupIndex_.end() && it->second == oldPos) it->second = newPos;
+    }
+    std::copy(tail.begin(), tail.end(), groups_.begin() + std::ptrdiff_t(from));
+    if (end < groupEnd_)
+        std::fill(groups_.begin() + std::ptrdiff_t(end), groups_.begin() + std::ptrdiff_t(groupEnd_ + 1), 0u);
+    groupEnd_ = end;
+    groups_[groupEnd_] = 0;
 }
 
 namespace {
@@ -581,6 +664,7 @@ bool ScaleRefBox(std::uint32_t* member, double fx, double fy, std::int32_t cx, s
 
 void VEXLayout::ScaleGroupMembers(std::int32_t groupId, double fx, double fy, std::int32_t cx,
                                   std::int32_t cy) {
+    std::vector<std::uint32_t> scratch;
     WalkGroupMembers(
         groupId,
         [&](std::uint32_t* member) {
@@ -590,8 +674,19 @@ void VEXLayout::ScaleGroupMembers(std::int32_t groupId, double fx, double fy, st
             g[GhXmin] = member[1], g[GhYmin] = member[2], g[GhXmax] = member[3], g[GhYmax] = member[4];
             return true;
         },
-        [&](std::uint32_t* member, std::size_t groupPos) {
-            ScaleGroupMember(member, fx, fy, cx, cy, groupPos);
+        [&](const std::uint32_t* member, std::vector<std::uint32_t>& body) {
+            const std::size_t at = body.size();
+            const std::uint32_t len = RecordLength(member[0]);
+            if (RecordType(member[0]) == SymbolRef) {
+                body.insert(body.end(), member, member + len);
+                return SizeSymbol(body.data() + at, fx, fy, cx, cy);
+            }
+            if (!ScaleWords(member, fx, fy, cx, cy, scratch)) {
+                Refuse("ScaleGroupMember()");
+                body.insert(body.end(), member, member + len);
+                return;
+            }
+            TakeMemberWords(member, scratch, body);
         });
 }
 
@@ -622,10 +717,25 @@ void VEXLayout::ScaleGroupMember(std::uint32_t* member, double fx, double fy, st
 }
 
 void VEXLayout::RotateGroupMembers(std::int32_t groupId, std::int32_t cx, std::int32_t cy, int angle) {
+    while (angle < 0) angle += 3600;
+    std::vector<std::uint32_t> scratch;
     WalkGroupMembers(
         groupId, [&](std::uint32_t* member) { return GetGroup(Int(member[5])) != nullptr; },
-        [&](std::uint32_t* member, std::size_t groupPos) {
-            RotateGroupMember(member, cx, cy, angle, groupPos);
+        [&](const std::uint32_t* member, std::vector<std::uint32_t>& body) {
+            const std::size_t at = body.size();
+            const std::uint32_t len = RecordLength(member[0]);
+            const std::uint32_t type = RecordType(member[0]);
+            body.insert(body.end(), member, member + len);
+            if (type < 1 || type > 12) return;
+            if (type == SymbolRef) {
+                if (len < 18) return;
+                TurnMatrix(body.data() + at, cx, cy, angle);
+                std::int32_t b[4];
+                return ComputeElementBounds(body.data() + at, b[0], b[1], b[2], b[3]);
+            }
+            if (!RotateWords(member, cx, cy, angle, scratch)) return Refuse("RotateGroupMember()");
+            body.resize(at);
+            TakeMemberWords(member, scratch, body);
         });
 }
 
@@ -665,26 +775,32 @@ bool VEXLayout::RotateGroupMember(std::uint32_t* member, std::int32_t cx, std::i
 
 // Records that a pass appends behind the noted end are not transformed again.
 bool VEXLayout::ScaleRange(std::size_t from, double fx, double fy, std::int32_t cx, std::int32_t cy) {
-    const std::size_t end = elementEnd_;
-    for (std::size_t idx = from; idx < end;) {
-        const std::uint32_t h = elements_[idx];
-        const std::uint32_t len = RecordLength(h);
-        if (len == 0) break;
-        if (h & kSelectedBit) ScaleElement(ElementAt(idx), fx, fy, cx, cy);
-        idx += len;
+    {
+        GroupRewrites rewrites(*this);
+        const std::size_t end = elementEnd_;
+        for (std::size_t idx = from; idx < end;) {
+            const std::uint32_t h = elements_[idx];
+            const std::uint32_t len = RecordLength(h);
+            if (len == 0) break;
+            if (h & kSelectedBit) ScaleElement(ElementAt(idx), fx, fy, cx, cy);
+            idx += len;
+        }
     }
     PurgeRange(from);
     return true;
 }
 
 bool VEXLayout::RotateRange(std::size_t from, std::int32_t cx, std::int32_t cy, int angle) {
-    const std::size_t end = elementEnd_;
-    for (std::size_t idx = from; idx < end;) {
-        const std::uint32_t h = elements_[idx];
-        const std::uint32_t len = RecordLength(h);
-        if (len == 0) break;
-        if (h & kSelectedBit) RotateElement(ElementAt(idx), cx, cy, angle);
-        idx += len;
+    {
+        GroupRewrites rewrites(*this);
+        const std::size_t end = elementEnd_;
+        for (std::size_t idx = from; idx < end;) {
+            const std::uint32_t h = elements_[idx];
+            const std::uint32_t len = RecordLength(h);
+            if (len == 0) break;
+            if (h & kSelectedBit) RotateElement(ElementAt(idx), cx, cy, angle);
+            idx += len;
+        }
     }
     PurgeRange(from);
     return true;

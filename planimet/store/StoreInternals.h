@@ -32,6 +32,21 @@ inline void VEXLayout::WithDeferredGroupCuts(Work&& work) {
     work();
 }
 
+// Group members that transforms rewrite with another length go back into the list when the
+// outermost guard ends.
+class VEXLayout::GroupRewrites {
+public:
+    explicit GroupRewrites(VEXLayout& l) : layout_(l) { ++layout_.rewriteDepth_; }
+    ~GroupRewrites() {
+        if (--layout_.rewriteDepth_ == 0) layout_.ApplyGroupRewrites();
+    }
+    GroupRewrites(const GroupRewrites&) = delete;
+    GroupRewrites& operator=(const GroupRewrites&) = delete;
+
+private:
+    VEXLayout& layout_;
+};
+
 struct VEXLayout::BoxMemo {
     struct Entry {
         bool done = false;

@@ -277,9 +277,9 @@ private:
     void MoveRange(std::size_t from, std::int32_t dx, std::int32_t dy);
     bool PurgeRange(std::size_t from);
     void PurgeRangeNow(std::size_t from);
-    bool ScaleWords(std::uint32_t* rec, double fx, double fy, std::int32_t cx, std::int32_t cy,
+    bool ScaleWords(const std::uint32_t* rec, double fx, double fy, std::int32_t cx, std::int32_t cy,
                     std::vector<std::uint32_t>& out);
-    bool RotateWords(std::uint32_t* rec, std::int32_t cx, std::int32_t cy, int angle,
+    bool RotateWords(const std::uint32_t* rec, std::int32_t cx, std::int32_t cy, int angle,
                      std::vector<std::uint32_t>& out);
     void ReplaceTopLevel(ElementRecord* rec, const std::vector<std::uint32_t>& words);
     void ReplaceGroupMember(std::uint32_t* member, std::size_t groupPos,
@@ -289,6 +289,10 @@ private:
     void RotateGroupMembers(std::int32_t groupId, std::int32_t cx, std::int32_t cy, int angle);
     template <class EnterRef, class Leaf>
     void WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf&& leaf);
+    class GroupRewrites;
+    void ApplyGroupRewrites();
+    void TakeMemberWords(const std::uint32_t* member, const std::vector<std::uint32_t>& words,
+                         std::vector<std::uint32_t>& body);
     bool MoveGroupMembers(std::int32_t groupId, std::int32_t dx, std::int32_t dy);
     bool MoveWords(std::uint32_t* rec, std::int32_t dx, std::int32_t dy);
 
@@ -332,6 +336,10 @@ private:
     bool preparingBoxes_ = false;
     CheckState* check_ = nullptr;
     std::unordered_set<std::int32_t> transformPath_;   // groups being transformed
+    // New members of groups that changed length, written back when the outermost transform
+    // ends (GroupRewrites).
+    std::unordered_map<std::int32_t, std::vector<std::uint32_t>> pendingBodies_;
+    unsigned rewriteDepth_ = 0;
     TLayers* layers_ = nullptr;
     // While flattening, cut groups stay in place with a dead id until the loop ends.
     bool deferGroupCuts_ = false;

@@ -121,6 +121,109 @@ TEST(NestedGroupTransforms, TakeTimeLinearInTheDepth) {
     }
 }
 
+// Members that change length (rectangles turning into boxes, circles into polygons) are
+// written back once per group, and groups that changed length once per operation: four times
+// the members, in one group or along a chain, cost about four times as much. Group 2 stands
+// behind the large group in the list, so that every resize would have moved it. The words
+// are those of each member transformed alone.
+TEST(LargeGroupTransforms, TakeTimeLinearInTheMembers) {
+    struct Case {
+        const char* name;
+        bool chain;   // one member per level of a chain, else all members in group 1
+        std::function<void(VEXLayout&, ElementRecord*)> apply;
+        std::function<void(VEXLayout&, ElementRecord*)> alone;   // the same on a top-level record
+    };
+    const Case cases[] = {
+        {"rotate", false, [](VEXLayout& l, ElementRecord* r) { l.RotateElement(r, 0, 0, 450); },
+         [](VEXLayout& l, ElementRecord* r) { l.RotateElement(r, 0, 0, 450); }},
+        {"scale", false, [](VEXLayout& l, ElementRecord* r) { l.ScaleElement(r, 2, 1, 0, 0); },
+         [](VEXLayout& l, ElementRecord* r) { l.ScaleElement(r, 2, 1, 0, 0); }},
+        {"move", false, [](VEXLayout& l, ElementRecord* r) { l.MoveElement(r, 3, -4); },
+         [](VEXLayout& l, ElementRecord* r) { l.MoveElement(r, 3, -4); }},
+        {"rotate chain", true, [](VEXLayout& l, ElementRecord* r) { l.RotateElement(r, 0, 0, 450); },
+         [](VEXLayout& l, ElementRecord* r) { l.RotateElement(r, 0, 0, 450); }},
+        {"scale chain", true, [](VEXLayout& l, ElementRecord* r) { l.ScaleElement(r, 2, 1, 0, 0); },
+         [](VEXLayout& l, ElementRecord* r) { l.ScaleElement(r, 2, 1, 0, 0); }},
+    };
+    // Member k: a rectangle for even k, a circle for odd k.
+    const auto add = [](VEXLayout& l, std::int32_t target, std::int32_t k, bool inGroup) {
+        if (k % 2 == 0) return l.AddRectangleItem(target, k, 0, k + 7, 5, 1, inGroup) != nullptr;
+        return l.AddCircleItem(target, k, 10, 4, 1, inGroup) != nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto seconds = [&](std::int32_t n, bool check) {
+            RecordingMessageBoxes boxes;
+            VEXLayout l(StoreSettings{true, true, 8, 8});
+            l.LockLayout();
+            if (c.chain) {
+                for (std::int32_t k = 0; k < n; ++k) {
+                    EXPECT_TRUE(add(l, k + 3, k, true));
+                    if (k + 1 < n) l.AddGroupRefItem(k + 3, k + 4, true);
+                }
+                l.AddGroupRefItem(1, 3, true);
+            } else {
+                for (std::int32_t k = 0; k < n; ++k) EXPECT_TRUE(add(l, 1, k, true));
+            }
+            l.AddRectangleItem(2, 0, 0, 1, 1, 1, true);
+            const std::size_t at = l.IndexOf(l.AddGroupRef(1));
+            const double t0 = CpuSeconds();
+            c.apply(l, l.ElementAt(at));
+            const double t = CpuSeconds() - t0;
+            EXPECT_TRUE(boxes.shown().empty());
+            if (check) {
+                // Every member against the same edit of a top-level copy.
+                VEXLayout alone(StoreSettings{true, true, 8, 8});
+                alone.LockLayout();
+                std::vector<std::uint32_t> expected;
+                for (std::int32_t k = 0; k < n; ++k) {
+                    ElementRecord* r = nullptr;
+                    if (k % 2 == 0) r = alone.AddRectangle(k, 0, k + 7, 5, 1);
+                    else r = alone.AddCircle(k, 10, 4, 1);
+                    const std::size_t index = alone.IndexOf(r);
+                    alone.SelectElement(r);
+                    c.alone(alone, alone.ElementAt(index));
+                    alone.PurgeMarked();
+                    ElementRecord* done = alone.FirstSelected();
+                    if (!done) done = alone.FirstElement();
+                    EXPECT_NE(done, nullptr);
+                    if (!done) break;
+                    std::vector<std::uint32_t> w(done, done + RecordLength(done[0]));
+                    w[0] = (w[0] & ~kFlagBits) | kSelectedBit;
+                    expected.insert(expected.end(), w.begin(), w.end());
+                    alone.SelectElement(done);
+                    alone.RemoveSelectedObjects();
+                }
+                std::vector<std::uint32_t> got;
+                for (std::int32_t id = c.chain ? 3 : 1; ; ++id) {
+                    const GroupHeader* g = l.GetGroup(id);
+                    if (!g || (c.chain && id >= n + 3)) break;
+                    const std::uint32_t* m = g + GroupHeaderWords;
+                    got.insert(got.end(), m, m + RecordLength(m[0]));
+                    if (!c.chain) {
+                        got.assign(m, g + g[GhSize]);
+                        break;
+                    }
+                }
+                EXPECT_EQ(ElementWords(got), ElementWords(expected));
+                // The group behind is unchanged and still found.
+                const GroupHeader* behind = l.GetGroup(2);
+                EXPECT_NE(behind, nullptr);
+                if (behind) {
+                    EXPECT_EQ(Int(behind[GroupHeaderWords + 1]), 0);
+                }
+                EXPECT_EQ(l.GroupWords()[l.GroupEndIndex()], 0u);
+            }
+            l.UnlockLayout();
+            return t;
+        };
+        seconds(40, true);
+        const auto [small, large] = SmallAndLarge([&] { return seconds(10000, false); }, [&] { return seconds(40000, false); },
+                                                  [](double s, double l) { return l < 8 * s + 0.05; });
+        EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
+    }
+}
+
 TEST_F(NestedGroups, ExtentAndReferenceBoundsReachTheDeepestGroup) {
     ElementRecord* ref = Chain(Levels);
     const std::size_t at = layout.IndexOf(ref);
