@@ -59,7 +59,12 @@ CalculatorFrame::CalculatorFrame(std::string settingsPath, QWidget* parent)
 }
 
 // The client's children go after the bars: nothing may reach the frame while they do.
-CalculatorFrame::~CalculatorFrame() { client_->disconnect(this); }
+CalculatorFrame::~CalculatorFrame() {
+    client_->disconnect(this);
+    // Windows that lose the focus as they go must not reach a frame half torn down.
+    for (QMdiSubWindow* sub : client_->subWindowList())
+        if (LayoutWindow* w = LayoutOf(sub->widget())) w->SetFrameLink(nullptr);
+}
 
 QAction* CalculatorFrame::Add(QMenu* menu, int id, const char* text, const char* hint, bool layoutCommand) {
     QAction* a = menu ? menu->addAction(QString::fromUtf8(text)) : new QAction(QString::fromUtf8(text), this);

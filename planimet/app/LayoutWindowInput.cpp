@@ -214,8 +214,9 @@ void LayoutWindow::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void LayoutWindow::leaveEvent(QEvent*) {
-    // The pointer left: the routing sees a move outside the window.
-    if (!QApplication::mouseButtons()) Input().MouseMove({-1, -1});
+    // The pointer left: the routing sees a move outside the window. An open band keeps its
+    // corner where the pointer last was inside.
+    if (!QApplication::mouseButtons() && !Input().Band().open) Input().MouseMove({-1, -1});
 }
 
 void LayoutWindow::keyPressEvent(QKeyEvent* e) {

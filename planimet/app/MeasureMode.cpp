@@ -188,7 +188,8 @@ void LayoutInput::DrawMeasureLine(std::int32_t x, std::int32_t y, bool withStatu
         const gdi::Point b = view.ToScreen(std::int64_t(x2), std::int64_t(y2));
         const std::string label =
             FormatHundredthsTrimmed(Distance(std::int64_t(x) - m.refX, std::int64_t(y) - m.refY));
-        host_.HideMouseInfo();
+        // The line goes into the window's own picture, which the coordinate window does not
+        // cover: that window stays up while the line is drawn.
         {
             InvertingDrawing drawing(*s, view, gdi::Pen::Solid(gdi::RGB(0, 0, 0)), host_.PolygonFillMode());
             const double px = double(b.x) - a.x, py = double(b.y) - a.y;
@@ -219,7 +220,6 @@ void LayoutInput::DrawMeasureLine(std::int32_t x, std::int32_t y, bool withStatu
         }
         lineOnScreen_ = !lineOnScreen_;
         host_.ShowPicture();
-        host_.RevealMouseInfo();
     }
     if (withStatus) host_.ShowStatusText(MeasureText(m.refX, m.refY, x, y));
 }
