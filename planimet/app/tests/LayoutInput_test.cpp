@@ -323,6 +323,38 @@ TEST_F(InputTest, AMeasurementSurvivesZoomModeAndIsRedrawnAfterAPaint) {
     EXPECT_FALSE(input.Measure().refSet);
 }
 
+// Arrow heads (polylines) and ticks and the line (LineTo) of one drawing of a fixed line.
+struct LineParts {
+    std::size_t heads, lines;
+};
+
+TEST_F(InputTest, ShortLinesHaveNoArrowsAndAnEndOutsideTheViewNeitherTickNorArrow) {
+    input.SetMode(kMeasureMode);
+    Record();
+    const auto fixedLineParts = [&](gdi::Point from, gdi::Point to) {
+        input.CancelMeasure();
+        Click(from);
+        Click(to);
+        recording->Clear();
+        input.AfterPaint();
+        return LineParts{recording->CallsOf(gdi::SurfaceOp::Polyline).size(),
+                         recording->CallsOf(gdi::SurfaceOp::LineTo).size()};
+    };
+    const LineParts shortLine = fixedLineParts({50, 50}, {58, 50});
+    EXPECT_EQ(shortLine.heads, 0u);
+    EXPECT_EQ(shortLine.lines, 3u);
+    const LineParts longLine = fixedLineParts({50, 50}, {150, 50});
+    EXPECT_EQ(longLine.heads, 2u);
+    EXPECT_EQ(longLine.lines, 3u);
+    // The view moves left of the end: the end is clipped.
+    host.view.x0 = -1000;
+    host.view.Setup(200, 200);
+    recording->Clear();
+    input.AfterPaint();
+    EXPECT_EQ(recording->CallsOf(gdi::SurfaceOp::Polyline).size(), 1u);
+    EXPECT_EQ(recording->CallsOf(gdi::SurfaceOp::LineTo).size(), 2u);
+}
+
 TEST_F(InputTest, MovesTakeTheCaptureAndLeavingClearsTheCoordinates) {
     input.MouseMove(Pixel(150, 250));
     EXPECT_TRUE(host.capture);

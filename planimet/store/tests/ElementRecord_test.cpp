@@ -62,17 +62,25 @@ struct HundredthsCase {
     const char* text;
 };
 
+// The string form and the buffer form of a formatter both give the text of each case.
+template <std::size_t N, class ToString, class ToBuffer>
+void ExpectHundredths(const HundredthsCase (&cases)[N], ToString toString, ToBuffer toBuffer) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(toString(c.v), c.text) << c.v;
+        char buf[32];
+        toBuffer(buf, sizeof buf, c.v);
+        EXPECT_STREQ(buf, c.text);
+    }
+}
+
 TEST(FormatHundredths, TwoDecimalsInEveryRange) {
     const HundredthsCase cases[] = {{0, "0.00"},     {7, "0.07"},       {-7, "-0.07"},
                                     {45, "0.45"},    {-45, "-0.45"},    {100, "1.00"},
                                     {-100, "-1.00"}, {12345, "123.45"}, {-12345, "-123.45"},
                                     {INT32_MIN, "-21474836.48"}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(FormatHundredths(c.v), c.text) << c.v;
-        char buf[32];
-        FormatHundredths(buf, sizeof buf, c.v);
-        EXPECT_STREQ(buf, c.text);
-    }
+    ExpectHundredths(
+        cases, [](std::int32_t v) { return FormatHundredths(v); },
+        [](char* buf, std::size_t cap, std::int32_t v) { FormatHundredths(buf, cap, v); });
 }
 
 TEST(FormatHundredthsTrimmed, AtMostTwoDecimalsWithoutTrailingZeros) {
@@ -83,12 +91,9 @@ TEST(FormatHundredthsTrimmed, AtMostTwoDecimalsWithoutTrailingZeros) {
                                     {12345, "123.45"}, {12305, "123.05"},   {12300, "123"},
                                     {-100000, "-1000"}, {INT32_MIN, "-21474836.48"},
                                     {INT32_MAX, "21474836.47"}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(FormatHundredthsTrimmed(c.v), c.text) << c.v;
-        char buf[32];
-        FormatHundredthsTrimmed(buf, sizeof buf, c.v);
-        EXPECT_STREQ(buf, c.text);
-    }
+    ExpectHundredths(
+        cases, [](std::int32_t v) { return FormatHundredthsTrimmed(v); },
+        [](char* buf, std::size_t cap, std::int32_t v) { FormatHundredthsTrimmed(buf, cap, v); });
 }
 
 TEST(FormatHundredthsTrimmed, WritesDistancesBeyondInt32) {
