@@ -5,6 +5,7 @@
 #include "app/LayoutChild.h"
 #include "app/LayoutInput.h"
 #include "app/LayoutWindow.h"
+#include "app/MouseInfoWindow.h"
 #include "common/tests/GdsBuilder.h"
 #include "qt/QImageSurface.h"
 #include "ui/RecordingMessageBoxes.h"
@@ -208,6 +209,38 @@ TEST_F(WindowInputTest, AltF4ClosesTheFrameWhileThePointerIsOverTheWindow) {
     QTest::mouseMove(window, {60, 60});
     QTest::keyClick(window, Qt::Key_F4, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 3000));
+}
+
+TEST_F(WindowInputTest, TheCoordinateWindowShowsThePointerPositionWhenSwitchedOn) {
+    QTest::mouseMove(window, {130, 95});
+    EXPECT_EQ(frame->MouseInfo()->Text(), "");
+    frame->ExecuteCommand(23083);
+    QTest::mouseMove(window, {120, 90});
+    const gdi::Point p = World({120, 90});
+    const std::string text = FormatHundredthsTrimmed(p.x) + "," + FormatHundredthsTrimmed(p.y);
+    EXPECT_EQ(frame->MouseInfo()->Text(), text);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->MouseInfo()->isVisible(); }, 2000));
+    // Leaving the window clears it.
+    window->Input().MouseMove({-5, -5});
+    EXPECT_EQ(frame->MouseInfo()->Text(), "");
+    EXPECT_FALSE(frame->MouseInfo()->isVisible());
+}
+
+TEST(PlaceMouseInfo, BelowThePointerOrAboveItAndAlwaysOnTheScreen) {
+    struct Case {
+        int px, py;
+        bool above;
+        int x, y;
+    } cases[] = {{500, 400, false, 490, 420},   // height 20: half of it to the left
+                 {500, 400, true, 465, 370},    // above: up by the height and 10, left by a quarter width
+                 {3, 400, false, 2, 420},       // off the left edge
+                 {1015, 400, false, 1024 - 2 - 100, 420},
+                 {500, 760, false, 490, 780 - 42}};
+    for (const Case& c : cases) {
+        const MouseInfoPlace p = PlaceMouseInfo(c.px, c.py, 100, 20, c.above, 1024, 768);
+        EXPECT_EQ(p.x, c.x) << c.px << "," << c.py;
+        EXPECT_EQ(p.y, c.y) << c.px << "," << c.py;
+    }
 }
 
 TEST_F(WindowInputTest, AZeroSizeWindowTakesInputWithoutHarm) {
