@@ -1,10 +1,15 @@
 #include "CalculatorFrame.h"
 
 #include "CalcDialogs.h"
+#include "CalculatorHelp.h"
 #include "GridSpacing.h"
+#include "LayerBar.h"
+#include "LayerPropertiesDialog.h"
 #include "LayoutChild.h"
 #include "LayoutWindow.h"
 #include "MouseInfoWindow.h"
+#include "WindowArrangement.h"
+#include "qt/HelpViewer.h"
 #include "store/ElementRecord.h"
 #include "store/VEXLayout.h"
 #include "ui/MessageBox.h"
@@ -17,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -56,10 +62,13 @@ CalculatorFrame::CalculatorFrame(std::string settingsPath, QWidget* parent)
         UpdateCommands();
     });
     UpdateCommands();
+    qApp->installEventFilter(this);
 }
 
 // The client's children go after the bars: nothing may reach the frame while they do.
 CalculatorFrame::~CalculatorFrame() {
+    SetContextHelp(false);
+    qApp->removeEventFilter(this);
     client_->disconnect(this);
     // Windows that lose the focus as they go must not reach a frame half torn down.
     for (QMdiSubWindow* sub : client_->subWindowList())
@@ -151,7 +160,10 @@ void CalculatorFrame::BuildMenus() {
 void CalculatorFrame::BuildBars() {
     toolBar_ = new QToolBar("Toolbar", this);
     toolBar_->setObjectName("ButtonBar");
-    for (int id : {24332, 24337, 23088, 23089, 23023, 23024, 23025}) toolBar_->addAction(commands_[id]);
+    for (int id : {24332, 0, 24337, 0, 23089, 23088, 0, 23023, 23024, 23025}) {
+        if (id) toolBar_->addAction(commands_[id]);
+        else toolBar_->addSeparator();
+    }
     modeBar_ = new QToolBar("Mode selector", this);
     modeBar_->setObjectName("ModeBar");
     auto* modes = new QActionGroup(this);
@@ -165,8 +177,19 @@ void CalculatorFrame::BuildBars() {
         modeActions_[id] = a;
         connect(a, &QAction::triggered, this, [this, id] { SelectMode(id); });
     }
-    layerBar_ = new QToolBar("Layerbar", this);
-    layerBar_->setObjectName("LayerBar");
+    LayerBar::Hooks hooks;
+    hooks.layers = [this]() -> TLayers& { return CurrentLayers(); };
+    hooks.toggled = [this](int layer, bool visible) {
+        if (settings_.selectedLayer == layer) settings_.selectedLayer = 0;
+        SetLayerVisible(layer, visible);
+    };
+    hooks.edit = [this](int layer) {
+        SetLayerVisible(layer, true);
+        EditLayerProperties(layer);
+    };
+    hooks.command = [this](int id) { ExecuteCommand(id); };
+    hooks.status = [this](const QString& text) { statusBar()->showMessage(text); };
+    layerBar_ = new LayerBar(this, std::move(hooks));
     const auto area = [](int side) {
         switch (side) {
         case 2: return Qt::BottomToolBarArea;
@@ -175,6 +198,10 @@ void CalculatorFrame::BuildBars() {
         default: return Qt::TopToolBarArea;
         }
     };
+    // A bar saved floating comes back docked, and is stored so.
+    if (settings_.toolBar.side == 0) settings_.toolBar.side = 1;
+    if (settings_.layerBar.side == 0) settings_.layerBar.side = 1;
+    if (settings_.modeBar.side == 0) settings_.modeBar.side = 3;
     addToolBar(area(settings_.toolBar.side), toolBar_);
     addToolBar(area(settings_.modeBar.side), modeBar_);
     addToolBar(area(settings_.layerBar.side), layerBar_);
@@ -186,38 +213,66 @@ const TLayers& CalculatorFrame::CurrentLayers() const {
     return ownLayers_;
 }
 
-void CalculatorFrame::RebuildLayerBar() {
-    layerBar_->clear();
-    const TLayers& layers = CurrentLayers();
-    QAction* all = layerBar_->addAction("All");
-    all->setObjectName("23090");
-    all->setStatusTip("Show all layers");
-    QAction* none = layerBar_->addAction("None");
-    none->setObjectName("23091");
-    none->setStatusTip("Hide all layers");
-    const auto setAll = [this](bool visible) {
-        TLayers& t = const_cast<TLayers&>(CurrentLayers());
-        for (int k = 0; k < t.GetCount(); ++k) t.SetVisible(t.IndexAt(k + 1), visible);
-        RebuildLayerBar();
-        if (LayoutWindow* w = ActiveLayout()) w->update();
-    };
-    connect(all, &QAction::triggered, this, [setAll] { setAll(true); });
-    connect(none, &QAction::triggered, this, [setAll] { setAll(false); });
-    for (int k = 0; k < layers.GetCount(); ++k) {
-        const int n = layers.IndexAt(k + 1);
-        std::string name;
-        std::int32_t colour = 0;
-        layers.GetLayer(n, &name, &colour, nullptr, nullptr);
-        QPixmap swatch(12, 12);
-        swatch.fill(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
-        QAction* a = layerBar_->addAction(QIcon(swatch), QString::fromStdString(name));
-        a->setCheckable(true);
-        a->setChecked(layers.IsVisible(n));
-        connect(a, &QAction::toggled, this, [this, n](bool on) {
-            const_cast<TLayers&>(CurrentLayers()).SetVisible(n, on);
-            if (LayoutWindow* w = ActiveLayout()) w->update();
-        });
+TLayers& CalculatorFrame::CurrentLayers() {
+    if (LayoutWindow* w = ActiveLayout()) return w->Layers();
+    return ownLayers_;
+}
+
+void CalculatorFrame::RebuildLayerBar() { layerBar_->SetLayerCount(CurrentLayers().GetCount()); }
+
+void CalculatorFrame::SetLayerVisible(int layer, bool visible) {
+    if (!visible && settings_.selectedLayer == layer) settings_.selectedLayer = 0;
+    CurrentLayers().SetVisible(layer, visible);
+    if (LayoutWindow* w = ActiveLayout()) {
+        w->Layers().SetVisible(layer, visible);
+        w->update();
     }
+    layerBar_->RepaintSwatches();
+}
+
+void CalculatorFrame::SetAllLayersVisible(bool visible) {
+    TLayers& t = CurrentLayers();
+    for (int n = 1; n <= 255; ++n) t.SetVisible(n, visible);
+    layerBar_->RepaintSwatches();
+    if (LayoutWindow* w = ActiveLayout()) w->update();
+}
+
+bool CalculatorFrame::EditLayerProperties(int layer) {
+    TLayers& table = CurrentLayers();
+    if (!table.Lock() || !table.GetLayer(layer, nullptr, nullptr, nullptr, nullptr)) return false;
+    const auto inputBox = [this](const std::string& caption, const std::string& prompt,
+                                 const std::string& text) -> std::optional<std::string> {
+        QInputDialog box(QApplication::activeWindow());
+        box.setWindowTitle(QString::fromStdString(caption));
+        box.setLabelText(QString::fromStdString(prompt));
+        box.setTextValue(QString::fromStdString(text));
+        if (auto* edit = box.findChild<QLineEdit*>()) edit->setMaxLength(32);
+        if (box.exec() != QDialog::Accepted) return std::nullopt;
+        return box.textValue().toStdString();
+    };
+    TLayerPropDialog dialog(layer, table, inputBox, [this](int from, int to) { RenumberLayer(from, to); });
+    const bool ok = dialog.Execute() == TLayerPropDialog::IDOK;
+    if (ok) {
+        layerBar_->RepaintSwatches();
+        if (LayoutWindow* w = ActiveLayout()) w->update();
+    }
+    table.Unlock();
+    return ok;
+}
+
+void CalculatorFrame::RenumberLayer(int oldNumber, int newNumber) {
+    if (LayoutWindow* w = ActiveLayout()) {
+        // The elements move only with their record, so that none is left on a layer the table lacks.
+        if (!w->Layers().RenumberLayer(oldNumber, newNumber)) return;
+        w->Layout().LockLayout();
+        w->Layout().RenumberLayerInElements(oldNumber, newNumber);
+        w->Layout().UnlockLayout();
+        w->update();
+    } else if (!ownLayers_.RenumberLayer(oldNumber, newNumber)) {
+        return;
+    }
+    if (settings_.selectedLayer == oldNumber) settings_.selectedLayer = newNumber;
+    RebuildLayerBar();
 }
 
 void CalculatorFrame::RebuildRecentMenu() {
@@ -350,6 +405,11 @@ void CalculatorFrame::SelectMode(int mode) {
 }
 
 void CalculatorFrame::ExecuteCommand(int id) {
+    if (contextHelp_) {
+        SetContextHelp(false);
+        ShowHelp(id);
+        return;
+    }
     LayoutWindow* w = ActiveLayout();
     const auto toggle = [&](bool& flag) {
         flag = !flag;
@@ -409,14 +469,16 @@ void CalculatorFrame::ExecuteCommand(int id) {
     case 23070: settings_.backgroundBlack = true; toggle(settings_.backgroundBlack); break;
     case 23071: settings_.backgroundBlack = false; toggle(settings_.backgroundBlack); break;
     case 23083: toggle(settings_.showCoordinates); break;
-    case 23022: toggle(settings_.singleLayer); break;
+    case 23022: toggle(settings_.singleLayer); layerBar_->RepaintSwatches(); break;
+    case 23090: SetAllLayersVisible(true); break;
+    case 23091: SetAllLayersVisible(false); break;
     case 23020: toggle(settings_.snapToGrid); break;
-    case 23080: toolBar_->setVisible(!toolBar_->isVisible()); UpdateCommands(); break;
-    case 23081: modeBar_->setVisible(!modeBar_->isVisible()); UpdateCommands(); break;
-    case 23082: layerBar_->setVisible(!layerBar_->isVisible()); UpdateCommands(); break;
+    case 23080: ToggleBar(toolBar_, settings_.toolBar); break;
+    case 23081: ToggleBar(modeBar_, settings_.modeBar); break;
+    case 23082: ToggleBar(layerBar_, settings_.layerBar); break;
     case 24361: client_->cascadeSubWindows(); break;
     case 24362: client_->tileSubWindows(); break;
-    case 24364: client_->tileSubWindows(); break;
+    case 24364: ArrangeIcons(); break;
     case 24365: client_->closeAllSubWindows(); break;
     case 2009: QMessageBox::about(this, "About Planimetix", "Planimetix\nArea calculator for photomask layouts"); break;
     default: break;
@@ -427,8 +489,89 @@ bool CalculatorFrame::SaveSettings() {
     // A frame closed minimised or maximised keeps its last normal rectangle.
     const QRect r = (isMinimized() || isMaximized()) ? normalGeometry() : geometry();
     if (r.isValid()) settings_.mainWindow = {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-    settings_.barVisible = {toolBar_->isVisibleTo(this), layerBar_->isVisibleTo(this), modeBar_->isVisibleTo(this)};
+    // A bar shown is saved where it stands; one hidden from the View menu as if never saved.
+    settings_.toolBar = toolBar_->isVisibleTo(this) ? PlacementOf(toolBar_) : kToolBarAbsent;
+    settings_.layerBar = layerBar_->isVisibleTo(this) ? PlacementOf(layerBar_) : kLayerBarAbsent;
+    settings_.modeBar = modeBar_->isVisibleTo(this) ? PlacementOf(modeBar_) : kModeBarAbsent;
     return SaveCalculatorSettingsFile(settingsPath_, settings_, &CurrentLayers());
+}
+
+BarPlacement CalculatorFrame::PlacementOf(QToolBar* bar) const {
+    BarPlacement p;
+    const QPoint at = bar->mapToGlobal(QPoint(0, 0));
+    p.left = at.x(), p.top = at.y(), p.right = at.x() + bar->width(), p.bottom = at.y() + bar->height();
+    if (bar->isFloating()) p.side = 0;
+    else switch (toolBarArea(bar)) {
+        case Qt::BottomToolBarArea: p.side = 2; break;
+        case Qt::LeftToolBarArea: p.side = 3; break;
+        case Qt::RightToolBarArea: p.side = 4; break;
+        default: p.side = 1; break;
+        }
+    return p;
+}
+
+// Hiding remembers where the bar stood; showing puts it back there, a floating one at its
+// remembered corner.
+void CalculatorFrame::ToggleBar(QToolBar* bar, BarPlacement& place) {
+    if (bar->isVisibleTo(this)) {
+        place = PlacementOf(bar);
+        bar->hide();
+    } else {
+        bar->show();
+        if (place.side == 0 && bar->isFloating()) bar->move(place.left, place.top);
+    }
+    UpdateCommands();
+}
+
+void CalculatorFrame::ArrangeIcons() {
+    std::vector<QMdiSubWindow*> icons;
+    std::vector<IconSize> sizes;
+    for (QMdiSubWindow* sub : client_->subWindowList())
+        if (sub->isMinimized()) {
+            icons.push_back(sub);
+            sizes.push_back({sub->width(), sub->height()});
+        }
+    const QSize area = client_->viewport()->size();
+    const std::vector<IconPlace> places = ArrangeIconPlaces(area.width(), area.height(), sizes);
+    for (std::size_t k = 0; k < icons.size(); ++k) icons[k]->move(places[k].x, places[k].y);
+}
+
+void CalculatorFrame::ShowHelp(int command) {
+    if (!help_) help_ = new HelpViewer(this);
+    help_->ShowPage(QUrl(QString::fromStdString(command < 0 ? CalculatorHelpContentsUrl()
+                                                            : CalculatorHelpTopicUrl(command))));
+}
+
+void CalculatorFrame::SetContextHelp(bool on) {
+    if (on == contextHelp_) return;
+    contextHelp_ = on;
+    if (on) QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+bool CalculatorFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || (widget->window() != this && !qobject_cast<QMenu*>(widget))) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F1) {
+        if (key->modifiers() & Qt::ShiftModifier) {
+            SetContextHelp(true);
+        } else if (auto* menu = qobject_cast<QMenu*>(widget); menu && menu->activeAction()) {
+            // F1 on a highlighted item: that item's help, and the item is not chosen.
+            const QVariant id = menu->activeAction()->data();
+            for (QWidget* m = menu; qobject_cast<QMenu*>(m); m = m->parentWidget()) m->close();
+            ShowHelp(id.isValid() ? id.toInt() : -1);
+        } else {
+            ShowHelp(-1);
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && contextHelp_) {
+        SetContextHelp(false);
+        return true;
+    }
+    return false;
 }
 
 void CalculatorFrame::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+class HelpViewer;
+class LayerBar;
 class LayoutWindow;
 class MouseInfoWindow;
 class QAction;
@@ -36,8 +38,17 @@ public:
     CalculatorSettings& Settings() { return settings_; }
     TLayers& OwnLayers() { return ownLayers_; }
     const TLayers& CurrentLayers() const;
+    TLayers& CurrentLayers();
     QMdiArea* Client() const { return client_; }
+    LayerBar* Layers() const { return layerBar_; }
+    // The layer properties dialog on a layer of the current table; true for OK.
+    bool EditLayerProperties(int layer);
+    // Moves a layer to a free number in the current table and the active layout.
+    void RenumberLayer(int oldNumber, int newNumber);
     bool SaveSettings();
+    // Shift+F1: the next command shows its help instead of running.
+    bool InContextHelp() const { return contextHelp_; }
+    HelpViewer* Help() const { return help_; }
 
     // What the layout windows reach of the frame.
     void ShowStatusText(const std::string& text) override;
@@ -53,18 +64,28 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The help keys, for every window of the program.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* Add(QMenu* menu, int id, const char* text, const char* hint, bool layoutCommand = false);
     void BuildMenus();
     void BuildBars();
     void RebuildLayerBar();
+    void SetLayerVisible(int layer, bool visible);
+    void SetAllLayersVisible(bool visible);
     void RebuildRecentMenu();
     void PlaceFrame();
     void FileOpen();
     void FileNew();
     void SetGrid(long spacing);
     void AddLayoutWindow(LayoutWindow* window, const QString& caption);
+    // Where a bar stands now: its side (0 floating) and its rectangle on the screen.
+    BarPlacement PlacementOf(QToolBar* bar) const;
+    void ToggleBar(QToolBar* bar, BarPlacement& place);
+    void ArrangeIcons();
+    void ShowHelp(int command);
+    void SetContextHelp(bool on);
 
     std::string settingsPath_;
     CalculatorSettings settings_;
@@ -73,7 +94,7 @@ private:
     QMenu* fileMenu_ = nullptr;
     QAction* recentSeparator_ = nullptr;
     QToolBar* toolBar_ = nullptr;
-    QToolBar* layerBar_ = nullptr;
+    LayerBar* layerBar_ = nullptr;
     QToolBar* modeBar_ = nullptr;
     std::map<int, QAction*> commands_;
     std::map<int, QAction*> modeActions_;
@@ -83,4 +104,6 @@ private:
     std::vector<QAction*> recentActions_;
     int untitled_ = 0;
     int mode_ = 23102;
+    bool contextHelp_ = false;
+    HelpViewer* help_ = nullptr;
 };

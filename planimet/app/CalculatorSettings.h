@@ -14,6 +14,11 @@ struct BarPlacement {
     int side = 1;   // 0 floating, 1 top, 2 bottom, 3 left, 4 right
 };
 
+// What a bar hidden at close is saved as: the values of the absent keys.
+inline constexpr BarPlacement kToolBarAbsent{4, 44, 282, 76, 1};
+inline constexpr BarPlacement kLayerBarAbsent{750, 78, 800, 464, 4};
+inline constexpr BarPlacement kModeBarAbsent{0, 100, 41, 324, 3};
+
 struct GerberAperture {
     long size = -1;
     long mils = -1;

@@ -4,6 +4,7 @@
 #include "formats/LayoutFileReaders.h"
 #include "formats/ReaderContext.h"
 #include "qt/GuardedApplication.h"
+#include "qt/QtLayerPropDialog.h"
 #include "qt/QtUiServices.h"
 #include "qt/SingleInstance.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     instance.Listen();
 
     InstallQtUiServices();
+    InstallQtLayerPropDialog();
     RegisterLayoutReaders();
     CalculatorFrame frame(CalculatorSettingsPath());
     ReaderApplication readerApp;
