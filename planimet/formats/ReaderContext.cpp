@@ -31,6 +31,4 @@ MsgAnswer ReaderContext::Message(std::string_view text, std::string_view caption
     return ShowMessageBox(text, caption, buttons, icon);
 }
 
-bool ReaderContext::AskDxfOptions(DxfOptions& options) const {
-    return ShowImportDxfDialog(options, DxfDialogUse::Import);
-}
+bool ReaderContext::AskDxfUnit(DxfFileFields& fields) const { return ShowDxfFileDialog(fields); }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/ImportDxfDialog.h"
+#include "ui/DxfFileDialog.h"
 #include "ui/MessageBox.h"
 
 class TLayers;
@@ -47,8 +47,8 @@ public:
         return Message(text, "Warning", MsgButtons::Ok, MsgIcon::Warning);
     }
 
-    // The DXF options asked before a DXF file is read; false when cancelled.
-    bool AskDxfOptions(DxfOptions& options) const;
+    // The DXF unit asked before a DXF file is read; false when cancelled.
+    bool AskDxfUnit(DxfFileFields& fields) const;
 
 private:
     VEXLayout& layout_;

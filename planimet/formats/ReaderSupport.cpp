@@ -1,10 +1,12 @@
 #include "ReaderSupport.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "ReaderContext.h"
 #include "common/NumberText.h"
 #include "common/Rounding.h"
+#include "store/ElementRecord.h"
 #include "store/TLayers.h"
 
 DrillFileOptions& ReaderDrillOptions() {
@@ -63,4 +65,27 @@ VexFileFields VexFileSetup(int unitIndex, int wireFlag) {
 void VexFileOk(const VexFileFields& fields, int& unitIndex, int& wireFlag) {
     if (fields.unitButton >= 0 && fields.unitButton <= 2) unitIndex = fields.unitButton;
     if (wireFlag >= 0) wireFlag = fields.wiresAsBoxes ? 1 : 0;
+}
+
+DxfFileFields DxfFileSetup(const DxfUnitChoice& choice) {
+    DxfFileFields f;
+    f.unitButton = choice.mode == 0 ? 0 : choice.mode == 1 ? 1 : choice.mode == 2 ? 2 : -1;
+    f.custom = FormatHundredths(RoundHalfAwaySaturated32(choice.custom));
+    return f;
+}
+
+void DxfFileOk(const DxfFileFields& fields, DxfUnitChoice& choice) {
+    if (fields.unitButton < 0 || fields.unitButton > 2) return;
+    choice.mode = fields.unitButton;
+    if (fields.unitButton != 2) return;
+    double micrometres = 0;
+    if (!ParseLeadingDouble(std::string_view(fields.custom).substr(0, 63), micrometres) ||
+        !std::isfinite(micrometres))
+        micrometres = 0;
+    choice.custom = RoundHalfAway(micrometres * 100);
+}
+
+double DxfScale(const DxfUnitChoice& choice) {
+    const double scale = choice.mode == 0 ? 100000.0 : choice.mode == 1 ? 100.0 : choice.custom;
+    return scale >= 1.0 ? scale : 1.0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What the readers of drill, EMK, Gerber and first-generation files share: the settings they
+// What the readers of drill, EMK, Gerber, DXF and first-generation files share: the settings they
 // take from the application, the layer each defines in the window's table, messages that a
 // damaged file would otherwise repeat box after box, and the logic of their two dialogs.
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/DxfFileDialog.h"
 #include "ui/ReaderFileDialogs.h"
 
 class ReaderContext;
@@ -56,3 +57,18 @@ void TapFileOk(const TapFileFields& fields, DrillFileOptions& options);
 // stays as it is.
 VexFileFields VexFileSetup(int unitIndex, int wireFlag);
 void VexFileOk(const VexFileFields& fields, int& unitIndex, int& wireFlag);
+
+// The DXF unit as the reader lends it to its dialog: the checked button (0 "1000", 1 "1",
+// 2 "Custom:") and the custom size in store units (0.01 µm).
+struct DxfUnitChoice {
+    double mode = 0;
+    double custom = 1000;
+};
+
+// Set-up shows the custom size in micrometres with two decimals; OK takes the checked
+// button (none checked: unchanged) and, for "Custom:", the typed micrometres (at most 63
+// characters, no number reads 0).
+DxfFileFields DxfFileSetup(const DxfUnitChoice& choice);
+void DxfFileOk(const DxfFileFields& fields, DxfUnitChoice& choice);
+// Store units per DXF unit, never below 1.
+double DxfScale(const DxfUnitChoice& choice);

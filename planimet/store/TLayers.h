@@ -44,6 +44,7 @@ public:
     explicit TLayers(int capacity = 256);
 
     LayerRecord* Lock() { return records_.data(); }
+    const LayerRecord* Lock() const { return records_.data(); }
     void Unlock() {}
 
     int GetCount() const { return count_; }
