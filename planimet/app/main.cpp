@@ -4,6 +4,7 @@
 #include "formats/LayoutFileReaders.h"
 #include "formats/ReaderContext.h"
 #include "qt/GuardedApplication.h"
+#include "qt/QtDxfFileDialog.h"
 #include "qt/QtLayerPropDialog.h"
 #include "qt/QtUiServices.h"
 #include "qt/SingleInstance.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
 
     InstallQtUiServices();
     InstallQtLayerPropDialog();
+    InstallQtDxfFileDialog();
     RegisterLayoutReaders();
     CalculatorFrame frame(CalculatorSettingsPath());
     ReaderApplication readerApp;
