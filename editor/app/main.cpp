@@ -4,6 +4,7 @@
 #include "Fileactions.h"
 #include "qt/GuardedApplication.h"
 #include "Mainform.h"
+#include "maskwriter/Mannoptions.h"
 #include "maskwriter/Maskwriterformats.h"
 #include "qt/QtEditDialogs.h"
 #include "qt/QtGerberDialogs.h"
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
     // The Duplicate dialog's rows and columns stay from one run to the next.
     window.settingsFile().Keep([](const IniFile& ini) { LoadDuplicateSettings(ini, DuplicateDlgFields()); },
                                [](IniFile& ini) { StoreDuplicateSettings(ini, DuplicateDlgFields()); });
+    // The Mann options dialog keeps its fields from one run to the next.
+    window.settingsFile().Keep([](const IniFile& ini) { LoadMannOptions(ini, MannDialogFields()); },
+                               [](IniFile& ini) { SaveMannOptions(ini, MannDialogFields()); });
     QtGerberDialogs gerberForms;
     InstallGerberDialogService(&gerberForms);
     QtMaskDialogs maskForms;

@@ -1,5 +1,6 @@
 #include "Emkfile.h"
 
+#include "Flashreader.h"
 #include "common/BinaryFile.h"
 #include "common/NumberText.h"
 #include "common/Rounding.h"
@@ -15,45 +16,6 @@
 namespace {
 
 constexpr std::size_t FlushBytes = 1 << 20;
-
-// Characters of a file one at a time, -1 at the end.
-class CharSource {
-public:
-    explicit CharSource(BinaryInputFile& file) : file_(file) {}
-    int Get() {
-        if (pos_ == size_) {
-            size_ = file_.Read(buffer_, sizeof buffer_);
-            pos_ = 0;
-            if (size_ == 0) return -1;
-        }
-        return static_cast<unsigned char>(buffer_[pos_++]);
-    }
-
-private:
-    BinaryInputFile& file_;
-    char buffer_[1 << 16];
-    std::size_t pos_ = 0, size_ = 0;
-};
-
-// An optional '-' and digits; CR, LF and '!' inside are skipped. `next` is the character that
-// ended the number. Saturates rather than overflowing.
-long long ReadNumber(CharSource& in, int& next) {
-    int c = in.Get();
-    while (c == '\r' || c == '\n' || c == '!') c = in.Get();
-    bool neg = false;
-    if (c == '-') {
-        neg = true;
-        c = in.Get();
-    }
-    long long v = 0;
-    for (;; c = in.Get()) {
-        if (c == '\r' || c == '\n' || c == '!') continue;
-        if (c < '0' || c > '9') break;
-        v = v > (LLONG_MAX - 9) / 10 ? LLONG_MAX : v * 10 + (c - '0');
-    }
-    next = c;
-    return neg ? -v : v;
-}
 
 std::optional<double> Field(const std::string& text) {
     const std::optional<double> v = TextToFloat(text);
@@ -86,7 +48,8 @@ bool LoadEmkFile::LoadWithoutDialog() {
     if (!file.Open(fileName_)) return false;
     const double scale = *unit > 0 ? *unit * 1000 : 100;
     CharSource in(file);
-    std::int64_t x = 0, y = 0, w = 0, v = 0, outside = 0;
+    std::int64_t x = 0, y = 0, w = 0, v = 0;
+    FlashShapes shapes(*main);
     long long u = 0;
     auto scaled = [scale](long long n) { return RoundHalfAwaySaturated(double(n) * scale); };
     int c = in.Get();
@@ -97,31 +60,17 @@ bool LoadEmkFile::LoadWithoutDialog() {
             do c = in.Get();
             while (c >= 0 && c != '"');
             break;
-        case 'X': x = scaled(ReadNumber(in, next)); break;
-        case 'Y': y = scaled(ReadNumber(in, next)); break;
-        case 'W': w = scaled(ReadNumber(in, next)); break;
-        case 'V': v = scaled(ReadNumber(in, next)); break;
-        case 'U': u = ReadNumber(in, next); break;
-        case 'S': {
-            const std::int64_t x0 = x - w / 2, y0 = y - v / 2, x1 = x + w / 2, y1 = y + v / 2;
-            const auto fits = [](std::int64_t n) { return n >= INT32_MIN && n <= INT32_MAX; };
-            if (!fits(x0) || !fits(y0) || !fits(x1) || !fits(y1) || !fits(w) || !fits(v)) {
-                ++outside;
-                break;
-            }
-            if (u != 0)
-                main->AddBox(std::int32_t(x), std::int32_t(y), std::int32_t(w), std::int32_t(v), double(u) / 10, 0);
-            else
-                main->AddRectangle(std::int32_t(x0), std::int32_t(y0), std::int32_t(x1), std::int32_t(y1), 0);
-            break;
-        }
+        case 'X': x = scaled(ReadFlashInteger(in, next)); break;
+        case 'Y': y = scaled(ReadFlashInteger(in, next)); break;
+        case 'W': w = scaled(ReadFlashInteger(in, next)); break;
+        case 'V': v = scaled(ReadFlashInteger(in, next)); break;
+        case 'U': u = ReadFlashInteger(in, next); break;
+        case 'S': shapes.Add(x, y, w, v, double(u) / 10); break;
         default: break;
         }
         c = next == -2 ? in.Get() : next;
     }
-    if (outside > 0)
-        ShowMessageBox(CFormat("%lld flashes lie outside the coordinate range and were left out.", (long long)outside),
-                       "Warning", MsgButtons::Ok, MsgIcon::Warning);
+    shapes.ReportLeftOut();
     return true;
 }
 

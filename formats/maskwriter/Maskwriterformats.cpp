@@ -9,6 +9,7 @@
 #include "Exporttapfile.h"
 #include "Loadgbrfile.h"
 #include "Loadtapfile.h"
+#include "Mannfile.h"
 #include "core/Unitfileformats.h"
 
 void RegisterMaskWriterFormats(GerberOptions& gerber, DrillOptions& drill) {
@@ -34,6 +35,13 @@ void RegisterMaskWriterFormats(GerberOptions& gerber, DrillOptions& drill) {
     });
     RegisterLayoutExporter(ExportEmk, [](Layout& layout, const std::string& name, int layer) {
         return ExportEmkFile(layout, name, layer, emk).Export();
+    });
+    // The Mann dialog's fields are the program's one set, which the settings file keeps.
+    RegisterLayoutReader(FormatMann, [](Layout& layout, const std::string& name) {
+        return LoadManFile(layout, name, MannDialogFields()).Load();
+    });
+    RegisterLayoutExporter(ExportMann, [](Layout& layout, const std::string& name, int layer) {
+        return ExportManFile(layout, name, layer, MannDialogFields()).Export();
     });
     RegisterLayoutExporter(ExportPostScript, [](Layout& layout, const std::string& name, int layer) {
         return ExportPsFile(layout, name, layer).Export();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -105,5 +106,76 @@ bool QtMaskDialogs::ShowEmkOptions(EmkOptionsFields& fields) {
     if (form.exec() != QDialog::Accepted) return false;
     for (int i = 0; i < 3; ++i) *values[i] = edits[i]->text().toStdString();
     fields.mils = mils->isChecked();
+    return true;
+}
+
+bool QtMaskDialogs::ShowMannOptions(MannOptionsFields& fields) {
+    QDialog form(QApplication::activeWindow());
+    form.setModal(true);
+    form.setWindowTitle(MannOptionsCaption);
+    auto* grid = new QGridLayout(&form);
+    int row = 0;
+    auto* single = new QRadioButton("Single quadrant, only positive x and y", &form);
+    auto* four = new QRadioButton("Four quadrant, centre at (0,0)", &form);
+    auto* dialect = new QButtonGroup(&form);
+    dialect->addButton(single);
+    dialect->addButton(four);
+    (fields.singleQuadrant ? single : four)->setChecked(true);
+    grid->addWidget(single, row++, 0, 1, 3);
+    grid->addWidget(four, row++, 0, 1, 3);
+    auto* metric = new QRadioButton("Metric (um)", &form);
+    auto* english = new QRadioButton("English (0.1mil)", &form);
+    auto* units = new QButtonGroup(&form);
+    units->addButton(metric);
+    units->addButton(english);
+    (fields.metric ? metric : english)->setChecked(true);
+    grid->addWidget(metric, row++, 0, 1, 3);
+    grid->addWidget(english, row++, 0, 1, 3);
+    // Edit1..Edit8 in the form's order: scale, then the preset fields, then the angle.
+    const char* captions[8] = {"Scaling factor:",    "Minimum coordinate:", "Maximum coordinate:",
+                               "Resolution:",        "Minimum flash size:", "Maximum flash size:",
+                               "Flash resolution:",  "Angle resolution:"};
+    std::string* values[8] = {&fields.scale,    &fields.minCoordinate, &fields.maxCoordinate,
+                              &fields.resolution, &fields.minFlash,    &fields.maxFlash,
+                              &fields.flashResolution, &fields.angleResolution};
+    QLineEdit* edits[8];
+    QLabel* unitLabels[8];
+    for (int i = 0; i < 8; ++i) {
+        grid->addWidget(new QLabel(captions[i], &form), row, 0);
+        edits[i] = new QLineEdit(QString::fromStdString(*values[i]), &form);
+        grid->addWidget(edits[i], row, 1);
+        unitLabels[i] = new QLabel(&form);
+        grid->addWidget(unitLabels[i], row++, 2);
+    }
+    unitLabels[7]->setText("degrees");
+    auto* mirror = new QCheckBox("Mirror horizontally", &form);
+    mirror->setChecked(fields.mirrorX);
+    grid->addWidget(mirror, row++, 0, 1, 3);
+    auto showLabels = [unitLabels](bool isMetric) {
+        for (int i = 1; i <= 2; ++i) unitLabels[i]->setText(MannCoordinateUnit(isMetric));
+        for (int i = 3; i <= 6; ++i) unitLabels[i]->setText(MannSizeUnit(isMetric));
+    };
+    showLabels(fields.metric);
+    // Choosing another dialect or unit system loads its preset into the six preset fields.
+    auto preset = [=] {
+        MannOptionsFields p;
+        p.singleQuadrant = single->isChecked();
+        p.metric = metric->isChecked();
+        LoadMannPreset(p);
+        const std::string* shown[6] = {&p.minCoordinate, &p.maxCoordinate, &p.resolution,
+                                       &p.minFlash,      &p.maxFlash,      &p.flashResolution};
+        for (int i = 0; i < 6; ++i) edits[i + 1]->setText(QString::fromStdString(*shown[i]));
+        showLabels(p.metric);
+    };
+    for (QRadioButton* b : {single, four, metric, english})
+        QObject::connect(b, &QRadioButton::toggled, &form, [preset](bool checked) {
+            if (checked) preset();
+        });
+    AddOkCancel(form, grid, row);
+    if (form.exec() != QDialog::Accepted) return false;
+    for (int i = 0; i < 8; ++i) *values[i] = edits[i]->text().toStdString();
+    fields.singleQuadrant = single->isChecked();
+    fields.metric = metric->isChecked();
+    fields.mirrorX = mirror->isChecked();
     return true;
 }

@@ -15,3 +15,8 @@ bool ScriptedMaskDialogs::ShowEmkOptions(EmkOptionsFields& fields) {
     shownEmk_.push_back(fields);
     return Take(emk_, fields);
 }
+
+bool ScriptedMaskDialogs::ShowMannOptions(MannOptionsFields& fields) {
+    shownMann_.push_back(fields);
+    return Take(mann_, fields);
+}

@@ -1,9 +1,11 @@
 // Exports one layer of N shapes (rectangles, rotated boxes, slanted polygons, a third each)
-// to Gerber with both fill options that use apertures and regions, and to EMK, and prints the
+// to Gerber with both fill options that use apertures and regions, to EMK and to Mann in both
+// dialects, and prints the
 // time and the peak memory for N and N / 10 so that the growth can be read off.
 //   vexlay_maskwriter_bench [N]
 #include "maskwriter/Emkfile.h"
 #include "maskwriter/Exportgbrfile.h"
+#include "maskwriter/Mannfile.h"
 #include "core/Unitlayout.h"
 #include "core/Unitsymbol.h"
 
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const std::string path = (std::filesystem::temp_directory_path() / "vexlay_gerber_bench.gbr").string();
     const std::string emkPath = (std::filesystem::temp_directory_path() / "vexlay_emk_bench.emk").string();
+    const std::string mannPath = (std::filesystem::temp_directory_path() / "vexlay_mann_bench.man").string();
     for (int count : {n / 10, n}) {
         Layout layout;
         Fill(layout, count);
@@ -67,8 +70,22 @@ int main(int argc, char** argv) {
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::printf("%d shapes, EMK: %s in %.2f s, %.1f MiB file, peak %ld MiB\n", count, ok ? "written" : "FAILED", s,
                     std::filesystem::file_size(emkPath) / 1048576.0, PeakMiB());
+        for (bool single : {true, false}) {
+            // Single quadrant: 1 µm; four quadrant: its metric preset, 0.1 µm.
+            MannOptionsFields mann;
+            mann.singleQuadrant = single;
+            LoadMannPreset(mann);
+            if (single) mann.resolution = mann.minFlash = mann.flashResolution = "1";
+            const auto m0 = std::chrono::steady_clock::now();
+            const bool written = ExportManFile(layout, mannPath, 1, mann).ExportWithoutDialog();
+            const double ms = std::chrono::duration<double>(std::chrono::steady_clock::now() - m0).count();
+            std::printf("%d shapes, Mann %s quadrant: %s in %.2f s, %.1f MiB file, peak %ld MiB\n", count,
+                        single ? "single" : "four", written ? "written" : "FAILED", ms,
+                        std::filesystem::file_size(mannPath) / 1048576.0, PeakMiB());
+        }
     }
     std::filesystem::remove(path);
     std::filesystem::remove(emkPath);
+    std::filesystem::remove(mannPath);
     return 0;
 }
