@@ -239,6 +239,76 @@ TEST_F(DxfReadTest, BlocksBecomeSymbolsAndGroupsPlacedByInserts) {
     ExpectSameStore();
 }
 
+struct PolylineCase {
+    const char* name;
+    std::function<void(Dxf&)> body;   // the POLYLINE from its header to its SEQEND
+    std::uint32_t type;               // of the one element made
+    int points;
+    std::int32_t halfWidth;           // wires only
+};
+
+class DxfPolylines : public DxfReadTest, public ::testing::WithParamInterface<PolylineCase> {};
+
+TEST_P(DxfPolylines, GiveTheirPointsAndWidth) {
+    Dxf d;
+    d.Entities();
+    GetParam().body(d);
+    d.End();
+    ASSERT_EQ(Read(d), 1);
+    EXPECT_EQ(texts, Strings{});
+    ElementRecord* rec = layout.FirstElement();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(layout.NextElement(rec), nullptr);
+    EXPECT_EQ(RecordType(rec[0]), GetParam().type);
+    EXPECT_EQ(Points(rec), GetParam().points);
+    if (GetParam().type == ShortWire) {
+        EXPECT_EQ(Int(rec[5]), GetParam().halfWidth);
+    }
+}
+
+Dxf& Vertex(Dxf& d, double x, double y) { return d(0, "VERTEX").Point(10, x, y); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dxf, DxfPolylines,
+    ::testing::Values(
+        PolylineCase{"OpenWithStartWidth",
+                     [](Dxf& d) {
+                         d(0, "POLYLINE")(8, "p")(70, "0")(40, "3")(41, "5");
+                         Vertex(d, 0, 0)(40, "9");
+                         Vertex(d, 10, 0)(0, "SEQEND");
+                     },
+                     ShortWire, 2, 150},
+        // The last vertex's bulge closes back towards the first point without repeating it.
+        PolylineCase{"OpenEndingWithABulge",
+                     [](Dxf& d) {
+                         d(0, "POLYLINE")(8, "p");
+                         Vertex(d, 0, 0);
+                         Vertex(d, 10, 0)(42, "0.5")(0, "SEQEND");
+                     },
+                     ShortWire, 2 + 22, 0},
+        // Spline frame control points (vertex flag 16) are not outline points.
+        PolylineCase{"SplineFramePointsLeftOut",
+                     [](Dxf& d) {
+                         d(0, "POLYLINE")(8, "p")(70, "1");
+                         Vertex(d, 0, 0);
+                         Vertex(d, 5, 5)(70, "16");
+                         Vertex(d, 10, 0);
+                         Vertex(d, 10, 10);
+                         Vertex(d, 0, 10)(0, "SEQEND");
+                     },
+                     ShortPolygon, 4, 0},
+        // Another entity ends the polyline; its pending vertex is not kept.
+        PolylineCase{"EndedWithoutSeqend",
+                     [](Dxf& d) {
+                         d(0, "POLYLINE")(8, "p")(70, "1");
+                         Vertex(d, 0, 0);
+                         Vertex(d, 10, 0);
+                         Vertex(d, 10, 10);
+                         Vertex(d, 0, 10)(0, "POINT").Point(10, 1, 1);
+                     },
+                     ShortPolygon, 3, 0}),
+    [](const ::testing::TestParamInfo<PolylineCase>& testInfo) { return std::string(testInfo.param.name); });
+
 struct DxfMessageCase {
     const char* name;
     std::function<void(Dxf&)> body;   // between the ENTITIES header and the end
