@@ -1,5 +1,6 @@
 #include "CalculatorFrame.h"
 
+#include "BarPictures.h"
 #include "CalcDialogs.h"
 #include "CalculatorHelp.h"
 #include "GridSpacing.h"
@@ -202,6 +203,8 @@ void CalculatorFrame::BuildBars() {
     if (settings_.toolBar.side == 0) settings_.toolBar.side = 1;
     if (settings_.layerBar.side == 0) settings_.layerBar.side = 1;
     if (settings_.modeBar.side == 0) settings_.modeBar.side = 3;
+    DecorateBarButtons(toolBar_, QSize(22, 20));
+    DecorateBarButtons(modeBar_, QSize(23, 23));
     addToolBar(area(settings_.toolBar.side), toolBar_);
     addToolBar(area(settings_.modeBar.side), modeBar_);
     addToolBar(area(settings_.layerBar.side), layerBar_);

@@ -1,9 +1,11 @@
 // Where the frame's bars stand: kept in the settings file when the program closes, docked
 // again at the next start when they floated, and put back where they were when the View
 // menu shows them again.
+#include "app/BarPictures.h"
 #include "app/CalculatorFrame.h"
 #include "profile/IniFile.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QStyle>
@@ -161,6 +163,38 @@ TEST_F(BarPlacementTest, AFloatingBarIsSavedFloatingAndHidesAndShowsInPlace) {
     EXPECT_FALSE(Bar(again, "ButtonBar")->isFloating());
     EXPECT_EQ(again.toolBarArea(Bar(again, "ButtonBar")), Qt::TopToolBarArea);
     EXPECT_EQ(again.Settings().toolBar.side, 1);
+}
+
+TEST_F(BarPlacementTest, TheButtonsShowPicturesInTheirOrderWithTheMenuTextsAsTooltips) {
+    CalculatorFrame frame(path);
+    Show(frame);
+    std::vector<std::string> tools;
+    for (QAction* a : Bar(frame, "ButtonBar")->actions())
+        tools.push_back(a->isSeparator() ? "|" : a->toolTip().toStdString());
+    EXPECT_EQ(tools, (std::vector<std::string>{"Open", "|", "Print", "|", "Calculate", "Select bounds", "|",
+                                               "Grid setup", "Grid +", "Grid -"}));
+    std::vector<std::string> modes;
+    for (QAction* a : Bar(frame, "ModeBar")->actions()) modes.push_back(a->toolTip().toStdString());
+    EXPECT_EQ(modes, (std::vector<std::string>{"Zoom", "Measure"}));
+
+    // The open button shows its green arrow, the calculate picture its yellow flash; the menu
+    // items stay without pictures.
+    const auto count = [](const QImage& image, QColor colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+        return n;
+    };
+    QAction* open = frame.Command(24332);
+    EXPECT_FALSE(open->isIconVisibleInMenu());
+    EXPECT_GT(count(Bar(frame, "ButtonBar")->widgetForAction(open)->grab().toImage(), QColor(0, 128, 0)), 5);
+    EXPECT_GT(count(frame.Command(23089)->icon().pixmap(22, 20).toImage(), QColor(255, 255, 0)), 20);
+    EXPECT_TRUE(BarPicture(23090).isNull());
+
+    EXPECT_EQ(BarToolTip(24332, "&Open...\tCtrl+O"), "Open");
+    EXPECT_EQ(BarToolTip(23025, "Grid -"), "Grid -");
+    EXPECT_EQ(BarToolTip(23088, "&Select bounds..."), "Select bounds");
+    EXPECT_EQ(BarToolTip(1, "A && B..."), "A & B");
 }
 
 }   // namespace
