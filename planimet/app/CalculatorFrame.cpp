@@ -70,6 +70,7 @@ CalculatorFrame::CalculatorFrame(std::string settingsPath, QWidget* parent)
 CalculatorFrame::~CalculatorFrame() {
     SetContextHelp(false);
     qApp->removeEventFilter(this);
+    layerBar_->Detach();
     client_->disconnect(this);
     // Windows that lose the focus as they go must not reach a frame half torn down.
     for (QMdiSubWindow* sub : client_->subWindowList())

@@ -70,10 +70,11 @@ public:
     LayerSwatch(LayerBar* bar, int n) : BarGadget(bar), n_(n) { setObjectName(QString("swatch%1").arg(n)); }
 
 protected:
-    int Layer() const { return bar_->hooks().layers().IndexAt(n_); }
+    int Layer() const { return bar_->hooks().layers ? bar_->hooks().layers().IndexAt(n_) : -1; }
     QString Name() const override {
         std::string name;
-        return bar_->hooks().layers().GetLayer(Layer(), &name, nullptr, nullptr, nullptr)
+        const int layer = Layer();
+        return layer >= 0 && bar_->hooks().layers().GetLayer(layer, &name, nullptr, nullptr, nullptr)
                    ? QString::fromStdString(name)
                    : QString();
     }
@@ -83,8 +84,8 @@ protected:
     }
     void Released() override {
         const int layer = Layer();
-        TLayers& layers = bar_->hooks().layers();
-        if (layer > 0 && bar_->hooks().toggled) bar_->hooks().toggled(layer, !layers.IsVisible(layer));
+        if (layer > 0 && bar_->hooks().toggled)
+            bar_->hooks().toggled(layer, !bar_->hooks().layers().IsVisible(layer));
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
         // A right double click is a second right click.
@@ -102,9 +103,9 @@ private:
 void LayerSwatch::paintEvent(QPaintEvent*) {
     QPainter p(this);
     PaintBorder(p, this, border_);
-    const TLayers& layers = bar_->hooks().layers();
     const int layer = Layer();
     if (layer < 0) return;
+    const TLayers& layers = bar_->hooks().layers();
     const LayerRecord& r = const_cast<TLayers&>(layers).Lock()[layer];
     const QRect inner = rect().adjusted(2, 2, -2, -2);
     // GDI rectangles leave out their right and bottom edge.

@@ -44,6 +44,8 @@ public:
     void RepaintSwatches();
     LayerNameWindow* NameWindow() const { return names_; }
     const Hooks& hooks() const { return hooks_; }
+    // From now on the bar reaches nothing outside itself: its swatches show no layer.
+    void Detach() { hooks_ = {}; }
 
 private:
     Hooks hooks_;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -116,6 +117,25 @@ TEST_F(WindowCommandsTest, F1OpensTheContentsAndShiftF1TheNextCommandsEntry) {
     QTest::keyClick(&frame, Qt::Key_Escape);
     EXPECT_FALSE(frame.InContextHelp());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowCommandsTest, F1OnAHighlightedMenuItemShowsItsEntryWithoutChoosingIt) {
+    CalculatorFrame frame(Settings());
+    frame.show();
+    QApplication::processEvents();
+    QAction* rulers = frame.Command(23054);
+    auto* view = qobject_cast<QMenu*>(rulers->associatedObjects().value(0));
+    ASSERT_NE(view, nullptr);
+    const bool shown = frame.Settings().showRulers;
+    view->popup(frame.mapToGlobal(QPoint(50, 50)));
+    QApplication::processEvents();
+    view->setActiveAction(rulers);
+    QTest::keyClick(view, Qt::Key_F1);
+    QApplication::processEvents();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(frame.Settings().showRulers, shown);
+    ASSERT_NE(frame.Help(), nullptr);
+    EXPECT_EQ(frame.Help()->CurrentPage().toString(), "qrc:/planimet-help/commands.html#h23054");
 }
 
 TEST_F(WindowCommandsTest, EveryCommandHasAnEntryOnTheCommandPage) {
