@@ -3,7 +3,9 @@
 // menu shows them again.
 #include "app/BarPictures.h"
 #include "app/CalculatorFrame.h"
+#include "app/CalculatorSettings.h"
 #include "profile/IniFile.h"
+#include "store/TLayers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +23,42 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+struct SideCase {
+    const char* written;
+    int left;                            // the rectangle's left edge as read
+    int toolSide, layerSide, modeSide;   // as read
+    const char* rewritten;               // the tool bar's value saved again
+};
+
+TEST(BarLocationsTest, EachSideWordReadsAndIsWrittenBack) {
+    const SideCase cases[] = {
+        {"10,20,300,50,Top", 10, 1, 1, 1, "10,20,300,50,Top"},
+        {"10,20,300,50,Bottom", 10, 2, 2, 2, "10,20,300,50,Bottom"},
+        {"10,20,300,50,Left", 10, 3, 3, 3, "10,20,300,50,Left"},
+        {"10,20,300,50,Right", 10, 4, 4, 4, "10,20,300,50,Right"},
+        {"10,20,300,50,Floating", 10, 0, 0, 0, "10,20,300,50,Floating"},
+        // Anything else keeps each bar's own side: top, top, left.
+        {"10,20,300,50,Hidden", 10, 1, 1, 3, "10,20,300,50,Top"},
+        {"10,20,300,50,Topless", 10, 1, 1, 3, "10,20,300,50,Top"},
+        {"-5,-7,40000,3", -5, 1, 1, 3, "-5,-7,32767,3,Top"},
+    };
+    for (const SideCase& c : cases) {
+        IniFile ini;
+        for (const char* key : {"ButtonBar", "LayerBar", "ModeBar"})
+            ini.Write("ToolBarLocations", key, c.written);
+        CalculatorSettings s;
+        TLayers layers;
+        LoadCalculatorSettings(ini, s, layers);
+        EXPECT_EQ(s.toolBar.side, c.toolSide) << c.written;
+        EXPECT_EQ(s.layerBar.side, c.layerSide) << c.written;
+        EXPECT_EQ(s.modeBar.side, c.modeSide) << c.written;
+        EXPECT_EQ(s.toolBar.left, c.left) << c.written;
+        IniFile out;
+        ASSERT_TRUE(SaveCalculatorSettings(out, s, &layers));
+        EXPECT_EQ(out.Read("ToolBarLocations", "ButtonBar").value_or(""), c.rewritten) << c.written;
+    }
+}
 
 class BarPlacementTest : public ::testing::Test {
 protected:
