@@ -185,6 +185,20 @@ TEST_F(WindowInputTest, KeysZoomScrollAndPostTheClientsCommands) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Client()->subWindowList().size() == 2; }, 3000));
 }
 
+TEST_F(WindowInputTest, TheModeBarSetsTheActiveWindowsMode) {
+    auto* measure = frame->findChild<QAction*>("23109");
+    ASSERT_NE(measure, nullptr);
+    measure->trigger();
+    EXPECT_EQ(window->Input().Mode(), kMeasureMode);
+    EXPECT_EQ(window->CursorId(), kMeasureCursor);
+    frame->findChild<QAction*>("23102")->trigger();
+    EXPECT_EQ(window->Input().Mode(), kZoomMode);
+    EXPECT_EQ(window->CursorId(), kZoomCursor);
+    // Keys that name other modes change nothing.
+    QTest::keyClick(window, Qt::Key_B);
+    EXPECT_EQ(frame->CurrentMode(), kZoomMode);
+}
+
 TEST_F(WindowInputTest, ScrollBarsStopAtTheEdgesOfTheRange) {
     auto* child = dynamic_cast<LayoutChild*>(frame->Client()->activeSubWindow()->widget());
     ASSERT_NE(child, nullptr);
