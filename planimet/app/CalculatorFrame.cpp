@@ -166,7 +166,7 @@ void CalculatorFrame::BuildBars() {
         if (id) toolBar_->addAction(commands_[id]);
         else toolBar_->addSeparator();
     }
-    modeBar_ = new QToolBar("Mode selector", this);
+    modeBar_ = new QToolBar("Mode", this);
     modeBar_->setObjectName("ModeBar");
     auto* modes = new QActionGroup(this);
     for (auto [id, text] : {std::pair{23102, "View mode"}, std::pair{23109, "Measure distances"}}) {

@@ -220,6 +220,9 @@ void LayerNameWindow::paintEvent(QPaintEvent*) {
 LayerBar::LayerBar(QWidget* parent, Hooks hooks)
     : QToolBar("Layers", parent), hooks_(std::move(hooks)), names_(new LayerNameWindow(this)) {
     setObjectName("LayerBar");
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     addWidget(new LayerBarButton(this, 23090));
     addWidget(new LayerBarButton(this, 23091));
 }

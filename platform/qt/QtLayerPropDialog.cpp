@@ -17,8 +17,19 @@ using formtext::Named;
 using formtext::Q;
 using formtext::S;
 
-// Dialog units of an 8-point dialog font to pixels.
-QRect Units(int x, int y, int w, int h) { return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8); }
+// Dialog units to pixels for the dialog's font: a quarter of its average character width
+// across, an eighth of its height down, so that every text fits as the template meant it to.
+struct DialogUnits {
+    explicit DialogUnits(const QFontMetrics& m)
+        : cx(m.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0),
+          cy(m.height()) {}
+    QRect operator()(int x, int y, int w, int h) const {
+        const auto px = [this](int u) { return int(u * cx / 4 + 0.5); };
+        const auto py = [this](int u) { return int(u * cy / 8 + 0.5); };
+        return QRect(px(x), py(y), px(x + w) - px(x), py(y + h) - py(y));
+    }
+    double cx, cy;
+};
 
 QGroupBox* Group(QWidget* parent, const char* id, const char* title, QRect r) {
     auto* g = Named(new QGroupBox(title, parent), id);
@@ -84,34 +95,35 @@ void LayerStyleSwatch::mousePressEvent(QMouseEvent* event) {
 TLayerPropForm::TLayerPropForm(QWidget* parent, LayerPropEvents& dialog) : QDialog(parent), dialog_(dialog) {
     setObjectName("32427");
     setWindowTitle("Layer properties");
-    setFixedSize(Units(0, 0, 305, 218).size());
+    const DialogUnits units(fontMetrics());
+    setFixedSize(units(0, 0, 305, 218).size());
 
-    Group(this, "160", "Name", Units(8, 8, 220, 60));
-    Label(this, "Layer name:", Units(16, 22, 48, 8));
+    Group(this, "160", "Name", units(8, 8, 220, 60));
+    Label(this, "Layer name:", units(16, 22, 48, 8));
     name_ = Named(new QLineEdit(this), "165");
-    name_->setGeometry(Units(64, 20, 156, 12));
+    name_->setGeometry(units(64, 20, 156, 12));
     name_->setMaxLength(64);
-    Label(this, "Short name (used in CIF files):", Units(16, 38, 100, 8));
+    Label(this, "Short name (used in CIF files):", units(16, 38, 100, 8));
     shortName_ = Named(new QLineEdit(this), "166");
-    shortName_->setGeometry(Units(124, 36, 96, 12));
+    shortName_->setGeometry(units(124, 36, 96, 12));
     shortName_->setMaxLength(16);
     defaultShortNames_ = Named(new QCheckBox("Use default short names", this), "170");
-    defaultShortNames_->setGeometry(Units(40, 52, 108, 12));
+    defaultShortNames_->setGeometry(units(40, 52, 108, 12));
 
-    Group(this, "161", "Index", Units(232, 8, 64, 60));
+    Group(this, "161", "Index", units(232, 8, 64, 60));
     index_ = Named(new QLabel(this), "167");
-    index_->setGeometry(Units(240, 24, 48, 10));
+    index_->setGeometry(units(240, 24, 48, 10));
     index_->setAlignment(Qt::AlignCenter);
     auto* change = Named(new QPushButton("Change...", this), "171");
-    change->setGeometry(Units(240, 44, 48, 14));
+    change->setGeometry(units(240, 44, 48, 14));
 
-    Group(this, "141", "Select fill colour", Units(8, 72, 219, 68));
+    Group(this, "141", "Select fill colour", units(8, 72, 219, 68));
     const char* channels[] = {"Red", "Green", "Blue"};
     for (int c = 0; c < 3; ++c) {
-        Label(this, channels[c], Units(10, 90 + 16 * c, 23, 12), Qt::AlignRight);
+        Label(this, channels[c], units(10, 90 + 16 * c, 23, 12), Qt::AlignRight);
         QScrollBar* bar = bars_[std::size_t(c)] = new QScrollBar(Qt::Horizontal, this);
         bar->setObjectName(QString::number(104 + c));
-        bar->setGeometry(Units(38, 90 + 16 * c, 100, 10));
+        bar->setGeometry(units(38, 90 + 16 * c, 100, 10));
         bar->setRange(0, 255);
         bar->setPageStep(32);
         // The colour follows when a scroll action ends, not while the thumb is dragged.
@@ -131,31 +143,31 @@ TLayerPropForm::TLayerPropForm(QWidget* parent, LayerPropEvents& dialog) : QDial
     };
     for (int k = 0; k < int(kLayerPropColours.size()); ++k) {
         auto* s = new LayerStyleSwatch(this, kFirstColourSwatch + k, pressed);
-        s->setGeometry(Units(152 + 14 * (k % 5), 90 + 16 * (k / 5), 10, 10));
+        s->setGeometry(units(152 + 14 * (k % 5), 90 + 16 * (k / 5), 10, 10));
         s->SetStyle(kLayerPropColours[std::size_t(k)], -1, 0);
     }
-    Group(this, "142", "Select fill style", Units(8, 144, 219, 32));
+    Group(this, "142", "Select fill style", units(8, 144, 219, 32));
     for (int k = 0; k < int(kLayerPropHatches.size()); ++k) {
         auto* s = new LayerStyleSwatch(this, kFirstFillSwatch + k, pressed);
-        s->setGeometry(Units(14 + 30 * k, 159, 24, 10));
+        s->setGeometry(units(14 + 30 * k, 159, 24, 10));
         s->SetStyle(0, kLayerPropHatches[std::size_t(k)], -1);
     }
-    Group(this, "143", "Select border style", Units(8, 179, 219, 32));
+    Group(this, "143", "Select border style", units(8, 179, 219, 32));
     const int borderX[] = {14, 56, 99, 142, 185};
     for (int k = 0; k < int(kLayerPropPenStyles.size()); ++k) {
         auto* s = new LayerStyleSwatch(this, kFirstBorderSwatch + k, pressed);
-        s->setGeometry(Units(borderX[k], 194, 33, 10));
+        s->setGeometry(units(borderX[k], 194, 33, 10));
         s->SetStyle(0, -2, kLayerPropPenStyles[std::size_t(k)]);
     }
-    Group(this, "140", "Example", Units(232, 72, 64, 40));
+    Group(this, "140", "Example", units(232, 72, 64, 40));
     example_ = new LayerStyleSwatch(this, 103, {});
-    example_->setGeometry(Units(244, 88, 40, 16));
+    example_->setGeometry(units(244, 88, 40, 16));
 
     auto* ok = Named(new QPushButton("&OK", this), "1");
-    ok->setGeometry(Units(240, 156, 48, 20));
+    ok->setGeometry(units(240, 156, 48, 20));
     ok->setDefault(true);
     auto* cancel = Named(new QPushButton("&Cancel", this), "2");
-    cancel->setGeometry(Units(240, 184, 48, 20));
+    cancel->setGeometry(units(240, 184, 48, 20));
 
     connect(name_, &QLineEdit::textEdited, this,
             [this](const QString& t) { dialog_.Fields().layerName = S(t); });

@@ -211,6 +211,9 @@ TEST_F(BarPlacementTest, TheButtonsShowPicturesInTheirOrderWithTheMenuTextsAsToo
         tools.push_back(a->isSeparator() ? "|" : a->toolTip().toStdString());
     EXPECT_EQ(tools, (std::vector<std::string>{"Open", "|", "Print", "|", "Calculate", "Select bounds", "|",
                                                "Grid setup", "Grid +", "Grid -"}));
+    EXPECT_EQ(Bar(frame, "ButtonBar")->windowTitle(), "Toolbar");
+    EXPECT_EQ(Bar(frame, "ModeBar")->windowTitle(), "Mode");
+    EXPECT_EQ(Bar(frame, "LayerBar")->windowTitle(), "Layers");
     std::vector<std::string> modes;
     for (QAction* a : Bar(frame, "ModeBar")->actions()) modes.push_back(a->toolTip().toStdString());
     EXPECT_EQ(modes, (std::vector<std::string>{"Zoom", "Measure"}));
