@@ -358,4 +358,26 @@ TEST_F(CifReadTest, EditorWrittenFileGivesTheAreaOfItsGeometry) {
     EXPECT_NEAR(LayerArea(5), 1.0, 1e-9);
 }
 
+// KLayout reads the same standard CIF: scaled definitions, calls turned, mirrored and
+// moved, and a box whose direction is longer than 16 bits crossing a square, large enough
+// that rounding corners to the grid does not hide the angle of a direction cut to 16 bits.
+// (Calls turn by right angles here: flattening turns by tenths of a degree.)
+TEST_F(CifReadTest, AreasAgreeWithAnIndependentReader) {
+    const std::string cif =
+        "DS 1 1 10;\n9 cell;\nL M1;\nB 2000 1000 1000 500;\nP 1000 0 4000 0 1000 3000;\nDF;\n"
+        "DS 2 100 1;\n9 bar;\nL M2;\nB 3000 400 0 0 100000 30000;\nB 500 500 0 0;\nDF;\n"
+        "L M1;\nB 1000 1000 0 0;\nC 1 T 10000 0;\nC 1 R 0 1 T -3000 0;\nC 1 MX T 0 -7000;\n"
+        "C 2 T 5000 5000;\nC 2 R 0 1 T 9000 9000;\nE\n";
+    std::ofstream(PathOf("standard.cif"), std::ios::binary) << cif;
+    std::map<std::string, double> reference = KlayoutLayerAreas(PathOf("standard.cif"));
+    if (reference.empty()) GTEST_SKIP() << "needs klayout";
+    ASSERT_EQ(Read(cif), 1);
+    EXPECT_EQ(texts, Strings{});
+    ExpectLayer(1, "M1", "M1");
+    ExpectLayer(2, "M2", "M2");
+    EXPECT_NEAR(LayerArea(1), reference["M1"], 1e-9);
+    // The slanted box's corners are rounded to the grid here and to KLayout's there.
+    EXPECT_NEAR(LayerArea(2), reference["M2"], 1e-5 * reference["M2"]);
+}
+
 }  // namespace

@@ -418,20 +418,18 @@ TEST_F(DxfReadTest, AreasAgreeWithAnIndependentReader) {
         GTEST_SKIP() << "needs python3-ezdxf and klayout";
     const std::string path = PathOf("ezdxf.dxf");
     ASSERT_EQ(RunCommand("/usr/bin/python3 '" DXF_FIXTURE_SCRIPT "' '" + path + "' 2>&1"), "");
-    const std::string areas =
-        RunCommand("klayout -b -r '" DXF_AREA_SCRIPT "' -rd path='" + path + "' 2>&1");
-    double metal = 0, poly = 0;
-    ASSERT_EQ(std::sscanf(areas.c_str(), "metal %lf poly %lf", &metal, &poly), 2) << areas;
-    ASSERT_GT(metal, 1.0);
-    ASSERT_GT(poly, 1.0);
+    std::map<std::string, double> reference = KlayoutLayerAreas(path);
+    ASSERT_GT(reference["metal"], 1.0);
+    ASSERT_GT(reference["poly"], 1.0);
     dialog.Ok({1, ""});
     ASSERT_EQ(LoadDxfFile(layout, path), 1);
     EXPECT_EQ(boxes.texts(), Strings{});
     std::string name;
     ASSERT_TRUE(layers.GetLayer(1, &name, nullptr, nullptr, nullptr));
     ASSERT_EQ(name, "metal");
-    EXPECT_NEAR(LayerArea(1), metal, 1e-3 * metal);
-    EXPECT_NEAR(LayerArea(2), poly, 1e-3 * poly);
+    // The turned block puts corners off both grids: each may move by half a unit.
+    EXPECT_NEAR(LayerArea(1), reference["metal"], 1e-4 * reference["metal"]);
+    EXPECT_NEAR(LayerArea(2), reference["poly"], 1e-9);
 }
 
 }  // namespace

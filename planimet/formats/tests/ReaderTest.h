@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "planimet/store/testsupport/ElementWords.h"
+#include "common/tests/RunCommand.h"
 #include "store/AreaCalculation.h"
 #include "store/TLayers.h"
 #include "store/VEXLayout.h"
@@ -61,6 +64,19 @@ protected:
         layout.LockLayout();
         EXPECT_TRUE(r.ok);
         return r.totalArea;
+    }
+
+    // The merged area of each named layer of a CIF or DXF file as KLayout reads it, in
+    // square micrometres; empty when KLayout is not installed.
+    static std::map<std::string, double> KlayoutLayerAreas(const std::string& path) {
+        std::map<std::string, double> areas;
+        if (RunCommand("command -v klayout") == "") return areas;
+        std::istringstream lines(RunCommand("QT_QPA_PLATFORM=offscreen klayout -b -r '" KLAYOUT_AREA_SCRIPT
+                                            "' -rd path='" + path + "' 2>&1"));
+        std::string name;
+        double area = 0;
+        while (lines >> name >> area) areas[name] = area;
+        return areas;
     }
 
     std::filesystem::path dir;
