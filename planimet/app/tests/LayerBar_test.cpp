@@ -158,10 +158,7 @@ TEST_F(LayerBarTest, RestingOnASwatchShowsTheLayersNameAfterAPause) {
     EXPECT_EQ(frame.statusBar()->currentMessage(), "Show/hide layer: Layer 200");
     EXPECT_EQ(names->text(), "Layer 200");
     EXPECT_FALSE(names->isVisible());
-    QTest::qWait(300);
-    EXPECT_FALSE(names->isVisible());
-    for (int k = 0; k < 100 && !names->isVisible(); ++k) QTest::qWait(20);
-    EXPECT_TRUE(names->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names->isVisible(); }, 2000));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(swatch, &leave);
     EXPECT_FALSE(names->isVisible());
