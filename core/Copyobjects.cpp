@@ -39,71 +39,77 @@ std::vector<RecordIndex> WithMembers(const SymbolDescription& s, RecordIndex r) 
     return out;
 }
 
-// The ids that the selected objects call, members of selected groups included.
+// The ids that the selected objects call, members of selected groups included, each once.
 std::vector<std::int32_t> CalledIds(const SymbolDescription& s) {
     std::vector<std::int32_t> ids;
+    std::unordered_set<std::int32_t> seen;
     for (RecordIndex r = s.FirstSelected(); r != NoRecord; r = s.NextSelected(r))
         for (const RecordIndex m : WithMembers(s, r))
             if (HeaderKind(s.Header(m)) == DPSYMBOL && HeaderLength(s.Header(m)) >= 18) {
                 const std::int32_t id = s.RecordWords(m)[CallIdWord];
-                if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+                if (seen.insert(id).second) ids.push_back(id);
             }
     return ids;
 }
 
-// `source` and every symbol it reaches through calls, each once.
-std::vector<const SymbolDescription*> Closure(const SymbolDescription& source) {
-    std::vector<const SymbolDescription*> out{&source};
-    std::unordered_set<const SymbolDescription*> seen{&source};
+// The sources (of one layout) and every symbol they reach through calls, each once.
+std::vector<const SymbolDescription*> Closure(const std::vector<const SymbolDescription*>& sources) {
+    std::vector<const SymbolDescription*> out;
+    std::unordered_set<const SymbolDescription*> seen;
+    for (const SymbolDescription* s : sources)
+        if (seen.insert(s).second) out.push_back(s);
     for (std::size_t i = 0; i < out.size(); ++i)
         for (const std::int32_t id : out[i]->ChildIds())
-            if (const SymbolDescription* c = source.Owner().SymbolById(id); c && seen.insert(c).second)
+            if (const SymbolDescription* c = out[i]->Owner().SymbolById(id); c && seen.insert(c).second)
                 out.push_back(c);
     return out;
 }
 
-// Copying calls of `source` (of another layout) into `dest` would let dest reach itself: a
-// symbol of the closure is named like dest, or its namesake already calls dest.
-bool MakesCycleAcross(const SymbolDescription& source, const SymbolDescription& dest) {
+// Copying calls of the sources (of another layout) into `dest` would let dest reach itself: a
+// symbol of their closure is named like dest, or its namesake already calls dest.
+bool MakesCycleAcross(const std::vector<const SymbolDescription*>& sources, const SymbolDescription& dest) {
+    if (sources.empty()) return false;
     const auto callers = dest.Owner().CallersOf(dest.Id());
-    for (const SymbolDescription* x : Closure(source)) {
+    for (const SymbolDescription* x : Closure(sources)) {
         const SymbolDescription* y = dest.Owner().SymbolByName(x->Name());
         if (y && (y == &dest || callers.count(y))) return true;
     }
     return false;
 }
 
-// The closure of `source` holds no cycle and no two symbols of one name.
-bool ClosureIsPlain(const SymbolDescription& source) {
-    enum : char { Open = 1, Done = 2 };
-    std::unordered_map<const SymbolDescription*, char> state{{&source, Open}};
-    std::unordered_set<std::string> names{source.Name()};
-    std::vector<std::pair<const SymbolDescription*, std::size_t>> stack{{&source, 0}};
-    while (!stack.empty()) {
-        auto& [s, next] = stack.back();
-        if (next == s->ChildIds().size()) {
-            state[s] = Done;
-            stack.pop_back();
-            continue;
-        }
-        const SymbolDescription* c = s->Owner().SymbolById(s->ChildIds()[next++]);
-        if (!c) continue;
-        const auto [it, added] = state.try_emplace(c, Open);
-        if (!added) {
-            if (it->second == Open) return false;
-            continue;
-        }
-        if (!names.insert(c->Name()).second) return false;
-        stack.emplace_back(c, 0);   // s and next are invalid from here
-    }
-    return true;
+bool MakesCycleAcross(const SymbolDescription& source, const SymbolDescription& dest) {
+    return MakesCycleAcross(std::vector<const SymbolDescription*>{&source}, dest);
 }
 
-// Within one layout: a call of `id` in dest would make dest reach itself.
-bool MakesCycleWithin(const SymbolDescription& dest, std::int32_t id) {
-    if (id == dest.Id()) return true;
-    const SymbolDescription* called = dest.Owner().SymbolById(id);
-    return called && (called == &dest || called->CallsSymbol(dest.Id()));
+// The closure of the sources holds no cycle and no two symbols of one name.
+bool ClosureIsPlain(const std::vector<const SymbolDescription*>& sources) {
+    enum : char { Open = 1, Done = 2 };
+    std::unordered_map<const SymbolDescription*, char> state;
+    std::unordered_set<std::string> names;
+    std::vector<std::pair<const SymbolDescription*, std::size_t>> stack;
+    for (const SymbolDescription* source : sources) {
+        if (!state.try_emplace(source, Open).second) continue;
+        if (!names.insert(source->Name()).second) return false;
+        stack.emplace_back(source, 0);
+        while (!stack.empty()) {
+            auto& [s, next] = stack.back();
+            if (next == s->ChildIds().size()) {
+                state[s] = Done;
+                stack.pop_back();
+                continue;
+            }
+            const SymbolDescription* c = s->Owner().SymbolById(s->ChildIds()[next++]);
+            if (!c) continue;
+            const auto [it, added] = state.try_emplace(c, Open);
+            if (!added) {
+                if (it->second == Open) return false;
+                continue;
+            }
+            if (!names.insert(c->Name()).second) return false;
+            stack.emplace_back(c, 0);   // s and next are invalid from here
+        }
+    }
+    return true;
 }
 
 SymbolDescription* NamesakeOrNew(Layout& layout, const std::string& name) {
@@ -143,16 +149,39 @@ bool SameContents(const SymbolDescription& a, const SymbolDescription& b) {
 // Depth first from `source`, children in list order, each symbol once (a symbol reached
 // through several calls would only repeat the same answers); a stack of our own bounds the
 // depth by memory.
+namespace {
+
+// What the conflict searches of one paste share: the symbols looked at (a symbol reached again
+// would only repeat its answers) and the destination's callers, found once.
+struct ConflictSearch {
+    std::unordered_set<const SymbolDescription*> seen;
+    std::optional<std::unordered_set<const SymbolDescription*>> callers;
+};
+
+bool CollectReplaceConflictsIn(SymbolDescription& source, Layout& destLayout, std::int32_t destId,
+                               ConflictSearch& search);
+
+}  // namespace
+
 bool CollectReplaceConflicts(SymbolDescription& source, Layout& destLayout, std::int32_t destId) {
+    ConflictSearch search;
+    return CollectReplaceConflictsIn(source, destLayout, destId, search);
+}
+
+namespace {
+
+bool CollectReplaceConflictsIn(SymbolDescription& source, Layout& destLayout, std::int32_t destId,
+                               ConflictSearch& search) {
     struct Frame {
         const SymbolDescription* s;
         std::size_t next;
     };
-    std::unordered_set<const SymbolDescription*> seen{&source};
+    std::unordered_set<const SymbolDescription*>& seen = search.seen;
+    if (!seen.insert(&source).second) return false;
     std::vector<Frame> stack;
     // The destination's callers, found once: asking each namesake whether it calls the
     // destination walked its whole hierarchy again.
-    std::optional<std::unordered_set<const SymbolDescription*>> callers;
+    std::optional<std::unordered_set<const SymbolDescription*>>& callers = search.callers;
     const auto visit = [&](const SymbolDescription& x) {
         if (SymbolDescription* y = destLayout.SymbolByName(x.Name())) {
             if (!SameContents(x, *y)) OverwriteDialogList().push_back(x.Name());
@@ -180,6 +209,8 @@ bool CollectReplaceConflicts(SymbolDescription& source, Layout& destLayout, std:
     }
     return false;
 }
+
+}  // namespace
 
 namespace {
 
@@ -218,15 +249,15 @@ bool CopyOwnRecords(SymbolDescription& dest, const SymbolDescription& source, bo
     return ok;
 }
 
-// Whether no symbol of `layout` can reach itself while the closure of `source` (another
-// layout) is copied into it by name: in a graph of every symbol's calls before the copy (its
+// Whether no symbol of `layout` can reach itself while the closure of the sources (another
+// layout) is copied into it by name, in any order: in a graph of every symbol's calls before the copy (its
 // child list, and for a namesake the calls its records hold) joined with those after it (a namesake, or the
 // symbol the copy makes, calling the namesakes of its source's calls). Each child list during
 // the copy is one of the two, so where this graph has no cycle, copying into the namesake of a
 // source symbol can never let it reach itself or a caller. False also when a symbol the copy
 // makes might take an id that a call already names.
-bool ReplacementStaysAcyclic(const SymbolDescription& source, const Layout& layout) {
-    const std::vector<const SymbolDescription*> closure = Closure(source);
+bool ReplacementStaysAcyclic(const std::vector<const SymbolDescription*>& sources, const Layout& layout) {
+    const std::vector<const SymbolDescription*> closure = Closure(sources);
     std::unordered_map<const SymbolDescription*, std::size_t> node;   // symbols of the layout
     std::unordered_map<std::string, std::size_t> made;                // names the copy makes
     for (const auto& y : layout.Symbols()) node.emplace(y.get(), node.size());
@@ -259,7 +290,7 @@ bool ReplacementStaysAcyclic(const SymbolDescription& source, const Layout& layo
     for (const SymbolDescription* x : closure) {
         auto& out = calls[of(*x)];
         const auto add = [&](std::int32_t id) {
-            if (const SymbolDescription* c = source.Owner().SymbolById(id)) out.push_back(of(*c));
+            if (const SymbolDescription* c = x->Owner().SymbolById(id)) out.push_back(of(*c));
         };
         for (const std::int32_t id : x->ChildIds()) add(id);
         callsOfRecords(*x, add);
@@ -291,6 +322,19 @@ bool ReplacementStaysAcyclic(const SymbolDescription& source, const Layout& layo
     return true;
 }
 
+// What the copies of one paste across layouts find once for all the symbols it copies.
+struct CopyBatch {
+    bool acyclic = false;   // no symbol can reach itself, whatever of the sources is copied
+    bool plain = false;     // ClosureIsPlain of the sources
+    std::unordered_set<const SymbolDescription*> copied;   // sources copied already: equal now
+    std::optional<std::unordered_set<std::int32_t>> calledBefore;
+
+    CopyBatch(const std::vector<const SymbolDescription*>& sources, const Layout& dest)
+        : acyclic(ReplacementStaysAcyclic(sources, dest)), plain(ClosureIsPlain(sources)) {}
+};
+
+bool CopyContentsAcross(SymbolDescription& dest, SymbolDescription& source, CopyBatch& batch);
+
 }  // namespace
 
 // Across layouts the called symbols are copied bottom-up before their callers, depth first
@@ -305,25 +349,38 @@ bool CopyContentsFrom(SymbolDescription& dest, SymbolDescription& source) {
         }
         return CopyOwnRecords(dest, source, false);
     }
+    CopyBatch batch({&source}, dest.Owner());
+    return CopyContentsAcross(dest, source, batch);
+}
+
+namespace {
+
+bool CopyContentsAcross(SymbolDescription& dest, SymbolDescription& source, CopyBatch& batch) {
     struct Frame {
         SymbolDescription* dest;
         SymbolDescription* source;
         std::vector<std::int32_t> children;
         std::size_t next;
     };
-    std::unordered_set<const SymbolDescription*> copied, open;
+    std::unordered_set<const SymbolDescription*>& copied = batch.copied;
+    std::unordered_set<const SymbolDescription*> open;
     std::vector<Frame> stack;
     // A namesake made by this copy is called by nothing yet: copying into it can close a
     // cycle only through another symbol of its name, or through a cycle of the source.
-    const bool plain = ClosureIsPlain(source);
-    std::unordered_set<std::int32_t> calledBefore;
-    for (const auto& y : dest.Owner().Symbols())
-        calledBefore.insert(y->ChildIds().begin(), y->ChildIds().end());
+    const bool plain = batch.plain;
+    const auto calledBefore = [&](std::int32_t id) {
+        if (!batch.calledBefore) {
+            batch.calledBefore.emplace();
+            for (const auto& y : dest.Owner().Symbols())
+                batch.calledBefore->insert(y->ChildIds().begin(), y->ChildIds().end());
+        }
+        return batch.calledBefore->count(id) > 0;
+    };
     // Then no namesake of a source symbol needs a search of its own.
-    const bool acyclic = ReplacementStaysAcyclic(source, dest.Owner());
+    const bool acyclic = batch.acyclic;
     const auto enter = [&](SymbolDescription& d, SymbolDescription& s, bool made) {
         const bool namesake = &d == d.Owner().SymbolByName(s.Name());
-        if (!(acyclic && namesake) && (!made || calledBefore.count(d.Id())))
+        if (!(acyclic && namesake) && (!made || calledBefore(d.Id())))
             for (const std::int32_t id : s.ChildIds()) {
             const SymbolDescription* sc = s.Owner().SymbolById(id);
                 if (sc && MakesCycleAcross(*sc, d)) {
@@ -378,6 +435,8 @@ bool CopyContentsFrom(SymbolDescription& dest, SymbolDescription& source) {
     return true;
 }
 
+}  // namespace
+
 bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
     Layout& from = source.Owner();
     Layout& to = dest.Owner();
@@ -388,31 +447,48 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
         // In child-list order; calls the list no longer knows of (it goes stale after edits)
         // after them, so that no namesake is replaced without being listed.
         std::vector<std::int32_t> order;
+        const std::unordered_set<std::int32_t> isCalled(called.begin(), called.end());
+        std::unordered_set<std::int32_t> ordered;
         for (const std::int32_t id : source.ChildIds())
-            if (std::find(called.begin(), called.end(), id) != called.end()) order.push_back(id);
+            if (isCalled.count(id) && ordered.insert(id).second) order.push_back(id);
         for (const std::int32_t id : called)
-            if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+            if (ordered.insert(id).second) order.push_back(id);
+        ConflictSearch search;
         for (const std::int32_t id : order)
             if (SymbolDescription* sc = from.SymbolById(id))
-                if (CollectReplaceConflicts(*sc, to, dest.Id())) return false;
+                if (CollectReplaceConflictsIn(*sc, to, dest.Id(), search)) return false;
+        // One walk over what all the calls reach, against the destination's callers found once.
+        std::vector<const SymbolDescription*> sources;
         for (const std::int32_t id : called)
-            if (const SymbolDescription* sc = from.SymbolById(id); sc && MakesCycleAcross(*sc, dest)) {
-                Error("Cannot replace a parent symbol!");
-                return false;
-            }
+            if (const SymbolDescription* sc = from.SymbolById(id)) sources.push_back(sc);
+        if (MakesCycleAcross(sources, dest)) {
+            Error("Cannot replace a parent symbol!");
+            return false;
+        }
         if (!OverwriteDialogList().empty() && !ShowOverwriteDialog()) return true;
-    } else {
-        for (const std::int32_t id : called)
-            if (MakesCycleWithin(dest, id)) {
+    } else if (!called.empty()) {
+        // A call of a symbol that reaches dest: dest's callers, found once for all the calls.
+        const auto callers = to.CallersOf(dest.Id());
+        for (const std::int32_t id : called) {
+            const SymbolDescription* c = to.SymbolById(id);
+            if (id == dest.Id() || c == &dest || (c && callers.count(c))) {
                 Error(ParentIntoChildMessage);
                 return false;
             }
+        }
     }
     // The sources are listed first: the copies may land in the same buffer.
     std::vector<RecordIndex> selected;
     for (RecordIndex r = source.FirstSelected(); r != NoRecord; r = source.NextSelected(r)) selected.push_back(r);
     bool ok = true;
     std::unordered_set<const SymbolDescription*> copiedSources;
+    std::optional<CopyBatch> batch;
+    if (across) {
+        std::vector<const SymbolDescription*> sources;
+        for (const std::int32_t id : called)
+            if (const SymbolDescription* sc = from.SymbolById(id)) sources.push_back(sc);
+        batch.emplace(sources, to);
+    }
     for (std::size_t n = 0; n < selected.size() && ok; ++n) {
         const RecordIndex p = selected[n];
         const RecordIndex copy = dest.CopyRecord(source, p);
@@ -432,7 +508,7 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
             }
             // A symbol copied for an earlier call of this paste is equal already.
             if (!copiedSources.count(sc)) {
-                if (CopyContentsFrom(*dc, *sc)) copiedSources.insert(sc);
+                if (CopyContentsAcross(*dc, *sc, *batch)) copiedSources.insert(sc);
                 else Error("Error while copying " + sc->Name());
             }
             dest.RecordWords(c)[CallIdWord] = dc->Id();

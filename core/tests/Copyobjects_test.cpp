@@ -876,6 +876,44 @@ TEST_F(Copy, PasteReplacingADeepChainOfNamesakesTakesLinearTime) {
     EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
 }
 
+// Each distinct symbol pasted used to cost a walk of the destination's whole call graph: a
+// paste of calls of n symbols, each with a child of its own, into a new layout and then into
+// a layout that holds them all already, each in time near linear in n.
+TEST_F(Copy, PasteOfCallsOfManyDistinctSymbolsTakesLinearTime) {
+    const auto seconds = [&](int n, bool again) {
+        Layout source, dest;
+        for (int k = 1; k <= n; ++k) {
+            source.NewSymbol(2 * k, "L" + std::to_string(k))->AddRectangle(0, 0, k, 10, 1);
+            SymbolDescription* s = source.NewSymbol(2 * k + 1, "S" + std::to_string(k));
+            s->AddCall(2 * k, 0, 0);
+            source.MainSymbol()->AddCall(2 * k + 1, 20 * k, 0);
+        }
+        SelectAll(*source.MainSymbol());
+        if (again && !CopySelectionFrom(*dest.MainSymbol(), *source.MainSymbol())) return -1.0;
+        dest.MainSymbol()->DeselectAll();
+        boxes.Clear();
+        const double t0 = CpuSeconds();
+        const bool ok = CopySelectionFrom(*dest.MainSymbol(), *source.MainSymbol());
+        const double t1 = CpuSeconds();
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+        EXPECT_EQ(dest.Symbols().size(), std::size_t(2 * n + 1));
+        const SymbolDescription* last = dest.SymbolByName("S" + std::to_string(n));
+        EXPECT_TRUE(last && last->CallsSymbol(dest.SymbolByName("L" + std::to_string(n))->Id()));
+        EXPECT_EQ(dest.MainSymbol()->RecordCount(), again ? 2 * n : n);
+        return t1 - t0;
+    };
+    for (const bool again : {false, true}) {
+        // 4 times the symbols: a walk of the whole graph for each took 40 times as long. The
+        // hash tables of many symbols miss the caches more, which on a busy machine costs up to
+        // 3 times the 4.
+        const auto [small, large] = SmallAndLarge([&] { return seconds(5000, again); }, [&] { return seconds(20000, again); },
+                                                  [](double s, double l) { return l < 20 * s + 0.05; });
+        EXPECT_LT(large, 20 * small + 0.05) << (again ? "into namesakes: " : "into a new layout: ") << small
+                                            << " s, then " << large << " s";
+    }
+}
+
 // Deep in the chain a namesake reaches the top through a symbol of the destination: the
 // copy into the top's namesake is refused before anything changes.
 TEST_F(Copy, ReplacingAChainThroughWhichTheDestinationReachesItselfIsRefused) {
