@@ -4,6 +4,7 @@
 #include "app/BarPictures.h"
 #include "app/CalculatorFrame.h"
 #include "app/CalculatorSettings.h"
+#include "app/tests/FrameTestSupport.h"
 #include "profile/IniFile.h"
 #include "store/TLayers.h"
 
@@ -16,13 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
 #include <fstream>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct SideCase {
     const char* written;
@@ -62,16 +59,6 @@ TEST(BarLocationsTest, EachSideWordReadsAndIsWrittenBack) {
 
 class BarPlacementTest : public ::testing::Test {
 protected:
-    BarPlacementTest() {
-        dir = fs::temp_directory_path() / ("planimet_bars_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        path = (dir / "Planimet.ini").string();
-    }
-    ~BarPlacementTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     std::string Saved(const char* key) {
         IniFile ini(path);
         ini.Load();
@@ -109,8 +96,8 @@ protected:
                side;
     }
 
-    fs::path dir;
-    std::string path;
+    TestFolder folder{"planimet_bars"};
+    std::string path = folder.PathOf("Planimet.ini");
 };
 
 TEST_F(BarPlacementTest, BarsAreSavedWhereTheyStandAndHiddenOnesAsNeverSaved) {

@@ -4,6 +4,7 @@
 #include "app/CalculatorFrame.h"
 #include "app/LayoutWindow.h"
 #include "app/Startup.h"
+#include "app/tests/FrameTestSupport.h"
 #include "common/tests/GdsBuilder.h"
 #include "formats/LayoutFileReaders.h"
 #include "profile/IniFile.h"
@@ -34,20 +35,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `act` on the next modal dialog once it is shown.
-void WhenModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
 
 template <class T>
 T* Item(QWidget* dialog, const char* id) {

@@ -4,6 +4,7 @@
 #include "app/LayerBar.h"
 #include "app/CalculatorFrame.h"
 #include "app/LayoutWindow.h"
+#include "app/tests/FrameTestSupport.h"
 #include "common/tests/GdsBuilder.h"
 #include "qt/QtLayerPropDialog.h"
 #include "store/ElementRecord.h"
@@ -27,27 +28,14 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
 #include <fstream>
 #include <map>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class LayerBarTest : public ::testing::Test {
 protected:
-    LayerBarTest() {
-        dir = fs::temp_directory_path() / ("planimet_layerbar_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    ~LayerBarTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string PathOf(const std::string& name) const { return (dir / name).string(); }
+    std::string PathOf(const std::string& name) const { return folder.PathOf(name); }
 
     // Settings whose own table holds layers 1, 5 and 200.
     std::string ThreeLayerSettings() {
@@ -68,7 +56,7 @@ protected:
         return PathOf(name);
     }
 
-    fs::path dir;
+    TestFolder folder{"planimet_layerbar"};
 };
 
 // The number of elements on each layer.
@@ -227,20 +215,6 @@ TEST_F(LayerBarTest, RenumberingMovesTheActiveLayoutsElementsOnly) {
     EXPECT_TRUE(first->Layers().GetLayer(3, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(frame.Settings().selectedLayer, 9);
     EXPECT_EQ(frame.Layers()->LayerCount(), 2);
-}
-
-// Runs `act` on the next modal dialog once it is shown, waiting past those `skip` names.
-void WhenModal(std::function<void(QWidget*)> act, std::function<bool(QWidget*)> skip = {}) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, skip] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && !(skip && skip(w))) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
 }
 
 TEST_F(LayerBarTest, TheQtFormShowsTheLayerAndStoresWhatIsClicked) {

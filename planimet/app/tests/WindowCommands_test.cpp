@@ -4,6 +4,7 @@
 #include "app/CalculatorHelp.h"
 #include "app/LayoutWindow.h"
 #include "app/WindowArrangement.h"
+#include "app/tests/FrameTestSupport.h"
 #include "qt/HelpViewer.h"
 
 #include <QAction>
@@ -17,12 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <filesystem>
-
 namespace {
-
-namespace fs = std::filesystem;
 
 struct ArrangeCase {
     const char* name;
@@ -55,17 +51,8 @@ TEST(ArrangeIconsTest, IconsFillTheBottomRowThenTheRowsAbove) {
 
 class WindowCommandsTest : public ::testing::Test {
 protected:
-    WindowCommandsTest() {
-        dir = fs::temp_directory_path() / ("planimet_window_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    ~WindowCommandsTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Settings() const { return (dir / "Planimet.ini").string(); }
-    fs::path dir;
+    std::string Settings() const { return folder.PathOf("Planimet.ini"); }
+    TestFolder folder{"planimet_window"};
 };
 
 TEST_F(WindowCommandsTest, ArrangeIconsMovesOnlyTheMinimisedWindows) {
