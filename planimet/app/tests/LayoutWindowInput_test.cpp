@@ -185,6 +185,18 @@ TEST_F(WindowInputTest, KeysZoomScrollAndPostTheClientsCommands) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->Client()->subWindowList().size() == 2; }, 3000));
 }
 
+TEST_F(WindowInputTest, StatusFieldOneShowsTheGrid) {
+    frame->Settings().gridSize = 100;
+    frame->ExecuteCommand(23024);
+    EXPECT_EQ(frame->StatusText(1), "grid: 2");
+    frame->ExecuteCommand(23025);
+    frame->ExecuteCommand(23025);
+    EXPECT_EQ(frame->StatusText(1), "grid: 0.5");
+    // A move writes the grid with the step the view snaps to.
+    QTest::mouseMove(window, {140, 60});
+    EXPECT_EQ(frame->StatusText(1), "grid: 0.5 (" + FormatHundredthsTrimmed(window->ViewFields().snapStep) + ")");
+}
+
 TEST_F(WindowInputTest, TheModeBarSetsTheActiveWindowsMode) {
     auto* measure = frame->findChild<QAction*>("23109");
     ASSERT_NE(measure, nullptr);
