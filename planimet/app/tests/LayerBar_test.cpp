@@ -100,6 +100,25 @@ TEST_F(LayerBarTest, SwatchesFollowTheTableAndComeBeforeTheTwoButtons) {
     EXPECT_EQ(firstColoured(twoHundred) - firstColoured(five), 6);
 }
 
+TEST_F(LayerBarTest, TheBarFollowsTheTableOfTheActiveWindow) {
+    CalculatorFrame frame(ThreeLayerSettings());
+    Show(frame);
+    RecordingMessageBoxes boxes;
+    LayerBar* bar = frame.Layers();
+    ASSERT_TRUE(frame.OpenFile(File("a.gds")));   // layers 1 and 3
+    EXPECT_EQ(bar->LayerCount(), 2);
+    EXPECT_EQ(bar->actions().size(), 4);
+    // A click reaches the window's own table, not the application's.
+    QTest::mouseClick(bar->Swatch(2), Qt::LeftButton);
+    EXPECT_FALSE(frame.ActiveLayout()->Layers().IsVisible(3));
+    EXPECT_TRUE(frame.OwnLayers().IsVisible(5));
+    frame.Client()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->LayerCount(), 3);
+    EXPECT_EQ(bar->actions().size(), 5);
+    EXPECT_EQ(bar->widgetForAction(bar->actions()[2]), bar->Swatch(3));
+}
+
 TEST_F(LayerBarTest, ClickingASwatchTogglesTheLayerAtItsPosition) {
     CalculatorFrame frame(ThreeLayerSettings());
     Show(frame);
