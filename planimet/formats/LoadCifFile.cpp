@@ -700,6 +700,8 @@ void CifReader::Definition() {
 }
 
 void CifReader::DefinitionStart() {
+    // A main definition left without its DF ends here: what follows is a definition.
+    mainDefinition_ = false;
     inDefinition_ = true;
     definitionLayer_ = topLayer_;
     Next();

@@ -133,6 +133,7 @@ private:
     bool layerOverflow_ = false;
     bool endsecSeen_ = false;
     bool longNames_ = false;
+    bool longLayerNames_ = false;
     double extrusion_[3] = {0, 0, 0};
     double bulge_ = 0, previousBulge_ = 0;
     std::unordered_map<std::string, std::int32_t> symbols_;   // full block names
@@ -190,6 +191,7 @@ bool DxfReader::FindSection(bool blocksToo, bool& blocks) {
 
 void DxfReader::LayerName() {
     if (layer_ >= 0) return;
+    if (value_.size() > 63) longLayerNames_ = true;
     const std::string_view name = std::string_view(value_).substr(0, std::min(value_.size(), std::size_t(63)));
     const auto known = layerByName_.find(std::string(name));
     if (known != layerByName_.end()) {
@@ -284,6 +286,9 @@ int DxfReader::Read() {
     if (!endsecSeen_) ctx_.Error(CFormat("Unexpected EOF encountered.\n%ld lines read.", line_));
     if (longNames_)
         ctx_.Warning(CFormat("Some block names are longer than %d characters; they are shown cut.", int(kBlockName)));
+    if (longLayerNames_)
+        ctx_.Warning("Some layer names are longer than 63 characters; layers whose names begin alike are one "
+                     "layer.");
     return 1;
 }
 

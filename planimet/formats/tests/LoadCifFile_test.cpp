@@ -176,6 +176,13 @@ INSTANTIATE_TEST_SUITE_P(
                     l.AddRectangleItem(7, -1, -1, 1, 1, 1, false);
                     l.AddSymbolRef(7, 1, 0, 0, 1, 0, 0);
                 }},
+        CifCase{"DefinitionAfterAnOpenMainDefinitionIsADefinition",
+                "DS 1;9 VexlayMainSymbol;L A;B 2 2 0 0;DS 2;9 two;B 4 4 0 0;DF;E",
+                [](VEXLayout& l) {
+                    l.AddRectangle(-1, -1, 1, 1, 1);
+                    l.InitializeNewSymbol(2, "two");
+                    l.AddRectangleItem(2, -2, -2, 2, 2, 1, false);
+                }},
         CifCase{"LayerSelectedAgainByShortName", "L A;L B;L A;B 2 2 0 0;E",
                 [](VEXLayout& l) { l.AddRectangle(-1, -1, 1, 1, 1); }},
         // A direction longer than the packed halves keeps its angle, not its low bits.

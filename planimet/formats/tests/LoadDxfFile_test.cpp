@@ -396,6 +396,20 @@ TEST_F(DxfReadTest, LongBlockNamesStayApart) {
     EXPECT_EQ(Int(ref[5]), 2);
 }
 
+TEST_F(DxfReadTest, LongLayerNamesAreCutWithAWarning) {
+    const std::string stem(63, 'n');
+    Dxf d;
+    d.Entities().Line(stem + "1", 0, 0, 1, 0).Line(stem + "2", 0, 0, 2, 0).Line("short", 0, 0, 3, 0).End();
+    ASSERT_EQ(Read(d), 1);
+    EXPECT_EQ(texts, Strings{"Some layer names are longer than 63 characters; layers whose names begin alike are one layer."});
+    EXPECT_EQ(layers.GetCount(), 2);
+    std::string name;
+    ASSERT_TRUE(layers.GetLayer(1, &name, nullptr, nullptr, nullptr));
+    EXPECT_EQ(name, stem);
+    ASSERT_TRUE(layers.GetLayer(2, &name, nullptr, nullptr, nullptr));
+    EXPECT_EQ(name, "short");
+}
+
 TEST_F(DxfReadTest, DeepChainOfBlocksIsRead) {
     constexpr int kDepth = 100000;
     Dxf d;
