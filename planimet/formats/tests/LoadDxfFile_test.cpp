@@ -364,6 +364,19 @@ TEST_F(DxfReadTest, FilesThatCannotBeReadSaySo) {
     EXPECT_EQ(texts, Strings{"The file " + PathOf("in.dxf") + " does not contain an ENTITIES section"});
 }
 
+// The texts hold the whole path, however long: they are not cut to a line buffer.
+TEST_F(DxfReadTest, MessagesNamePathsLongerThanALine) {
+    std::filesystem::path deep = dir;
+    for (int k = 0; k < 4; ++k) deep /= std::string(100, char('a' + k));
+    std::filesystem::create_directories(deep);
+    const std::string path = (deep / "in.dxf").string();
+    ASSERT_GT(path.size(), 400u);
+    std::ofstream(path, std::ios::binary) << "0\nLINE\n";
+    dialog.Ok();
+    EXPECT_EQ(LoadDxfFile(layout, path), 0);
+    EXPECT_EQ(boxes.texts(), Strings{"The file " + path + " is not a valid DXF file"});
+}
+
 TEST_F(DxfReadTest, EntitiesBeyondTheBufferAreCutWithAWarning) {
     Dxf d;
     d.Entities()(0, "POLYLINE")(8, "a")(70, "1");
