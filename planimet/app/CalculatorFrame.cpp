@@ -7,6 +7,7 @@
 #include "LayerBar.h"
 #include "LayerPropertiesDialog.h"
 #include "LayoutChild.h"
+#include "LayoutPrinting.h"
 #include "LayoutWindow.h"
 #include "MouseInfoWindow.h"
 #include "WindowArrangement.h"
@@ -33,6 +34,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrinter>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -94,7 +98,7 @@ void CalculatorFrame::BuildMenus() {
     Add(file, 24332, "&Open...\tCtrl+O", "Opens a layout file");
     Add(file, 24339, "&Close", "Closes the active window");
     file->addSeparator();
-    Add(file, 24337, "&Print...", "Prints the active document", true);
+    Add(file, 24337, "&Print...", "Prints the active document", true)->setShortcut(QKeySequence("Ctrl+P"));
     Add(file, 24338, "P&rint setup...", "Sets print characteristics", true);
     file->addSeparator();
     recentSeparator_ = file->addSeparator();
@@ -425,6 +429,8 @@ void CalculatorFrame::ExecuteCommand(int id) {
     case 24331: FileNew(); break;
     case 24339: if (QMdiSubWindow* s = client_->activeSubWindow()) s->close(); break;
     case 24310: close(); break;
+    case 24337: CmPrint(); break;
+    case 24338: CmPrintSetup(); break;
     case 23089: if (w) w->CmCalculate(); break;
     case 23088: if (w) w->CmSelectBounds(); break;
     case 23035: if (w) w->CmCenter(); break;
@@ -487,6 +493,44 @@ void CalculatorFrame::ExecuteCommand(int id) {
     case 2009: QMessageBox::about(this, "About Planimetix", "Planimetix\nArea calculator for photomask layouts"); break;
     default: break;
     }
+}
+
+QPrinter& CalculatorFrame::Printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (QPrinterInfo::availablePrinters().isEmpty()) printer_->setOutputFormat(QPrinter::PdfFormat);
+    }
+    return *printer_;
+}
+
+void CalculatorFrame::CmPrint() {
+    QPrinter& printer = Printer();
+    QMdiSubWindow* sub = client_->activeSubWindow();
+    if (!sub) {
+        ShowMessageBox("Nothing to print!", "Vexlay", MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    LayoutWindow* window = LayoutOf(sub->widget());
+    if (!window) {
+        ShowMessageBox("Active window has no client area.", "Error", MsgButtons::Ok, MsgIcon::None);
+        return;
+    }
+    const QString title = QString("Vexlay - [%1]").arg(sub->windowTitle());
+    PrintData print;
+    if (!RunPrintDialog(printer, sub, printChoices_, print)) return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty()) {
+        const QString name = QFileDialog::getSaveFileName(this, "Print to file", QString(), "PDF files (*.pdf)");
+        if (name.isEmpty()) return;
+        printer.setOutputFileName(name);
+    }
+    printer.setDocName(title);
+    if (!PrintLayoutWindow(*window, printer, print))
+        ShowMessageBox("The printer could not be started.", "Error", MsgButtons::Ok, MsgIcon::None);
+}
+
+void CalculatorFrame::CmPrintSetup() {
+    QPrintDialog dialog(&Printer(), client_);
+    dialog.exec();
 }
 
 bool CalculatorFrame::SaveSettings() {

@@ -4,11 +4,13 @@
 // dropped files; settings are read before it is built and written when it closes.
 #include "CalculatorSettings.h"
 #include "LayoutFrameLink.h"
+#include "PrintLayout.h"
 #include "store/TLayers.h"
 
 #include <QMainWindow>
 
 #include <map>
+#include <memory>
 #include <string>
 
 class HelpViewer;
@@ -19,6 +21,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QToolBar;
 
 class CalculatorFrame : public QMainWindow, public LayoutFrameLink {
@@ -59,6 +62,9 @@ public:
     int CurrentMode() const override { return mode_; }
     // The status bar's message text and text fields 1 and 2, as shown.
     std::string StatusText(int field) const;
+    // The program's printer, made on first use; with no printer installed it writes PDF.
+    QPrinter& Printer();
+    const PrintChoices& PrintChoicesMade() const { return printChoices_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +92,8 @@ private:
     void ArrangeIcons();
     void ShowHelp(int command);
     void SetContextHelp(bool on);
+    void CmPrint();
+    void CmPrintSetup();
 
     std::string settingsPath_;
     CalculatorSettings settings_;
@@ -106,4 +114,6 @@ private:
     int mode_ = 23102;
     bool contextHelp_ = false;
     HelpViewer* help_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+    PrintChoices printChoices_;
 };

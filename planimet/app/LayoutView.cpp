@@ -45,6 +45,17 @@ void LayoutView::Setup(int width, int height) {
     h = HeightForWidth(w, aspect);
     scaleX = double(drawWidth) / double(w);
     scaleY = double(drawHeight) / double(h);
+    x1 = x0 + w;
+    y1 = y0 + h;
+    widthInches = double(clientWidth) / (dpiX > 0 ? dpiX : 96.0);
+    heightInches = double(clientHeight) / (dpiY > 0 ? dpiY : 96.0);
+}
+
+void LayoutView::SetupClient(int width, int height, bool showRulers, double pixelsPerInchX, double pixelsPerInchY) {
+    rulers = showRulers;
+    dpiX = pixelsPerInchX;
+    dpiY = pixelsPerInchY;
+    Setup(width, height);
 }
 
 void LayoutView::SetToExtent(const LayoutExtent& e) {
@@ -52,6 +63,8 @@ void LayoutView::SetToExtent(const LayoutExtent& e) {
     y0 = e.ymin;
     w = std::max<std::int64_t>(std::int64_t(e.xmax) - e.xmin, 1);
     h = std::max<std::int64_t>(std::int64_t(e.ymax) - e.ymin, 1);
+    x1 = x0 + w;
+    y1 = y0 + h;
 }
 
 gdi::Point LayoutView::ToScreen(std::int64_t x, std::int64_t y) const {

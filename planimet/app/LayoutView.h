@@ -11,22 +11,35 @@ struct LayoutView {
     static constexpr int kRulerSize = 20;
 
     std::int64_t x0 = 0, y0 = 0, w = 1, h = 1;
+    std::int64_t x1 = 1, y1 = 1;   // x0 + w and y0 + h, set by Setup
     double scaleX = 1, scaleY = 1;
     int clientWidth = 1, clientHeight = 1;
     int drawWidth = 1, drawHeight = 1;
     bool rulers = false;
-    // The next paint draws every element; and recomputes the grid steps.
+    // Pixels per inch of the screen, and the client's size in inches from them (the rulers
+    // put about one label on each inch).
+    double dpiX = 96, dpiY = 96;
+    double widthInches = 1, heightInches = 1;
+    // The next paint draws every element and renews every drawn mark; GridDirty: it
+    // recomputes the grid steps.
     bool fullRedraw = true;
     bool gridDirty = true;
-    // The grid step for snapping and the coordinate texts.
-    std::int64_t snapStep = 100;
+    // Grid steps of the last paint that computed them: snapping step and dot spacing.
+    std::int64_t snapStep = 100, dotStep = 100;
+    double dotPixelsX = 1, dotPixelsY = 1;
     // The first Setup widens the view until the whole height fits; later ones keep the width.
     bool fitPending = true;
 
     // A span of zero or below keeps the view at one unit, a zero-size area at one pixel.
     // The height follows from the width and the aspect.
     void Setup(int width, int height);
+    // Setup for a window's client with its rulers and resolution.
+    void SetupClient(int width, int height, bool showRulers, double pixelsPerInchX, double pixelsPerInchY);
     void SetToExtent(const LayoutExtent& e);
+    // Wholly left of, below, right of or above the view.
+    bool Outside(std::int64_t xmin, std::int64_t ymin, std::int64_t xmax, std::int64_t ymax) const {
+        return xmax < x0 || ymax < y0 || xmin > x1 || ymin > y1;
+    }
     // Height over width of the drawing area, which the view keeps.
     double Aspect() const { return double(drawHeight) / double(drawWidth); }
     // Pixels are kept within what the surface accepts, however far off the point is.

@@ -10,13 +10,37 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <QEvent>
+#include <QMouseEvent>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+
+namespace {
+
+// The client size the last paint of any layout window saw: a window of another size draws
+// everything again.
+int lastClientWidth = 0, lastClientHeight = 0;
+
+// How long one slice of a screen paint runs before the event loop gets its turn.
+constexpr std::int64_t kSliceMilliseconds = 12;
+
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
 
 LayoutWindow::LayoutWindow(const std::string& path, CalculatorSettings& settings, const TLayers& appLayers,
                            QWidget* parent)
     : QWidget(parent), path_(path), settings_(settings) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    sliceTimer_ = new QTimer(this);
+    sliceTimer_->setSingleShot(true);
+    sliceTimer_->setInterval(0);
+    connect(sliceTimer_, &QTimer::timeout, this, [this] { PaintSlice(); });
     layout_.SetLayers(&layers_);
     layout_.Settings().scaleWireThickness = settings_.scaleWireThickness;
     layout_.Settings().numCircelToPolygon = int(settings_.numCircelToPolygon);
@@ -51,16 +75,31 @@ LayoutWindow::LayoutWindow(const std::string& path, CalculatorSettings& settings
     if (mainSymbolPending_) QTimer::singleShot(0, this, [this] { CmInsertSymbol(); });
 }
 
+LayoutWindow::~LayoutWindow() {
+    if (painter_) {
+        sliceTimer_->stop();
+        qApp->removeEventFilter(this);
+        painter_.reset();
+    }
+}
+
 void LayoutWindow::CmZoomAll() {
+    StopPaint();
     layout_.LockLayout();
     layout_.UpdateExtent();
     layout_.UnlockLayout();
+    view_.fullRedraw = view_.gridDirty = true;
     Input().ZoomAll(layout_.Extent());
 }
 
-void LayoutWindow::CmRedraw() { update(); }
+void LayoutWindow::CmRedraw() {
+    StopPaint();
+    repaintWanted_ = true;
+    update();
+}
 
 void LayoutWindow::CmCenter() {
+    StopPaint();
     layout_.LockLayout();
     layout_.UpdateExtent();
     layout_.SaveSnapshot();
@@ -77,6 +116,7 @@ void LayoutWindow::CmCenter() {
 }
 
 void LayoutWindow::CmFlatten() {
+    StopPaint();
     layout_.LockLayout();
     layout_.SaveSnapshot();
     layout_.FlattenAll();
@@ -108,6 +148,7 @@ void LayoutWindow::CmInsertSymbol() {
 }
 
 void LayoutWindow::ChooseMainSymbol() {
+    StopPaint();
     const std::vector<SymbolChoiceEntry> list = SymbolChoices();
     if (list.empty()) return;
     std::int32_t chosen = -1;
@@ -120,6 +161,7 @@ void LayoutWindow::ChooseMainSymbol() {
 }
 
 void LayoutWindow::CmSelectBounds() {
+    StopPaint();
     EditBoundsData bounds = FillEditBoundsData(layout_);
     BoundsDialog dialog(this, bounds);
     const int result = dialog.exec();
@@ -127,6 +169,7 @@ void LayoutWindow::CmSelectBounds() {
 }
 
 void LayoutWindow::CmCalculate() {
+    StopPaint();
     CalculateData calculation;
     AreaSettings area;
     area.numCircelToPolygon = int(settings_.numCircelToPolygon);
@@ -160,63 +203,199 @@ void LayoutWindow::DrawCalcBounds(gdi::Surface& surface) {
     surface.SelectPen(old);
 }
 
-void LayoutWindow::Draw(gdi::Surface& surface) {
-    view_.Setup(width(), height());
-    DrawCalcBounds(surface);
-    if (layout_.IsLocked()) return;
-    layout_.LockLayout();
-    const LayerRecord* records = layers_.Lock();
-    for (ElementRecord* rec = layout_.FirstElement(); rec; rec = layout_.NextElement(rec)) {
-        const int layer = int(RecordLayer(*rec));
-        const int type = int(RecordType(*rec));
-        const bool reference = type == GroupRef || type == SymbolRef || type == EmbeddedGroup;
-        if (!reference && records[layer].exists && !records[layer].visible) continue;
-        const gdi::COLORREF colour = reference ? gdi::RGB(255, 0, 0)
-                                               : gdi::COLORREF(records[layer].exists ? records[layer].colour
-                                                                                      : TLayers::DefaultColour(layer));
-        const gdi::Pen oldPen = surface.SelectPen(gdi::Pen::Solid(colour));
-        const gdi::Brush oldBrush = surface.SelectBrush(reference ? gdi::Brush::Null() : gdi::Brush::Solid(colour));
-        const int points = type == ElementType::Polygon || type == ShortPolygon ? RecordPointCount(rec) : 0;
-        if (points >= 3) {
-            std::vector<gdi::Point> screen(static_cast<std::size_t>(points));
-            for (int k = 0; k < points; ++k) {
-                std::int32_t x = 0, y = 0;
-                RecordPoint(rec, k, x, y);
-                screen[std::size_t(k)] = view_.ToScreen(x, y);
-            }
-            surface.Polygon(screen);
-        } else {
-            std::int32_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
-            layout_.ComputeElementBounds(rec, xmin, ymin, xmax, ymax);
-            const gdi::Point a = view_.ToScreen(xmin, ymax), b = view_.ToScreen(xmax, ymin);
-            surface.Rectangle(a.x, a.y, b.x + 1, b.y + 1);
-        }
-        surface.SelectBrush(oldBrush);
-        surface.SelectPen(oldPen);
+DrawSettings LayoutWindow::Drawing() const {
+    DrawSettings d;
+    d.fill = settings_.fill;
+    d.showInteriors = settings_.showInteriors;
+    d.showBorders = settings_.showBorders;
+    d.backgroundBlack = settings_.backgroundBlack;
+    d.levels = settings_.levels;
+    d.numRingToWire = int(settings_.numRingToWire);
+    d.polyFillMode = settings_.winding ? gdi::WINDING : gdi::ALTERNATE;
+    return d;
+}
+
+LayoutWindow::PictureKey LayoutWindow::CurrentPictureKey() {
+    PictureKey k;
+    k.x0 = view_.x0, k.y0 = view_.y0, k.w = view_.w;
+    k.width = width(), k.height = height();
+    const DrawSettings d = Drawing();
+    k.flags = (d.fill ? 1 : 0) | (d.showInteriors ? 2 : 0) | (d.showBorders ? 4 : 0) | (d.backgroundBlack ? 8 : 0) |
+              (settings_.showRulers ? 16 : 0) | (settings_.showGrid ? 32 : 0) | (d.polyFillMode == gdi::WINDING ? 64 : 0);
+    k.levels = d.levels;
+    k.rings = d.numRingToWire;
+    k.gridSize = settings_.gridSize;
+    k.bounds = layout_.CalcBounds();
+    k.elementEnd = layout_.ElementEndIndex();
+    // Visibility and looks of the layers, folded into one number.
+    std::uint64_t h = 1469598103934665603ull;
+    const LayerRecord* r = layers_.Lock();
+    for (int n = 0; n < layers_.Capacity(); ++n) {
+        for (std::uint64_t v : {std::uint64_t(r[n].visible), std::uint64_t(std::uint32_t(r[n].colour)),
+                                std::uint64_t(std::uint32_t(r[n].hatch)), std::uint64_t(std::uint32_t(r[n].penStyle))})
+            h = (h ^ v) * 1099511628211ull;
     }
+    layers_.Unlock();
+    k.layers = h;
+    return k;
+}
+
+void LayoutWindow::BeginPicture(gdi::Surface& surface, PaintPollFunction poll) {
+    target_ = &surface;
+    view_.SetupClient(width(), height(), settings_.showRulers, logicalDpiX(), logicalDpiY());
+    shownKey_ = CurrentPictureKey();
+    if (view_.clientWidth != lastClientWidth || view_.clientHeight != lastClientHeight) {
+        lastClientWidth = view_.clientWidth, lastClientHeight = view_.clientHeight;
+        view_.fullRedraw = view_.gridDirty = true;
+    }
+    const gdi::COLORREF background = settings_.backgroundBlack ? gdi::RGB(0, 0, 0) : gdi::RGB(255, 255, 255);
+    surface.FillRect({0, 0, view_.clientWidth, view_.clientHeight}, gdi::Brush::Solid(background));
+    surface.SetBkColor(background);
+    if (settings_.showRulers) {
+        DrawRulers(surface, view_, {0, 0, view_.clientWidth, view_.clientHeight}, marks_, mouseActive_);
+        surface.SetViewportOrg(LayoutView::kRulerSize, LayoutView::kRulerSize);
+        surface.IntersectClipRect(0, 0, view_.drawWidth, view_.drawHeight);
+    }
+    DrawCalcBounds(surface);
+    painter_ = std::make_unique<LayoutPainter>(layout_, layers_.Lock(), surface, view_, Drawing());
+    layout_.LockLayout();
+    painter_->Begin(LayoutPainter::Target::Screen, std::move(poll));
     layout_.UnlockLayout();
 }
 
-gdi::Surface* LayoutWindow::Screen() { return screen_.get(); }
+PaintStatus LayoutWindow::ContinuePicture() {
+    layout_.LockLayout();
+    const PaintStatus status = painter_->Run();
+    layout_.UnlockLayout();
+    return status;
+}
+
+void LayoutWindow::FinishPicture(PaintStatus status) {
+    gdi::Surface& surface = *target_;
+    painter_->End();
+    painter_.reset();
+    layers_.Unlock();
+    // Also after an early stop: what the loop did not reach keeps its old drawn marks.
+    view_.fullRedraw = false;
+    // The steps follow the grid size and the scale, whichever changed.
+    ComputeGridSteps(view_, settings_.gridSize);
+    if (settings_.showGrid)
+        DrawGridDots(surface, view_, settings_.backgroundBlack ? gdi::RGB(255, 255, 0) : gdi::RGB(0, 0, 255));
+    if (paintOverlay) paintOverlay(surface);
+    surface.ResetClip();
+    surface.SetViewportOrg(0, 0);
+    lastStatus_ = status;
+    target_ = nullptr;
+}
+
+void LayoutWindow::Draw(gdi::Surface& surface) {
+    StopPaint();
+    BeginPicture(surface, {});
+    FinishPicture(ContinuePicture());
+}
+
+PaintPoll LayoutWindow::Poll() {
+    if (stopRequested_) return PaintPoll::Stop;
+    if (sliced_ && NowMs() - sliceStart_ >= kSliceMilliseconds) return PaintPoll::Yield;
+    return PaintPoll::Continue;
+}
+
+void LayoutWindow::StartScreenPaint() {
+    const int w = std::max(width(), 1), h = std::max(height(), 1);
+    if (!screen_ || screen_->Image().width() != w || screen_->Image().height() != h) {
+        marks_.shown = false;
+        screen_ = std::make_unique<gdi::QImageSurface>(w, h);
+    }
+    stopRequested_ = false;
+    qApp->installEventFilter(this);
+    sliceStart_ = NowMs();
+    BeginPicture(*screen_, [this] { return Poll(); });
+    PaintSlice();
+}
+
+void LayoutWindow::PaintSlice() {
+    if (!painter_) return;
+    sliceStart_ = NowMs();
+    const PaintStatus status = ContinuePicture();
+    if (status == PaintStatus::Yielded) {
+        sliceTimer_->start();
+        showOnly_ = true;
+        update();
+        return;
+    }
+    sliceTimer_->stop();
+    qApp->removeEventFilter(this);
+    FinishPicture(status);
+    showOnly_ = true;
+    update();
+}
+
+void LayoutWindow::StopPaint() {
+    if (!painter_) return;
+    stopRequested_ = true;
+    sliceTimer_->stop();
+    PaintStatus status;
+    while ((status = ContinuePicture()) == PaintStatus::Yielded) {}
+    qApp->removeEventFilter(this);
+    FinishPicture(status);
+    showOnly_ = true;
+    update();
+}
+
+bool LayoutWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    // Input that arrives during a paint ends it before the input is handled.
+    if (painter_ && (t == QEvent::KeyPress ||
+                     (t == QEvent::MouseButtonPress &&
+                      (static_cast<QMouseEvent*>(event)->button() & (Qt::LeftButton | Qt::RightButton)))))
+        StopPaint();
+    return QWidget::eventFilter(watched, event);
+}
+
+gdi::Surface* LayoutWindow::Screen() { return painter_ ? nullptr : screen_.get(); }
 
 void LayoutWindow::ScreenChanged() {
     showOnly_ = true;
     update();
 }
 
+void LayoutWindow::MoveRulerMarks(int x, int y) {
+    if (!settings_.showRulers) {
+        marks_.shown = false;
+        return;
+    }
+    if (gdi::Surface* s = Screen()) {
+        ::MoveRulerMarks(*s, marks_, x, y);
+        ScreenChanged();
+    }
+}
+
+void LayoutWindow::EraseRulerMarks() {
+    if (gdi::Surface* s = Screen()) {
+        ::EraseRulerMarks(*s, marks_);
+        ScreenChanged();
+    }
+}
+
 void LayoutWindow::paintEvent(QPaintEvent*) {
-    const int w = std::max(width(), 1), h = std::max(height(), 1);
-    if (!showOnly_ || !screen_ || screen_->Image().width() != w || screen_->Image().height() != h) {
-        const gdi::COLORREF background = settings_.backgroundBlack ? gdi::RGB(0, 0, 0) : gdi::RGB(255, 255, 255);
-        if (!screen_ || screen_->Image().width() != w || screen_->Image().height() != h)
-            screen_ = std::make_unique<gdi::QImageSurface>(w, h, background);
-        else
-            screen_->FillRect({0, 0, w, h}, gdi::Brush::Solid(background));
-        view_.snapStep = settings_.gridSize;
-        Draw(*screen_);
-        if (paintOverlay) paintOverlay(*screen_);
+    // Whatever changed what the picture shows since it was drawn asks for a new one, also
+    // when the request came with a mere showing of the picture.
+    if (showOnly_ && (repaintWanted_ || !(CurrentPictureKey() == shownKey_))) showOnly_ = false;
+    repaintWanted_ = false;
+    if (!painter_ && !showOnly_) {
+        if (layout_.IsLocked()) {
+            // The store is busy (a print draws from it): paint once it is free again.
+            QTimer::singleShot(50, this, [this] { update(); });
+        } else if (sliced_) {
+            StartScreenPaint();
+        } else {
+            if (!screen_ || screen_->Image().size() != size())
+                screen_ = std::make_unique<gdi::QImageSurface>(std::max(width(), 1), std::max(height(), 1));
+            Draw(*screen_);
+        }
     }
     showOnly_ = false;
+    if (!screen_) return;
     QPainter painter(this);
     painter.drawImage(0, 0, screen_->Image());
 }

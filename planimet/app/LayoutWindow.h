@@ -2,7 +2,9 @@
 // One layout in an MDI child: the store and layer table it owns, its view, and the
 // commands that act on the layout.
 #include "LayoutInput.h"
+#include "LayoutDrawing.h"
 #include "LayoutView.h"
+#include "Rulers.h"
 #include "store/AreaCalculation.h"
 #include "store/TLayers.h"
 #include "store/VEXLayout.h"
@@ -23,6 +25,7 @@ class Surface;
 }
 class LayoutFrameLink;
 class QScrollBar;
+class QTimer;
 struct SymbolChoiceEntry;
 
 struct CalculatorSettings;
@@ -39,6 +42,7 @@ public:
     VEXLayout& Layout() { return layout_; }
     TLayers& Layers() { return layers_; }
     const LayoutView& View() const { return view_; }
+    const CalculatorSettings& Settings() const { return settings_; }
     bool MainSymbolPending() const { return mainSymbolPending_; }
 
     // The commands of the window, by number.
@@ -53,22 +57,30 @@ public:
     // The symbols offered by the main-symbol choice, in the store's order.
     std::vector<SymbolChoiceEntry> SymbolChoices();
 
-    // Paints the window's picture on a surface of its size.
+    // The whole picture on a surface of the window's size at once, as the screen shows it.
     void Draw(gdi::Surface& surface);
     void DrawCalcBounds(gdi::Surface& surface);
+    DrawSettings Drawing() const;
     LayoutView& ViewFields() { return view_; }
 
-    // The screen's picture, kept between paints; call ScreenChanged after drawing on it.
+    // The screen's picture; null while a paint is under way (drawing over a half-drawn
+    // picture would be painted over). Call ScreenChanged after drawing on it.
     gdi::Surface* Screen();
     void ScreenChanged();
-    // Drawn on the screen at the end of every paint (the zoom band, the measure line).
+    // Drawn on the screen after the grid at the end of every paint (the measure line).
     std::function<void(gdi::Surface&)> paintOverlay;
-    void StopPaint() {}
-    bool Painting() const { return false; }
+    // A paint under way ends now, as a key press would end it.
+    void StopPaint();
+    bool Painting() const { return painter_ != nullptr; }
+    PaintStatus LastPaintStatus() const { return lastStatus_; }
+    // Paints on the screen in slices (the window's own paints); off: at once.
+    void SetSlicedPainting(bool on) { sliced_ = on; }
+
     // The mouse marks in the rulers, in window pixels.
-    void MoveRulerMarks(int, int) {}
-    void EraseRulerMarks() {}
-    void SetMouseActive(bool) {}
+    void MoveRulerMarks(int x, int y);
+    void EraseRulerMarks();
+    RulerMarks& Marks() { return marks_; }
+    void SetMouseActive(bool on) { mouseActive_ = on; }
 
     // ---- mouse, keys and scrolling ----
     // The frame's status bar, coordinate window, commands and mode.
@@ -97,10 +109,29 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class InputHost;
     void ChooseMainSymbol();
+    void BeginPicture(gdi::Surface& surface, PaintPollFunction poll);
+    PaintStatus ContinuePicture();
+    void FinishPicture(PaintStatus status);
+    void StartScreenPaint();
+    // What a picture shows: the view, the size, the settings, the layers and the layout's
+    // size. A request to show the picture draws it anew when this changed.
+    struct PictureKey {
+        std::int64_t x0 = 0, y0 = 0, w = 0;
+        int width = 0, height = 0, flags = 0, levels = 0, rings = 0;
+        long gridSize = 0;
+        CalcBoundsRect bounds;
+        std::size_t elementEnd = 0;
+        std::uint64_t layers = 0;
+        bool operator==(const PictureKey&) const = default;
+    };
+    PictureKey CurrentPictureKey();
+    void PaintSlice();
+    PaintPoll Poll();
 
     std::string path_;
     CalculatorSettings& settings_;
@@ -112,7 +143,19 @@ private:
     bool mainSymbolPending_ = false;
 
     std::unique_ptr<gdi::QImageSurface> screen_;
+    std::unique_ptr<LayoutPainter> painter_;
+    gdi::Surface* target_ = nullptr;
+    QTimer* sliceTimer_ = nullptr;
+    std::int64_t sliceStart_ = 0;
+    bool sliced_ = true;
+    bool stopRequested_ = false;
     bool showOnly_ = false;
+    bool repaintWanted_ = false;
+    PictureKey shownKey_;
+    PaintStatus lastStatus_ = PaintStatus::Done;
+    RulerMarks marks_;
+    bool mouseActive_ = false;
+
 
     std::unique_ptr<LayoutInputHost> inputHost_;
     bool inOverlay_ = false;

@@ -143,7 +143,6 @@ private:
     LayoutWindow& w_;
 };
 
-LayoutWindow::~LayoutWindow() = default;
 
 LayoutInput& LayoutWindow::Input() {
     if (!input_) {

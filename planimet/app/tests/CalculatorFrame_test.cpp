@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -353,6 +354,46 @@ TEST(LayoutViewTest, ZeroSizesAndHugeCoordinatesStayFinite) {
     v.w = 1;
     v.Setup(1, 100000);
     EXPECT_TRUE(std::isfinite(v.scaleX) && std::isfinite(v.scaleY));
+}
+
+
+TEST_F(FrameTest, PrintCommandRunsTheDialogAndPrintsTheActiveWindow) {
+    CalculatorFrame frame(PathOf("Planimet.ini"));
+    RecordingMessageBoxes boxes;
+    EXPECT_EQ(frame.Command(24337)->shortcut(), QKeySequence("Ctrl+P"));
+    frame.ExecuteCommand(24337);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Nothing to print!");
+    EXPECT_EQ(boxes.shown()[0].caption, "Vexlay");
+    ASSERT_TRUE(frame.OpenFile(MainFile()));
+    QPrinter& printer = frame.Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(PathOf("page.pdf")));
+    QStringList shown;
+    WhenModal([&](QWidget* d) {
+        shown << Item<QLineEdit>(d, "1028")->text() << Item<QLineEdit>(d, "1154")->text();
+        EXPECT_TRUE(Item<QRadioButton>(d, "1056")->isChecked());
+        Item<QLineEdit>(d, "1028")->setText("10");
+        Item<QRadioButton>(d, "1057")->setChecked(true);
+        Click(d, "1");
+    });
+    frame.ExecuteCommand(24337);
+    EXPECT_EQ(shown, (QStringList{"18.00", "1"}));
+    EXPECT_GT(fs::file_size(PathOf("page.pdf")), 1000u);
+    EXPECT_EQ(printer.docName().toStdString(), "Vexlay - [" + MainFile() + "]");
+    // The next dialog shows what was printed; Cancel prints nothing and keeps it.
+    fs::remove(PathOf("page.pdf"));
+    shown.clear();
+    WhenModal([&](QWidget* d) {
+        shown << Item<QLineEdit>(d, "1028")->text() << Item<QLineEdit>(d, "1154")->text();
+        EXPECT_TRUE(Item<QRadioButton>(d, "1057")->isChecked());
+        Click(d, "2");
+    });
+    frame.ExecuteCommand(24337);
+    EXPECT_EQ(shown, (QStringList{"10.00", "1"}));
+    EXPECT_FALSE(fs::exists(PathOf("page.pdf")));
+    EXPECT_EQ(frame.PrintChoicesMade().area, 1);
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 }  // namespace

@@ -121,7 +121,12 @@ TEST_F(WindowInputTest, MeasuringDrawsALineThatTheRightButtonTakesOff) {
     QTest::keyClick(window, Qt::Key_M);
     EXPECT_EQ(frame->CurrentMode(), kMeasureMode);
     EXPECT_EQ(window->Input().Mode(), kMeasureMode);
-    const QImage before = Picture();
+    // The drawing area: the marks in the rulers follow the pointer.
+    const auto drawing = [&] {
+        const QImage p = Picture();
+        return window->ViewFields().rulers ? p.copy(20, 20, p.width() - 20, p.height() - 20) : p;
+    };
+    const QImage before = drawing();
     QTest::mouseMove(window, {80, 200});
     EXPECT_EQ(frame->StatusText(0), "Select reference point");
     QTest::mouseClick(window, Qt::LeftButton, {}, {80, 200});
@@ -131,10 +136,10 @@ TEST_F(WindowInputTest, MeasuringDrawsALineThatTheRightButtonTakesOff) {
     EXPECT_EQ(frame->StatusText(0), LayoutInput::MeasureText(m.refX, m.refY, m.endX, m.endY));
     const gdi::Point end = World({300, 120});
     EXPECT_EQ(frame->StatusText(2), FormatHundredthsTrimmed(end.x) + "," + FormatHundredthsTrimmed(end.y));
-    EXPECT_NE(Picture(), before);
+    EXPECT_NE(drawing(), before);
     QTest::mousePress(window, Qt::RightButton, {}, {300, 120});
     EXPECT_FALSE(m.refSet);
-    EXPECT_EQ(Picture(), before);
+    EXPECT_EQ(drawing(), before);
     QTest::keyClick(window, Qt::Key_Z);
     EXPECT_EQ(frame->CurrentMode(), kZoomMode);
 }
