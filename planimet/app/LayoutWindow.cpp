@@ -382,6 +382,12 @@ void LayoutWindow::paintEvent(QPaintEvent*) {
     // when the request came with a mere showing of the picture.
     if (showOnly_ && (repaintWanted_ || !(CurrentPictureKey() == shownKey_))) showOnly_ = false;
     repaintWanted_ = false;
+    // While the left button is held (a band or a line being dragged over the picture) the
+    // picture is only shown; the paint it asked for comes with the next one.
+    if (!showOnly_ && !painter_ && input_ && input_->ButtonDown() && screen_ && screen_->Image().size() == size()) {
+        showOnly_ = true;
+        repaintWanted_ = true;
+    }
     if (!painter_ && !showOnly_) {
         if (layout_.IsLocked()) {
             // The store is busy (a print draws from it): paint once it is free again.

@@ -482,6 +482,32 @@ TEST_F(Drawing, ADeviceGetsEveryElementIsNeverStoppedAndNoMarkChanges) {
     EXPECT_EQ(s.CallsOf(SurfaceOp::Rectangle)[0].state.rop2, gdi::R2_MASKPEN);
 }
 
+TEST_F(Drawing, LayerTwoHundredFiftyFiveFirstAndAfterAReference) {
+    constexpr gdi::COLORREF kBlue = gdi::RGB(0, 0, 255);
+    layers.AddLayer(255, "last", std::int32_t(kBlue), -1, 0, true);
+    layout.AddRectangle(100, 100, 200, 200, 255);
+    Group(5);
+    layout.AddRectangleItem(5, 300, 300, 400, 400, 1, true);
+    layout.AddGroupRef(5);
+    layout.AddRectangle(500, 500, 600, 600, 255);
+    settings.showInteriors = true;
+    settings.showBorders = false;
+    for (auto target : {LayoutPainter::Target::Screen, LayoutPainter::Target::Device}) {
+        s.Clear();
+        layers.SetVisible(255, true);
+        Paint(target);
+        std::vector<gdi::Brush> brushes;
+        for (const auto& c : s.CallsOf(SurfaceOp::Rectangle)) brushes.push_back(c.state.brush);
+        EXPECT_EQ(brushes, (std::vector<gdi::Brush>{gdi::Brush::Solid(kBlue), gdi::Brush::Solid(kRed),
+                                                    gdi::Brush::Solid(kBlue)}));
+        s.Clear();
+        layers.SetVisible(255, false);
+        Paint(target);
+        ASSERT_EQ(Count(SurfaceOp::Rectangle), 1u);
+        EXPECT_EQ(s.CallsOf(SurfaceOp::Rectangle)[0].state.brush, gdi::Brush::Solid(kRed));
+    }
+}
+
 TEST_F(Drawing, AnEmptyLayoutOnADeviceSaysSo) {
     std::vector<std::string> said;
     LayoutPainter p(layout, layers.Lock(), s, view, settings);
