@@ -6,6 +6,7 @@
 #include "qt/GuardedApplication.h"
 #include "qt/QtDxfFileDialog.h"
 #include "qt/QtLayerPropDialog.h"
+#include "qt/QtReaderFileDialogs.h"
 #include "qt/QtUiServices.h"
 #include "qt/SingleInstance.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     InstallQtUiServices();
     InstallQtLayerPropDialog();
     InstallQtDxfFileDialog();
+    InstallQtReaderFileDialogs();
     RegisterLayoutReaders();
     CalculatorFrame frame(CalculatorSettingsPath());
     ReaderApplication readerApp;
