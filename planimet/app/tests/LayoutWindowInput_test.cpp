@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -200,6 +201,17 @@ TEST_F(WindowInputTest, StatusFieldOneShowsTheGrid) {
     // A move writes the grid with the step the view snaps to.
     QTest::mouseMove(window, {140, 60});
     EXPECT_EQ(frame->StatusText(1), "grid: 0.5 (" + FormatHundredthsTrimmed(window->ViewFields().snapStep) + ")");
+}
+
+TEST_F(WindowInputTest, WithRulersTheDrawingAreasCornerIsTheViewsTopLeft) {
+    frame->Settings().showRulers = true;
+    window->update();
+    Settle();
+    const LayoutView& v = window->ViewFields();
+    ASSERT_TRUE(v.rulers);
+    QTest::mouseMove(window, {20, 20});
+    const std::int64_t y = v.y0 + std::int64_t(std::trunc((v.clientHeight - 21) / v.scaleY + 0.5));
+    EXPECT_EQ(frame->StatusText(2), FormatHundredthsTrimmed(v.x0) + "," + FormatHundredthsTrimmed(y));
 }
 
 TEST_F(WindowInputTest, TheModeBarSetsTheActiveWindowsMode) {
