@@ -204,8 +204,13 @@ LayoutPainter::LayoutPainter(VEXLayout& layout, const LayerRecord* layers, gdi::
     view_.y1 = view_.y0 + view_.h;
 }
 
-std::vector<WorldPoint>& LayoutPainter::Points(std::size_t n) {
-    points_.resize(n);
+std::vector<WorldPoint>& LayoutPainter::Points(const ElementRecord* rec, int n) {
+    points_.resize(std::size_t(n));
+    for (int k = 0; k < n; ++k) {
+        std::int32_t x, y;
+        RecordPoint(rec, k, x, y);
+        points_[std::size_t(k)] = {x, y};
+    }
     return points_;
 }
 
@@ -291,12 +296,7 @@ bool LayoutPainter::DrawPolygon(const ElementRecord* rec) {
     const int n = RecordPointCount(rec);
     if (n < 2) return false;
     if (view_.Outside(Int(rec[1]), Int(rec[2]), Int(rec[3]), Int(rec[4]))) return false;
-    std::vector<WorldPoint>& p = Points(std::size_t(n));
-    for (int k = 0; k < n; ++k) {
-        std::int32_t x, y;
-        RecordPoint(rec, k, x, y);
-        p[std::size_t(k)] = {x, y};
-    }
+    std::vector<WorldPoint>& p = Points(rec, n);
     if (p.back() != p.front()) p.push_back(p.front());
     return DrawClippedPolygon(p);
 }
@@ -304,12 +304,7 @@ bool LayoutPainter::DrawPolygon(const ElementRecord* rec) {
 bool LayoutPainter::DrawPolygonTransformed(const ElementRecord* rec, const TransformMatrix& t) {
     const int n = RecordPointCount(rec);
     if (n < 2) return false;
-    std::vector<WorldPoint>& p = Points(std::size_t(n));
-    for (int k = 0; k < n; ++k) {
-        std::int32_t x, y;
-        RecordPoint(rec, k, x, y);
-        p[std::size_t(k)] = {x, y};
-    }
+    std::vector<WorldPoint>& p = Points(rec, n);
     if (p.back() != p.front()) p.push_back(p.front());
     TransformPoints(p, t);
     std::int64_t xmin, ymin, xmax, ymax;
@@ -347,12 +342,7 @@ bool LayoutPainter::DrawWire(const ElementRecord* rec) {
     if (n < 2) return false;
     const std::int64_t hw = Int(rec[5]);
     if (view_.Outside(Int(rec[1]) - hw, Int(rec[2]) - hw, Int(rec[3]) + hw, Int(rec[4]) + hw)) return false;
-    std::vector<WorldPoint>& p = Points(std::size_t(n));
-    for (int k = 0; k < n; ++k) {
-        std::int32_t x, y;
-        RecordPoint(rec, k, x, y);
-        p[std::size_t(k)] = {x, y};
-    }
+    std::vector<WorldPoint>& p = Points(rec, n);
     return DrawWirePoints(p, hw, 2);
 }
 
@@ -360,12 +350,7 @@ bool LayoutPainter::DrawWireTransformed(const ElementRecord* rec, const Transfor
     const int n = RecordPointCount(rec);
     if (n < 2) return false;
     const std::int64_t hw = Round(Distance(Apply(t, Int(rec[5]), 0), Apply(t, 0, 0)));
-    std::vector<WorldPoint>& p = Points(std::size_t(n));
-    for (int k = 0; k < n; ++k) {
-        std::int32_t x, y;
-        RecordPoint(rec, k, x, y);
-        p[std::size_t(k)] = {x, y};
-    }
+    std::vector<WorldPoint>& p = Points(rec, n);
     TransformPoints(p, t);
     std::int64_t xmin, ymin, xmax, ymax;
     BoxOf(p, xmin, ymin, xmax, ymax);

@@ -139,7 +139,8 @@ private:
     void BorderOff();
     void Diagonals(gdi::Point a, gdi::Point b, gdi::Point c, gdi::Point d);
     void FinishFrame(Frame& f);
-    std::vector<WorldPoint>& Points(std::size_t n);
+    // The points of a polygon or wire record, in a buffer the painter keeps.
+    std::vector<WorldPoint>& Points(const ElementRecord* rec, int n);
 
     VEXLayout& layout_;
     const LayerRecord* layers_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -95,6 +96,51 @@ void EraseRulerMarks(gdi::Surface& s, RulerMarks& marks) {
     marks.shown = false;
 }
 
+namespace {
+
+// How one ruler draws: its strip, where the ticks start, and for a device the picture size
+// that clips the labels and ends the minor ticks.
+struct RulerStyle {
+    int size, major, minor, fontHeight;
+    bool device;
+    int width, height;
+};
+
+// The labels, the major and minor ticks of one axis, and the minor ticks before the first label.
+void DrawAxis(gdi::Surface& s, const LayoutView& v, const Axis& a, bool horizontal, const RulerStyle& st) {
+    s.SelectFont({"MS Sans Serif", st.fontHeight, gdi::FW_NORMAL, false, horizontal ? 0 : 900});
+    const auto at = [&](std::int64_t value) { return horizontal ? Column(v, value, st.size) : Row(v, value, st.size); };
+    const auto tick = [&](int p, int from) {
+        if (horizontal) Line(s, p, from, p, st.size);
+        else Line(s, from, p, st.size, p);
+    };
+    // Minor ticks end past the picture's right edge and above the strip of the left ruler.
+    const auto beyond = [&](int p) { return horizontal ? st.device && p > st.width : p < st.size; };
+    const std::int64_t minorStep = a.sub > 1 ? a.step / a.sub : 0;
+    for (std::int64_t i = 0; i <= a.count; ++i) {
+        std::int64_t value = a.first + i * a.step;
+        const int p = at(value);
+        tick(p, st.major);
+        {
+            std::optional<LabelClip> clip;
+            if (st.device) horizontal ? clip.emplace(s, 0, 0, st.width, st.size) : clip.emplace(s, 0, 0, st.size, st.height);
+            if (horizontal) s.TextOut(p, 1, FormatHundredthsTrimmed(value));
+            else s.TextOut(1, p, FormatHundredthsTrimmed(value));
+        }
+        for (std::int64_t k = 1; k < a.sub; ++k) {
+            value += minorStep;
+            const int m = at(value);
+            if (beyond(m)) break;
+            tick(m, st.minor);
+        }
+    }
+    const std::int64_t origin = horizontal ? v.x0 : v.y0;
+    if (a.sub > 1 && origin < a.first)
+        for (std::int64_t value = a.first - minorStep; value > origin; value -= minorStep) tick(at(value), st.minor);
+}
+
+}  // namespace
+
 void DrawRulers(gdi::Surface& s, const LayoutView& v, const gdi::Rect& r, const RulerMarks& marks, bool mouseActive) {
     const gdi::SurfaceState saved = s.State();
     const int R = LayoutView::kRulerSize;
@@ -108,48 +154,12 @@ void DrawRulers(gdi::Surface& s, const LayoutView& v, const gdi::Rect& r, const 
 
     const std::int64_t nx = std::max<std::int64_t>(std::int64_t(v.widthInches), 1);
     const std::int64_t ny = std::max<std::int64_t>(std::int64_t(v.heightInches), 1);
-    const Axis ax = Spacing(v.w, v.x0, nx), ay = Spacing(v.h, v.y0, ny);
     s.SetBkMode(gdi::TRANSPARENT);
     s.SetTextAlign(gdi::TA_CENTER | gdi::TA_TOP);
     s.SetTextColor(gdi::RGB(0, 0, 0));
-    s.SelectFont({"MS Sans Serif", 13, gdi::FW_NORMAL, false, 0});
-    for (std::int64_t i = 0; i <= ax.count; ++i) {
-        std::int64_t value = ax.first + i * ax.step;
-        const int px = Column(v, value, R);
-        Line(s, px, 13, px, 20);
-        s.TextOut(px, 1, FormatHundredthsTrimmed(value));
-        if (ax.sub > 1)
-            for (std::int64_t k = 1; k < ax.sub; ++k) {
-                value += ax.step / ax.sub;
-                const int mx = Column(v, value, R);
-                Line(s, mx, 16, mx, 20);
-            }
-    }
-    if (ax.sub > 1 && v.x0 < ax.first)
-        for (std::int64_t value = ax.first - ax.step / ax.sub; value > v.x0; value -= ax.step / ax.sub) {
-            const int mx = Column(v, value, R);
-            Line(s, mx, 16, mx, 20);
-        }
-
-    s.SelectFont({"MS Sans Serif", 13, gdi::FW_NORMAL, false, 900});
-    for (std::int64_t i = 0; i <= ay.count; ++i) {
-        std::int64_t value = ay.first + i * ay.step;
-        const int py = Row(v, value, R);
-        Line(s, 13, py, 20, py);
-        s.TextOut(1, py, FormatHundredthsTrimmed(value));
-        if (ay.sub > 1)
-            for (std::int64_t k = 1; k < ay.sub; ++k) {
-                value += ay.step / ay.sub;
-                const int my = Row(v, value, R);
-                if (my < R) break;
-                Line(s, 16, my, 20, my);
-            }
-    }
-    if (ay.sub > 1 && v.y0 < ay.first)
-        for (std::int64_t value = ay.first - ay.step / ay.sub; value > v.y0; value -= ay.step / ay.sub) {
-            const int my = Row(v, value, R);
-            Line(s, 16, my, 20, my);
-        }
+    const RulerStyle style{R, 13, 16, 13, false, 0, 0};
+    DrawAxis(s, v, Spacing(v.w, v.x0, nx), true, style);
+    DrawAxis(s, v, Spacing(v.h, v.y0, ny), false, style);
     s.SelectFont(saved.font);
     s.SelectPen(saved.pen);
     // The background has painted over the marks: invert them again.
@@ -163,59 +173,17 @@ void DrawRulers(gdi::Surface& s, const LayoutView& v, const gdi::Rect& r, const 
 
 void PaintRulers(gdi::Surface& s, const LayoutView& v, int width, int height, int rulerSize) {
     const gdi::SurfaceState saved = s.State();
-    const int R = rulerSize, major = rulerSize * 2 / 3, minor = rulerSize * 5 / 6;
+    const int R = rulerSize;
     s.SelectPen(kBlackPen);
     Line(s, R - 1, 0, R - 1, height);
     Line(s, 0, R - 1, width, R - 1);
     const std::int64_t nx = std::max<std::int64_t>(std::int64_t(0.5 * v.widthInches), 1);
     const std::int64_t ny = std::max<std::int64_t>(std::int64_t(0.5 * v.heightInches), 1);
-    const Axis ax = Spacing(v.w, v.x0, nx), ay = Spacing(v.h, v.y0, ny);
-    s.SelectFont({"MS Sans Serif", major, gdi::FW_NORMAL, false, 0});
     s.SetBkMode(gdi::TRANSPARENT);
     s.SetTextAlign(gdi::TA_CENTER | gdi::TA_TOP);
-    for (std::int64_t i = 0; i <= ax.count; ++i) {
-        std::int64_t value = ax.first + i * ax.step;
-        const int px = Column(v, value, R);
-        Line(s, px, major, px, R);
-        {
-            LabelClip clip(s, 0, 0, width, R);
-            s.TextOut(px, 1, FormatHundredthsTrimmed(value));
-        }
-        if (ax.sub > 1)
-            for (std::int64_t k = 1; k < ax.sub; ++k) {
-                value += ax.step / ax.sub;
-                const int mx = Column(v, value, R);
-                if (mx > width) break;
-                Line(s, mx, minor, mx, R);
-            }
-    }
-    if (ax.sub > 1 && v.x0 < ax.first)
-        for (std::int64_t value = ax.first - ax.step / ax.sub; value > v.x0; value -= ax.step / ax.sub) {
-            const int mx = Column(v, value, R);
-            Line(s, mx, minor, mx, R);
-        }
-    s.SelectFont({"MS Sans Serif", major, gdi::FW_NORMAL, false, 900});
-    for (std::int64_t i = 0; i <= ay.count; ++i) {
-        std::int64_t value = ay.first + i * ay.step;
-        const int py = Row(v, value, R);
-        Line(s, major, py, R, py);
-        {
-            LabelClip clip(s, 0, 0, R, height);
-            s.TextOut(1, py, FormatHundredthsTrimmed(value));
-        }
-        if (ay.sub > 1)
-            for (std::int64_t k = 1; k < ay.sub; ++k) {
-                value += ay.step / ay.sub;
-                const int my = Row(v, value, R);
-                if (my < R) break;
-                Line(s, minor, my, R, my);
-            }
-    }
-    if (ay.sub > 1 && v.y0 < ay.first)
-        for (std::int64_t value = ay.first - ay.step / ay.sub; value > v.y0; value -= ay.step / ay.sub) {
-            const int my = Row(v, value, R);
-            Line(s, minor, my, R, my);
-        }
+    const RulerStyle style{R, R * 2 / 3, R * 5 / 6, R * 2 / 3, true, width, height};
+    DrawAxis(s, v, Spacing(v.w, v.x0, nx), true, style);
+    DrawAxis(s, v, Spacing(v.h, v.y0, ny), false, style);
     s.SelectFont(saved.font);
     s.SelectPen(saved.pen);
     s.SetBkMode(saved.bkMode);
