@@ -2,6 +2,7 @@
 #include "app/LayoutPrinting.h"
 #include "app/LayoutWindow.h"
 #include "common/tests/RunCommand.h"
+#include "ui/RecordingMessageBoxes.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -193,6 +194,28 @@ TEST_F(PdfPrint, TheWholeLayoutLandsOnThePageInItsLayerColours) {
     EXPECT_EQ(w.View().w, before.w);
     EXPECT_EQ(w.View().scaleX, before.scaleX);
     EXPECT_EQ(w.View().drawWidth, before.drawWidth);
+}
+
+TEST_F(PdfPrint, AnEmptyLayoutSaysSoAndPrintsItsRulers) {
+    if (!HaveCommand("pdftoppm")) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    RecordingMessageBoxes boxes;
+    CalculatorSettings settings;
+    settings.showRulers = true;
+    TLayers app{256};
+    LayoutWindow w({}, settings, app);
+    w.resize(400, 200);
+    PrintData d;
+    d.widthCm = 18;
+    const QImage page = PrintToPixels(w, d, 50);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Layout contains no objects!");
+    EXPECT_EQ(boxes.shown()[0].caption, "Error");
+    // The rulers' inner edges are black lines near the picture's top left.
+    ASSERT_FALSE(page.isNull());
+    int dark = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < page.width(); ++x) dark += qGray(page.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 100);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 int MarkedElements(VEXLayout& l) {
@@ -87,6 +89,21 @@ TEST_F(ScreenPaint, ThePictureAtOnceHasRulersAndGridDots) {
         for (int x = 20; x < 400; ++x) blue += image.GetPixel(x, y) == gdi::RGB(0, 0, 255) ? 1 : 0;
     EXPECT_GT(blue, 50);
     EXPECT_EQ(w.ViewFields().drawWidth, 380);
+}
+
+TEST_F(ScreenPaint, AWindowOfNoSizePaintsWithoutHangingOrDividingByZero) {
+    settings.showRulers = true;
+    settings.showGrid = true;
+    settings.gridSize = 0;
+    w.resize(0, 0);
+    w.SetSlicedPainting(false);
+    gdi::QImageSurface image(1, 1, gdi::RGB(255, 255, 255));
+    w.Draw(image);
+    EXPECT_EQ(w.LastPaintStatus(), PaintStatus::Done);
+    const LayoutView& v = w.ViewFields();
+    EXPECT_TRUE(std::isfinite(v.scaleX) && v.scaleX > 0);
+    EXPECT_TRUE(std::isfinite(v.scaleY) && v.scaleY > 0);
+    EXPECT_GE(v.snapStep, 1);
 }
 
 }  // namespace
