@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -101,5 +103,8 @@ int main(int argc, char** argv) {
     std::printf("full paint in slices:      %8.1f ms in %d slices, longest %.1f ms\n", Ms(s1 - s0), slices, longest);
     std::printf("device paint (printing):   %8.1f ms\n", Ms(d1 - d0));
     std::printf("zoomed-in corner:          %8.1f ms\n", Ms(z1 - z0));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory:               %8.1f MB\n", double(usage.ru_maxrss) / 1024);
     return 0;
 }
