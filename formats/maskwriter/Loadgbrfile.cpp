@@ -33,7 +33,6 @@ double SizeFactor(int interpolation) {
 
 LoadGbrFile::LoadGbrFile(Layout& layout, std::string fileName, char endOfBlock, char parDelim)
     : layout_(layout), fileName_(std::move(fileName)), endOfBlock_(endOfBlock), parDelim_(parDelim) {
-    apertures_.reserve(100);
     region_.reserve(200);
 }
 
@@ -44,9 +43,8 @@ void LoadGbrFile::Error(const std::string& text) {
 SymbolDescription& LoadGbrFile::Target() { return repeatCurrent_ && repeat_ ? *repeat_ : *main_; }
 
 const LoadGbrFile::Aperture* LoadGbrFile::FindAperture(std::int32_t code) const {
-    for (const Aperture& a : apertures_)
-        if (a.code == code) return &a;
-    return nullptr;
+    const auto found = apertures_.find(code);
+    return found == apertures_.end() ? nullptr : &found->second;
 }
 
 bool LoadGbrFile::ToNm(double v, int decimals, std::int32_t& out) {
@@ -188,12 +186,7 @@ void LoadGbrFile::DefineAperture(const std::string& b, std::size_t i) {
         Error(CFormat("Invalid aperture definition: %s", b));
         return;
     }
-    for (Aperture& e : apertures_)
-        if (e.code == a.code) {
-            e = a;
-            return;
-        }
-    apertures_.push_back(a);
+    apertures_[a.code] = a;   // a later definition of a code replaces the earlier one
 }
 
 void LoadGbrFile::StepAndRepeat(const std::string& b, std::size_t i) {

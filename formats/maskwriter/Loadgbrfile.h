@@ -7,6 +7,7 @@
 // split the file into blocks.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Layout;
@@ -57,7 +58,7 @@ private:
     SymbolDescription* repeat_ = nullptr;
     bool repeatCurrent_ = false;
     int repeatCount_ = 0;
-    std::vector<Aperture> apertures_;
+    std::unordered_map<std::int32_t, Aperture> apertures_;
     std::vector<std::int32_t> region_;
     int errorCount_ = 0;
     bool ended_ = false;

@@ -99,6 +99,24 @@ TEST(LoadEmkFile, UnitInMilsAndRefusals) {
     EXPECT_FALSE(LoadEmkFile(a, dir.File("missing.emk"), f).LoadWithoutDialog());
 }
 
+TEST(LoadEmkFile, ExtremeNumbersAreLeftOutOrBroughtIntoATurn) {
+    ScratchFolder dir;
+    const std::string path = dir.File("in.emk");
+    // A centre and a size at opposite ends of the number range, then an angle of millions of
+    // turns, then a plain flash.
+    WriteText(path, "X99999999999999999999999Y0W-99999999999999999999999V2S"
+                    "X100W10V10U36004500SU0X200SZ");
+    RecordingMessageBoxes boxes;
+    EmkOptionsFields f;
+    Layout layout;
+    ASSERT_TRUE(LoadEmkFile(layout, path, f).LoadWithoutDialog());
+    const auto recs = Records(layout);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0], (std::vector<std::int32_t>{MakeHeader(DPBOX, 0, 6), 10000, 0, 1000, 1000, 90000}));
+    EXPECT_EQ(recs[1], Rect(19500, -500, 20500, 500));
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"1 flashes lie outside the coordinate range and were left out."}));
+}
+
 TEST(ExportEmkFile, RecordsAreModalAndBlocksPadded) {
     ScratchFolder dir;
     RecordingMessageBoxes boxes;

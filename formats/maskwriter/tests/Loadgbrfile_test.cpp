@@ -1,5 +1,7 @@
 #include "maskwriter/Loadgbrfile.h"
 #include "MaskTestSupport.h"
+#include "common/NumberText.h"
+#include "common/tests/CpuClock.h"
 #include "ui/RecordingMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -225,4 +227,34 @@ TEST(LoadGbrFile, ARegionOfTooManyPointsIsSplitIntoRecordsThatHoldIt) {
 TEST(LoadGbrFile, MissingFileOrMainSymbol) {
     Layout layout;
     EXPECT_FALSE(LoadGbrFile(layout, "/nonexistent/file.gbr").Load());
+}
+
+TEST(LoadGbrFile, ManyAperturesReadInTimeLinearInTheirNumber) {
+    // Each aperture defined, then each flashed once, the last definition of D10 replacing
+    // the first.
+    auto text = [](int n) {
+        std::string t = "%FSLAX24Y24*%%MOMM*%%ADD10C,9*%";
+        for (int i = 0; i < n; ++i) t += CFormat("%%ADD%dC,0.1*%%", 10 + i);
+        for (int i = 0; i < n; ++i) t += CFormat("D%d*X%dY0D03*", 10 + i, 10 * i);
+        return t;
+    };
+    ScratchFolder dir;
+    auto seconds = [&](int n) {
+        const std::string path = dir.File(CFormat("in%d.gbr", n));
+        WriteText(path, text(n));
+        RecordingMessageBoxes boxes;
+        Layout layout;
+        const double start = CpuSeconds();
+        EXPECT_TRUE(LoadGbrFile(layout, path).Load());
+        const double spent = CpuSeconds() - start;
+        EXPECT_TRUE(boxes.shown().empty());
+        const SymbolDescription* main = layout.SymbolById(-1);
+        EXPECT_EQ(main->RecordCount(), n);
+        EXPECT_EQ(main->Record(main->FirstRecord())[3], 50000);
+        return spent;
+    };
+    const auto [small, large] = SmallAndLarge([&] { return seconds(5000); }, [&] { return seconds(40000); },
+                                              [](double s, double l) { return l < 16 * s + 0.1; });
+    // Eight times the apertures: far less than 64 times the time of a lookup by search.
+    EXPECT_LT(large, 16 * small + 0.1) << small << " s, then " << large << " s";
 }

@@ -400,6 +400,27 @@ TEST(LoadManFile, NumbersOfEachDialect) {
     }
 }
 
+TEST(LoadManFile, ExtremeNumbersAreLeftOutWithOneMessage) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const std::string nines(300, '9');
+    const Case cases[] = {
+        {"single quadrant", "X99999999999999999999999Y0W-99999999999999999999999H2;X100W10H10;"},
+        {"four quadrant", "\"T360M\nX" + nines + "Y0W-" + nines + "H0.002;X0.1W0.01H0.01;"},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder dir;
+        RecordingMessageBoxes boxes;
+        const std::string path = dir.File("in.man");
+        WriteText(path, c.text);
+        EXPECT_EQ(Read(path, MannOptionsFields{}), (Records{Rect(95000, -5000, 105000, 5000)})) << c.name;
+        EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"1 flashes lie outside the coordinate range and were left out."}))
+            << c.name;
+    }
+}
+
 TEST(LoadManFile, TheFilesDialectGoesIntoTheDialog) {
     struct Case {
         const char* text;
