@@ -270,8 +270,46 @@ std::uint32_t* VEXLayout::NewSymbolItem(std::int32_t symbolId, std::size_t n, st
         if (!InitializeNewSymbol(symbolId, CFormat("Symbol %ld", symbolId).c_str())) return nullptr;
         pos = FindSymbolPos(symbolId);
     }
-    return InsertIntoDefinition(symbols_, symbolEnd_, std::size_t(pos), n, xmin, ymin, xmax, ymax,
-                                symbolIndex_, "NewSymbolItem(): Unable to allocate more memory!");
+    return InsertIntoSymbol(symbolId, n, xmin, ymin, xmax, ymax);
+}
+
+// A definition with others behind it takes its new members in the gap, which follows the
+// definition being filled; the definitions behind move once per widening of the gap, and
+// filling one definition after another slides the gap past each once.
+std::uint32_t* VEXLayout::InsertIntoSymbol(std::int32_t id, std::size_t n, std::int32_t xmin,
+                                           std::int32_t ymin, std::int32_t xmax, std::int32_t ymax) {
+    const char* failure = "NewSymbolItem(): Unable to allocate more memory!";
+    std::size_t pos = std::size_t(FindSymbolPos(id));
+    std::size_t at = pos + symbols_[pos + ShSize];
+    const bool intoGap = at == symbolGap_ && symbolGapWords_ >= n;
+    if (!intoGap && at != symbolEnd_) {
+        if (!OpenSymbolGap(at, n)) {
+            Message(failure, "Error", true);
+            return nullptr;
+        }
+        pos = std::size_t(FindSymbolPos(id));
+        at = pos + symbols_[pos + ShSize];
+    }
+    if (at == symbolEnd_ && !Grow(symbols_, symbolEnd_ + n + 1)) {
+        Message(failure, "Error", true);
+        return nullptr;
+    }
+    std::uint32_t* h = symbols_.data() + pos;
+    h[ShSize] += std::uint32_t(n);
+    h[ShCount] += 1;
+    h[ShXmin] = Word(std::min(Int(h[ShXmin]), xmin));
+    h[ShXmax] = Word(std::max(Int(h[ShXmax]), xmax));
+    h[ShYmin] = Word(std::min(Int(h[ShYmin]), ymin));
+    h[ShYmax] = Word(std::max(Int(h[ShYmax]), ymax));
+    std::fill(symbols_.begin() + std::ptrdiff_t(at), symbols_.begin() + std::ptrdiff_t(at + n), 0u);
+    if (at == symbolEnd_) {
+        symbolEnd_ += n;
+        symbols_[symbolEnd_] = 0;
+    } else {
+        symbolGap_ += n;
+        symbolGapWords_ -= n;
+    }
+    return symbols_.data() + at;
 }
 
 std::uint32_t* VEXLayout::AddItem(std::int32_t target, bool inGroup, const std::uint32_t* words,

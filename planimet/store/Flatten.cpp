@@ -556,6 +556,7 @@ void VEXLayout::FlattenAll() {
 // ---- The snapshot -------------------------------------------------------------------------------
 
 int VEXLayout::SaveSnapshot() {
+    CloseSymbolGap();
     try {
         snapshot_.symbols.reserve(symbols_.size());
         snapshot_.groups.reserve(groups_.size());
@@ -589,6 +590,7 @@ bool VEXLayout::RestoreSnapshot() {
         return false;
     }
     symbolEnd_ = snapshot_.symbolEnd;
+    symbolGapWords_ = 0;
     groupEnd_ = snapshot_.groupEnd;
     elementEnd_ = snapshot_.elementEnd;
     extent_ = snapshot_.extent;

@@ -223,8 +223,67 @@ SymbolHeader* VEXLayout::FirstSymbol() {
 
 SymbolHeader* VEXLayout::NextSymbol(const SymbolHeader* header) {
     if (!ListsAvailable() || !header) return nullptr;
-    const std::size_t p = std::size_t(header - symbols_.data()) + header[ShSize];
+    std::size_t p = std::size_t(header - symbols_.data()) + header[ShSize];
+    if (symbolGapWords_ > 0 && p == symbolGap_) p += symbolGapWords_;
     return p >= symbolEnd_ || symbols_[p] == 0 ? nullptr : SymbolAt(p);
+}
+
+// ---- The gap in the symbol list ----------------------------------------------------------------
+
+// The definitions now in [from, to) moved by `by` words: their index entries follow.
+void VEXLayout::ShiftSymbolIndex(std::size_t from, std::size_t to, std::int64_t by) {
+    for (std::size_t p = from; p < to && symbols_[p] != 0;) {
+        const std::uint32_t size = symbols_[p + ShSize];
+        if (size < SymbolHeaderWords) break;
+        const auto it = symbolIndex_.find(Int(symbols_[p]));
+        if (it != symbolIndex_.end() && std::int64_t(it->second) + by == std::int64_t(p)) it->second = p;
+        p += size;
+    }
+}
+
+// The gap starts at `at`, the end of a definition, and holds at least n words; false when
+// the list cannot grow. Its words are not cleared: nothing reads them, and each member
+// clears the words it takes.
+bool VEXLayout::OpenSymbolGap(std::size_t at, std::size_t n) {
+    std::size_t& gap = symbolGap_;
+    std::size_t& words = symbolGapWords_;
+    const auto it = [&](std::size_t k) { return symbols_.begin() + std::ptrdiff_t(k); };
+    if (words == 0) {
+        gap = at;
+    } else if (at < gap) {
+        // The definitions between move up over the gap.
+        std::copy_backward(it(at), it(gap), it(gap + words));
+        ShiftSymbolIndex(at + words, gap + words, std::int64_t(words));
+        gap = at;
+    } else if (at > gap) {
+        // at lies behind the gap: the definitions between move down into it.
+        std::copy(it(gap + words), it(at), it(gap));
+        ShiftSymbolIndex(gap, at - words, -std::int64_t(words));
+        gap = at - words;
+    }
+    if (words >= n) return true;
+    // Widened by a share of the list, so that the list behind moves a bounded number of times
+    // while the list doubles.
+    const std::size_t extra = n - words + symbolEnd_ / 4 + 256;
+    if (!Grow(symbols_, symbolEnd_ + extra + 1)) return false;
+    const std::size_t behind = gap + words;
+    std::copy_backward(it(behind), it(symbolEnd_ + 1), it(symbolEnd_ + 1 + extra));
+    symbolEnd_ += extra;
+    words += extra;
+    ShiftSymbolIndex(behind + extra, symbolEnd_, std::int64_t(extra));
+    return true;
+}
+
+void VEXLayout::CloseSymbolGap() {
+    if (symbolGapWords_ == 0) return;
+    const std::size_t words = symbolGapWords_, behind = symbolGap_ + words;
+    std::copy(symbols_.begin() + std::ptrdiff_t(behind), symbols_.begin() + std::ptrdiff_t(symbolEnd_ + 1),
+              symbols_.begin() + std::ptrdiff_t(symbolGap_));
+    std::fill(symbols_.begin() + std::ptrdiff_t(symbolEnd_ + 1 - words),
+              symbols_.begin() + std::ptrdiff_t(symbolEnd_ + 1), 0u);
+    symbolEnd_ -= words;
+    symbolGapWords_ = 0;
+    ShiftSymbolIndex(symbolGap_, symbolEnd_, -std::int64_t(words));
 }
 
 std::int32_t VEXLayout::FindSymbolByName(std::string_view name) {
@@ -788,6 +847,7 @@ void VEXLayout::RenumberLayerInElements(int oldLayer, int newLayer) {
         }
     };
     if (!ListsAvailable()) return;
+    CloseSymbolGap();
     for (std::size_t p = 0; p < symbolEnd_ && symbols_[p] != 0; p += symbols_[p + ShSize]) {
         if (symbols_[p + ShSize] < SymbolHeaderWords) break;
         renumber(symbols_.data() + p + SymbolHeaderWords, symbols_.data() + p + symbols_[p + ShSize]);

@@ -213,9 +213,15 @@ public:
     // The raw lists, for checks that compare them word for word.
     const std::vector<std::uint32_t>& ElementWords() const { return elements_; }
     const std::vector<std::uint32_t>& GroupWords() const { return groups_; }
-    const std::vector<std::uint32_t>& SymbolWords() const { return symbols_; }
+    const std::vector<std::uint32_t>& SymbolWords() {
+        CloseSymbolGap();
+        return symbols_;
+    }
     std::size_t GroupEndIndex() const { return groupEnd_; }
-    std::size_t SymbolEndIndex() const { return symbolEnd_; }
+    std::size_t SymbolEndIndex() {
+        CloseSymbolGap();
+        return symbolEnd_;
+    }
 
 private:
     struct BoxMemo;
@@ -251,6 +257,11 @@ private:
     std::uint32_t* AddItem(std::int32_t target, bool inGroup, const std::uint32_t* words,
                            std::size_t n, std::int32_t xmin, std::int32_t ymin, std::int32_t xmax,
                            std::int32_t ymax);
+    std::uint32_t* InsertIntoSymbol(std::int32_t id, std::size_t n, std::int32_t xmin,
+                                    std::int32_t ymin, std::int32_t xmax, std::int32_t ymax);
+    void ShiftSymbolIndex(std::size_t from, std::size_t to, std::int64_t by);
+    bool OpenSymbolGap(std::size_t at, std::size_t n);
+    void CloseSymbolGap();
     std::uint32_t* InsertIntoDefinition(Words& list, std::size_t& listEnd, std::size_t defPos,
                                         std::size_t n, std::int32_t xmin, std::int32_t ymin,
                                         std::int32_t xmax, std::int32_t ymax,
@@ -310,6 +321,9 @@ private:
     StoreSettings settings_;
     Words symbols_, groups_, elements_;
     std::size_t symbolEnd_ = 0, groupEnd_ = 0, elementEnd_ = 0;
+    // Free words inside the symbol list, behind the definition filled last while others stand
+    // behind it. Walks step over them; whole-list reads close the gap first.
+    std::size_t symbolGap_ = 0, symbolGapWords_ = 0;
     std::map<std::int32_t, std::size_t> groupIndex_, symbolIndex_;
     std::unordered_map<std::string, std::int32_t> nameIndex_;   // first symbol of each name
     std::unordered_set<std::int32_t> missingSeen_;   // ids met by the check before they existed

@@ -281,3 +281,65 @@ INSTANTIATE_TEST_SUITE_P(Definitions, ParentsFirst,
                          });
 
 }  // namespace
+
+namespace {
+
+// One parent placing many symbols not yet defined, each then defined behind it: every member
+// added to a definition with others behind it used to move all of them (a parent of 100,000
+// such symbols took 37 s). The list holds the definitions in the order they were made, each
+// found by its id, also while it is being filled.
+TEST(WideParentsFirst, FillsInTimeLinearInTheDefinitions) {
+    const auto seconds = [](std::int32_t n, bool check) {
+        RecordingMessageBoxes boxes;
+        VEXLayout l;
+        l.LockLayout();
+        const std::int32_t parent = 1;
+        const double t0 = CpuSeconds();
+        for (std::int32_t id = 2; id <= n + 1; ++id)
+            EXPECT_NE(l.AddSymbolRefItem(parent, id, 1, 0, 0, 1, 10.0 * id, 0, false), nullptr);
+        std::size_t seen = 0;
+        for (std::int32_t id = 2; id <= n + 1; ++id) {
+            EXPECT_NE(l.AddRectangleItem(id, 0, 0, id, 5, 1, false), nullptr);
+            if (id == n / 2)
+                for (const SymbolHeader* s = l.FirstSymbol(); s; s = l.NextSymbol(s)) ++seen;
+        }
+        const double t = CpuSeconds() - t0;
+        EXPECT_EQ(seen, std::size_t(n) + 1);
+        EXPECT_TRUE(boxes.shown().empty());
+        if (check) {
+            // Symbol 2 comes first: placing it made it before its parent existed.
+            std::vector<std::int32_t> order;
+            std::size_t words = 0;
+            for (const SymbolHeader* s = l.FirstSymbol(); s; s = l.NextSymbol(s)) {
+                const std::int32_t id = Int(s[ShId]);
+                order.push_back(id);
+                EXPECT_EQ(l.GetSymbol(id), s);
+                words += s[ShSize];
+                if (id == parent) {
+                    EXPECT_EQ(s[ShCount], std::uint32_t(n));
+                    EXPECT_EQ(s[ShSize], std::uint32_t(SymbolHeaderWords + 18 * n));
+                    for (std::int32_t k = 0; k < n; ++k)
+                        EXPECT_EQ(Int(s[SymbolHeaderWords + 18 * k + 5]), k + 2);
+                } else {
+                    EXPECT_EQ(s[ShCount], 1u);
+                    EXPECT_EQ(s[ShRefCount], 1u);
+                    EXPECT_EQ(Int(s[ShXmax]), id);
+                }
+            }
+            std::vector<std::int32_t> expected{2, parent};
+            for (std::int32_t id = 3; id <= n + 1; ++id) expected.push_back(id);
+            EXPECT_EQ(order, expected);
+            EXPECT_EQ(l.SymbolEndIndex(), words);
+            EXPECT_EQ(l.SymbolWords()[words], 0u);
+            EXPECT_EQ(SymbolName(l.GetSymbol(parent)), "Symbol 1");
+        }
+        l.UnlockLayout();
+        return t;
+    };
+    seconds(300, true);
+    const auto [small, large] = SmallAndLarge([&] { return seconds(20000, false); }, [&] { return seconds(80000, false); },
+                                              [](double s, double l) { return l < 8 * s + 0.05; });
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
+}
+
+}  // namespace
