@@ -164,5 +164,6 @@ private:
     QScrollBar* hBar_ = nullptr;
     QScrollBar* vBar_ = nullptr;
     bool capture_ = false;
+    bool activatingClick_ = false;
     int cursorId_ = -1;
 };

@@ -194,6 +194,11 @@ void LayoutWindow::ScrollView(bool vertical, ScrollCode code, int position) {
 }
 
 void LayoutWindow::mousePressEvent(QMouseEvent* e) {
+    // The click that activates the window only activates it.
+    if (activatingClick_) {
+        activatingClick_ = false;
+        return;
+    }
     const gdi::Point p{e->position().toPoint().x(), e->position().toPoint().y()};
     if (e->button() == Qt::LeftButton) Input().LButtonDown(p);
     else if (e->button() == Qt::RightButton) Input().RButtonDown(p);
@@ -204,6 +209,7 @@ void LayoutWindow::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void LayoutWindow::mouseReleaseEvent(QMouseEvent* e) {
+    activatingClick_ = false;
     if (e->button() == Qt::LeftButton) Input().LButtonUp({e->position().toPoint().x(), e->position().toPoint().y()});
 }
 
@@ -229,6 +235,7 @@ void LayoutWindow::keyPressEvent(QKeyEvent* e) {
 
 void LayoutWindow::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);
+    activatingClick_ = e->reason() == Qt::MouseFocusReason;
     SetMouseActive(true);
     Input().FocusIn(link_ ? link_->CurrentMode() : Input().Mode());
 }

@@ -139,6 +139,7 @@ TEST_F(WindowInputTest, MeasuringDrawsALineThatTheRightButtonTakesOff) {
     EXPECT_EQ(frame->StatusText(2), FormatHundredthsTrimmed(end.x) + "," + FormatHundredthsTrimmed(end.y));
     EXPECT_NE(drawing(), before);
     QTest::mousePress(window, Qt::RightButton, {}, {300, 120});
+    QTest::mouseRelease(window, Qt::RightButton, {}, {300, 120});
     EXPECT_FALSE(m.refSet);
     EXPECT_EQ(drawing(), before);
     QTest::keyClick(window, Qt::Key_Z);
@@ -226,6 +227,24 @@ TEST_F(WindowInputTest, TheModeBarSetsTheActiveWindowsMode) {
     // Keys that name other modes change nothing.
     QTest::keyClick(window, Qt::Key_B);
     EXPECT_EQ(frame->CurrentMode(), kZoomMode);
+}
+
+TEST_F(WindowInputTest, TheClickThatActivatesAWindowOnlyActivatesIt) {
+    QTest::keyClick(window, Qt::Key_M);
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->ActiveLayout() != window; }, 3000));
+    frame->Client()->tileSubWindows();
+    Settle();
+    ASSERT_FALSE(window->hasFocus());
+    const QPoint p = InFrame({30, 30});
+    QTest::mouseMove(Handle(), p);
+    QTest::mouseClick(Handle(), Qt::LeftButton, {}, p);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->hasFocus());
+    EXPECT_FALSE(window->Input().Measure().refSet);
+    QTest::mouseClick(Handle(), Qt::LeftButton, {}, p, 500);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->Input().Measure().refSet);
 }
 
 TEST_F(WindowInputTest, ScrollBarsStopAtTheEdgesOfTheRange) {
