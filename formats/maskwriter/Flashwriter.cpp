@@ -1,6 +1,7 @@
 #include "Flashwriter.h"
 
 #include "Layerwalk.h"
+#include "common/Rounding.h"
 #include "core/Unitlayout.h"
 #include "core/Unitmiscfunctions.h"
 #include "core/Unitsymbol.h"
@@ -74,8 +75,11 @@ void FlashWriter::WriteRecord(const std::int32_t* rec, const TransformMatrix& m)
     case DPCIRCLE: {
         const double r = rec[3];
         WriteRing(rec[1], rec[2], std::round(0.75 * r), std::round(0.5 * r), m);
-        const std::int32_t h = std::int32_t(std::round(0.6 * r));
-        std::int32_t p[6] = {rec[1] - h, rec[2] - h, rec[1] + h, rec[2] - h, rec[1] + h, rec[2] + h};
+        const double h = std::round(0.6 * r);
+        // Held in the coordinate range, as the matrix holds its results.
+        const std::int32_t x0 = RoundHalfAwaySaturated32(rec[1] - h), x1 = RoundHalfAwaySaturated32(rec[1] + h);
+        const std::int32_t y0 = RoundHalfAwaySaturated32(rec[2] - h), y1 = RoundHalfAwaySaturated32(rec[2] + h);
+        std::int32_t p[6] = {x0, y0, x1, y0, x1, y1};
         TransformPoints(p, 3, m);
         const double d[6] = {double(p[0]), double(p[1]), double(p[2]), double(p[3]), double(p[4]), double(p[5])};
         ThreePointFlash(d);

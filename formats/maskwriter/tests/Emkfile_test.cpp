@@ -176,6 +176,18 @@ TEST(ExportEmkFile, SmallFlashesAreRaisedAndFracturedSizesEven) {
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Some flashes were increased to the minimum flash size."}));
 }
 
+TEST(ExportEmkFile, ACircleAtTheEdgeOfTheRangeKeepsItsSquareInside) {
+    ScratchFolder dir;
+    Layout layout;
+    layout.MainSymbol()->AddCircle(INT32_MAX - 1000, INT32_MIN + 1000, 10000, 1);
+    bool ok = false;
+    const std::string records = Stream(Export(layout, Fields("1", "0", "1524"), dir.File("out.emk"), &ok));
+    EXPECT_TRUE(ok);
+    // The ring's 72 flashes, then the square, cut at the range on the right and at the bottom.
+    EXPECT_EQ(std::count(records.begin(), records.end(), 'S'), 73);
+    EXPECT_EQ(records.substr(records.rfind('S', records.size() - 2) + 1), "X2147480Y-2147480W7V7U0S");
+}
+
 TEST(ExportEmkFile, BlocksNeverOverrunWhateverTheLastColumn) {
     ScratchFolder dir;
     int fullBeforeEnd = 0;   // exports whose last record ended the block at its 799th character
