@@ -17,13 +17,13 @@ Box64 BoxOfPoints(const std::int32_t* points, int count) { return PointsBox<std:
 bool Compact(const Box64& b) { return b.x1 - b.x0 <= kMaxOffset && b.y1 - b.y0 <= kMaxOffset; }
 
 // Polygon (type 3/4) or wire (type 5/6) words; the wire carries its half width after the box.
-std::vector<std::uint32_t> PathWords(const std::int32_t* points, int count, bool wire,
-                                     std::int32_t halfWidth, int layer, const Box64& b) {
+void PathWords(const std::int32_t* points, int count, bool wire, std::int32_t halfWidth, int layer,
+               const Box64& b, std::vector<std::uint32_t>& w) {
     const bool compact = Compact(b);
     const std::uint32_t head = wire ? 6 : 5;
     const std::uint32_t length = head + std::uint32_t(count) * (compact ? 1 : 2);
     const std::uint32_t type = wire ? (compact ? ShortWire : Wire) : (compact ? ShortPolygon : Polygon);
-    std::vector<std::uint32_t> w;
+    w.clear();
     w.reserve(length);
     w.push_back(MakeHeader(length, std::uint32_t(layer), type));
     w.push_back(Word(b.x0));
@@ -39,7 +39,6 @@ std::vector<std::uint32_t> PathWords(const std::int32_t* points, int count, bool
             w.push_back(Word(points[2 * k + 1]));
         }
     }
-    return w;
 }
 
 std::vector<std::uint32_t> RectangleWords(std::int32_t x1, std::int32_t y1, std::int32_t x2,
@@ -120,8 +119,8 @@ ElementRecord* VEXLayout::AddPolygon(const std::int32_t* points, int count, int 
     if (!ListsAvailable() || !points || count <= 0) return nullptr;
     count = std::min(count, kMaxPolygonPoints);
     const Box64 b = BoxOfPoints(points, count);
-    const auto w = PathWords(points, count, false, 0, layer, b);
-    return AppendElement(w.data(), w.size());
+    PathWords(points, count, false, 0, layer, b, scratch_);
+    return AppendElement(scratch_.data(), scratch_.size());
 }
 
 ElementRecord* VEXLayout::AddWire(const std::int32_t* points, int count, std::int32_t halfWidth,
@@ -133,8 +132,8 @@ ElementRecord* VEXLayout::AddWire(const std::int32_t* points, int count, std::in
     if (!FitsInt32(b.x0 - hw) || !FitsInt32(b.y0 - hw) || !FitsInt32(b.x1 + hw) ||
         !FitsInt32(b.y1 + hw))
         return Refuse("AddWire()"), nullptr;
-    const auto w = PathWords(points, count, true, halfWidth, layer, b);
-    return AppendElement(w.data(), w.size());
+    PathWords(points, count, true, halfWidth, layer, b, scratch_);
+    return AppendElement(scratch_.data(), scratch_.size());
 }
 
 ElementRecord* VEXLayout::AddCircle(std::int32_t cx, std::int32_t cy, std::int32_t radius, int layer) {
@@ -270,16 +269,16 @@ std::uint32_t* VEXLayout::NewSymbolItem(std::int32_t symbolId, std::size_t n, st
         if (!InitializeNewSymbol(symbolId, CFormat("Symbol %ld", symbolId).c_str())) return nullptr;
         pos = FindSymbolPos(symbolId);
     }
-    return InsertIntoSymbol(symbolId, n, xmin, ymin, xmax, ymax);
+    return InsertIntoSymbol(symbolId, std::size_t(pos), n, xmin, ymin, xmax, ymax);
 }
 
 // A definition with others behind it takes its new members in the gap, which follows the
 // definition being filled; the definitions behind move once per widening of the gap, and
 // filling one definition after another slides the gap past each once.
-std::uint32_t* VEXLayout::InsertIntoSymbol(std::int32_t id, std::size_t n, std::int32_t xmin,
-                                           std::int32_t ymin, std::int32_t xmax, std::int32_t ymax) {
+std::uint32_t* VEXLayout::InsertIntoSymbol(std::int32_t id, std::size_t pos, std::size_t n,
+                                           std::int32_t xmin, std::int32_t ymin, std::int32_t xmax,
+                                           std::int32_t ymax) {
     const char* failure = "NewSymbolItem(): Unable to allocate more memory!";
-    std::size_t pos = std::size_t(FindSymbolPos(id));
     std::size_t at = pos + symbols_[pos + ShSize];
     const bool intoGap = at == symbolGap_ && symbolGapWords_ >= n;
     if (!intoGap && at != symbolEnd_) {
@@ -362,8 +361,8 @@ std::uint32_t* VEXLayout::AddPolygonItem(std::int32_t target, const std::int32_t
     if (!points || count <= 0) return nullptr;
     count = std::min(count, kMaxPolygonPoints);
     const Box64 b = BoxOfPoints(points, count);
-    const auto w = PathWords(points, count, false, 0, layer, b);
-    return AddItem(target, inGroup, w.data(), w.size(), std::int32_t(b.x0), std::int32_t(b.y0),
+    PathWords(points, count, false, 0, layer, b, scratch_);
+    return AddItem(target, inGroup, scratch_.data(), scratch_.size(), std::int32_t(b.x0), std::int32_t(b.y0),
                    std::int32_t(b.x1), std::int32_t(b.y1));
 }
 
@@ -377,8 +376,8 @@ std::uint32_t* VEXLayout::AddWireItem(std::int32_t target, const std::int32_t* p
     if (!FitsInt32(b.x0 - hw) || !FitsInt32(b.y0 - hw) || !FitsInt32(b.x1 + hw) ||
         !FitsInt32(b.y1 + hw))
         return Refuse("AddWireItem()"), nullptr;
-    const auto w = PathWords(points, count, true, halfWidth, layer, b);
-    return AddItem(target, inGroup, w.data(), w.size(), std::int32_t(b.x0 - hw),
+    PathWords(points, count, true, halfWidth, layer, b, scratch_);
+    return AddItem(target, inGroup, scratch_.data(), scratch_.size(), std::int32_t(b.x0 - hw),
                    std::int32_t(b.y0 - hw), std::int32_t(b.x1 + hw), std::int32_t(b.y1 + hw));
 }
 

@@ -16,6 +16,7 @@ namespace {
 constexpr std::size_t kInitialSymbolWords = 10000 / 4;
 constexpr std::size_t kInitialGroupWords = 10000 / 4;
 constexpr std::size_t kInitialElementWords = 100000 / 4;
+constexpr std::size_t kGrowthWords = 100000 / 4;
 
 void PutName(std::uint32_t* header, std::string_view name) {
     std::uint32_t* w = header + ShName;
@@ -82,7 +83,9 @@ bool VEXLayout::Grow(Words& list, std::size_t neededWords) {
         return false;
     }
     try {
-        list.resize(std::min(kMaxListWords, std::max(neededWords, list.size() + list.size() / 2)), 0u);
+        // The vector's own capacity grows geometrically; its size, whose words are cleared,
+        // only by a fixed step beyond what is needed, so that no more memory is touched.
+        list.resize(std::min(kMaxListWords, neededWords + kGrowthWords), 0u);
     } catch (const std::bad_alloc&) {
         ++failures_;
         return false;
@@ -130,6 +133,7 @@ void VEXLayout::RebuildGroupIndex() {
 }
 
 void VEXLayout::RebuildSymbolIndex() {
+    lastSymbolId_ = 0;
     symbolIndex_.clear();
     nameIndex_.clear();
     std::size_t p = 0;
@@ -179,9 +183,15 @@ std::int64_t VEXLayout::FindGroupPos(std::int32_t id) {
     return it == groupIndex_.end() ? -1 : std::int64_t(it->second);
 }
 
+// Readers add member after member to one symbol: the last symbol found is kept, until any
+// definition moves.
 std::int64_t VEXLayout::FindSymbolPos(std::int32_t id) {
+    if (id == lastSymbolId_ && id != 0) return std::int64_t(lastSymbolPos_);
     const auto it = symbolIndex_.find(id);
-    return it == symbolIndex_.end() ? -1 : std::int64_t(it->second);
+    if (it == symbolIndex_.end()) return -1;
+    lastSymbolId_ = id;
+    lastSymbolPos_ = it->second;
+    return std::int64_t(it->second);
 }
 
 GroupHeader* VEXLayout::GetGroup(std::int32_t id) {
@@ -232,6 +242,7 @@ SymbolHeader* VEXLayout::NextSymbol(const SymbolHeader* header) {
 
 // The definitions now in [from, to) moved by `by` words: their index entries follow.
 void VEXLayout::ShiftSymbolIndex(std::size_t from, std::size_t to, std::int64_t by) {
+    lastSymbolId_ = 0;
     for (std::size_t p = from; p < to && symbols_[p] != 0;) {
         const std::uint32_t size = symbols_[p + ShSize];
         if (size < SymbolHeaderWords) break;

@@ -257,7 +257,7 @@ private:
     std::uint32_t* AddItem(std::int32_t target, bool inGroup, const std::uint32_t* words,
                            std::size_t n, std::int32_t xmin, std::int32_t ymin, std::int32_t xmax,
                            std::int32_t ymax);
-    std::uint32_t* InsertIntoSymbol(std::int32_t id, std::size_t n, std::int32_t xmin,
+    std::uint32_t* InsertIntoSymbol(std::int32_t id, std::size_t pos, std::size_t n, std::int32_t xmin,
                                     std::int32_t ymin, std::int32_t xmax, std::int32_t ymax);
     void ShiftSymbolIndex(std::size_t from, std::size_t to, std::int64_t by);
     bool OpenSymbolGap(std::size_t at, std::size_t n);
@@ -325,6 +325,8 @@ private:
     // behind it. Walks step over them; whole-list reads close the gap first.
     std::size_t symbolGap_ = 0, symbolGapWords_ = 0;
     std::map<std::int32_t, std::size_t> groupIndex_, symbolIndex_;
+    std::int32_t lastSymbolId_ = 0;   // the last symbol FindSymbolPos found, 0 for none
+    std::size_t lastSymbolPos_ = 0;
     std::unordered_map<std::string, std::int32_t> nameIndex_;   // first symbol of each name
     std::unordered_set<std::int32_t> missingSeen_;   // ids met by the check before they existed
 
@@ -355,6 +357,7 @@ private:
     std::unordered_map<std::int32_t, std::vector<std::uint32_t>> pendingBodies_;
     unsigned rewriteDepth_ = 0;
     TLayers* layers_ = nullptr;
+    std::vector<std::uint32_t> scratch_;   // words of the record being created
     // While flattening, cut groups stay in place with a dead id until the loop ends.
     bool deferGroupCuts_ = false;
     std::size_t deadGroups_ = 0;
