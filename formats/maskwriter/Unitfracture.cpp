@@ -288,6 +288,17 @@ bool Fracture::Inside(double x, double y) const {
     return inside;
 }
 
+bool Fracture::InsideAmong(const std::vector<int>& edges, double x, double y) const {
+    // As Inside, each edge taken from its end point.
+    bool inside = false;
+    for (const int k : edges) {
+        const double xi = points_[2 * k + 2], yi = points_[2 * k + 3], xj = points_[2 * k], yj = points_[2 * k + 1];
+        if (((yi <= y && y < yj) || (yj <= y && y < yi)) && x < xi + (y - yi) * (xj - xi) / (yj - yi))
+            inside = !inside;
+    }
+    return inside;
+}
+
 double Fracture::SignedArea() const {
     double a = 0;
     const int n = PointCount() - 1;
@@ -464,12 +475,11 @@ void Fracture::FillWedge(double x1, double y1, double x2, double y2, double kx, 
 // The cell is cut by the lines of the slanted edges that cross it; every convex part whose
 // middle lies inside the outline is a piece of the polygon. Gerber takes the pieces as they
 // are; EMK and Mann get each one as vertical slices, a rectangle and a wedge above and below.
-void Fracture::FillCellPieces(int c, int r, bool exact) {
+void Fracture::FillCellPieces(int c, int r, bool exact, const std::vector<int>& rowEdges) {
     const double x1 = xs_[c - 1], x2 = xs_[c], y1 = ys_[r - 1], y2 = ys_[r];
     std::vector<Poly> parts{Poly{{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}}}, next;
     Poly left, right;
-    const int n = PointCount();
-    for (int i = 0; i + 1 < n; ++i) {
+    for (const int i : rowEdges) {
         int ax = points_[2 * i], ay = points_[2 * i + 1], bx = points_[2 * i + 2], by = points_[2 * i + 3];
         if (!Slanted(ax, ay, bx, by)) continue;
         int cx1 = ax, cy1 = ay, cx2 = bx, cy2 = by;
@@ -488,7 +498,7 @@ void Fracture::FillCellPieces(int c, int r, bool exact) {
     for (const Poly& p : parts) {
         double sx = 0, sy = 0;
         for (const auto& [x, y] : p) sx += x, sy += y;
-        if (!Inside(sx / double(p.size()), sy / double(p.size()))) continue;
+        if (!InsideAmong(rowEdges, sx / double(p.size()), sy / double(p.size()))) continue;
         if (exact) {
             pts.clear();
             for (const auto& [x, y] : p) {
@@ -537,14 +547,28 @@ void Fracture::FillCellPieces(int c, int r, bool exact) {
 bool Fracture::FillSlantedCells() {
     bool approximated = false;
     const int nx = XCount(), ny = YCount();
-    for (int r = 1; r < ny; ++r)
+    const int n = PointCount();
+    std::vector<int> rowEdges;
+    for (int r = 1; r < ny; ++r) {
+        bool listed = false;
         for (int c = 1; c < nx; ++c) {
             const std::uint32_t w = Cell(c, r);
             const std::uint32_t count = (w & FractureCell::SlantMask) >> FractureCell::SlantShift;
             if (count == 0 || (w & FractureCell::Covered)) continue;
             if (count >= 2 && mode_ != 3) approximated = true;
-            FillCellPieces(c, r, mode_ == 3);
+            if (!listed) {
+                // The edges that reach the row's band, its borders included, in outline order:
+                // the only ones that can cut its cells or cross a line through a point of it.
+                rowEdges.clear();
+                for (int i = 0; i + 1 < n; ++i) {
+                    const std::int32_t ay = points_[2 * i + 1], by = points_[2 * i + 3];
+                    if (ay != by && std::min(ay, by) <= ys_[r] && std::max(ay, by) >= ys_[r - 1]) rowEdges.push_back(i);
+                }
+                listed = true;
+            }
+            FillCellPieces(c, r, mode_ == 3, rowEdges);
         }
+    }
     return approximated;
 }
 

@@ -81,10 +81,13 @@ private:
     void MarkFlashCells(const double* corners);
     void EmitStrips();
     bool FillSlantedCells();
-    void FillCellPieces(int column, int row, bool exact);
+    // The row's edges: those that reach into its band (FillSlantedCells lists them).
+    void FillCellPieces(int column, int row, bool exact, const std::vector<int>& rowEdges);
     void FillWedge(double x1, double y1, double x2, double y2, double kx, double ky, int depth);
     bool SegmentCrossesOutline(double x1, double y1, double x2, double y2) const;
     bool Inside(double x, double y) const;
+    // Inside for a point whose horizontal line meets only the listed edges.
+    bool InsideAmong(const std::vector<int>& edges, double x, double y) const;
     double SignedArea() const;
     int XIndex(int x) const;
     int YIndex(int y) const;
