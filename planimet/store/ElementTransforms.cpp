@@ -1,6 +1,7 @@
 // Scaling and rotation of elements, which the expansion of symbol references applies.
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numbers>
 #include <vector>
 
@@ -601,6 +602,17 @@ void VEXLayout::TakeMemberWords(const std::uint32_t* member, const std::vector<s
 // changed length; the index follows every definition that moved.
 void VEXLayout::ApplyGroupRewrites() {
     if (pendingBodies_.empty()) return;
+    // Runs as a guard ends, also while an exception leaves: it must not throw.
+    try {
+        RewriteGroups();
+    } catch (const std::exception&) {
+        ++failures_;
+        pendingBodies_.clear();
+        Message("ResizeGroupItem: Unable to allocate more memory!", "Error", true);
+    }
+}
+
+void VEXLayout::RewriteGroups() {
     std::size_t from = SIZE_MAX;
     for (const auto& [id, body] : pendingBodies_)
         if (const std::int64_t pos = FindGroupPos(id); pos >= 0) from = std::min(from, std::size_t(pos));

@@ -302,6 +302,7 @@ private:
     void WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf&& leaf);
     class GroupRewrites;
     void ApplyGroupRewrites();
+    void RewriteGroups();
     void TakeMemberWords(const std::uint32_t* member, const std::vector<std::uint32_t>& words,
                          std::vector<std::uint32_t>& body);
     bool MoveGroupMembers(std::int32_t groupId, std::int32_t dx, std::int32_t dy);
