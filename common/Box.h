@@ -29,6 +29,17 @@ struct BasicBox {
         Add(o.x0, o.y0);
         Add(o.x1, o.y1);
     }
+    // Side by side, with no test for emptiness: an extent stored in a file may arrive
+    // inverted (x1 < x0) and is taken as it stands; from an empty box this gives o itself.
+    constexpr void Join(const BasicBox& o) {
+        x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0);
+        x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+    }
+    // Both corners of o as points, whatever their order.
+    constexpr void AddCorners(const BasicBox& o) {
+        Add(o.x0, o.y0);
+        Add(o.x1, o.y1);
+    }
     // Closed boxes: sharing an edge or a corner counts.
     constexpr bool Touches(const BasicBox& o) const {
         return !Empty() && !o.Empty() && x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;

@@ -60,10 +60,11 @@ bool ObjectReferencePoint(const SymbolDescription& symbol, RecordIndex r, std::i
 
 SymbolDescription* Combine(SymbolDescription& symbol) {
     Layout& layout = symbol.Owner();
-    std::int32_t x0, y0, x1, y1;
     if (symbol.FirstSelected() == NoRecord) return nullptr;
     UpdateSelection(symbol);
-    if (!GetSelectionExtent(symbol, x0, y0, x1, y1)) return nullptr;
+    const std::optional<Box32> selection = GetSelectionExtent(symbol);
+    if (!selection) return nullptr;
+    const auto [x0, y0, x1, y1] = *selection;
     const std::int32_t id = layout.NextFreeSymbolId();
     NewSymbolFields fields{"Symbol " + std::to_string(id), MicronText(x0), MicronText(y0)};
     if (!ShowNewSymbolDialog(fields)) return nullptr;

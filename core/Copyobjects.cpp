@@ -526,9 +526,9 @@ bool CopySelectionFrom(SymbolDescription& dest, SymbolDescription& source) {
 void CenterOnOrigin(SymbolDescription& symbol) {
     if (&symbol != symbol.Owner().MainSymbol()) return;
     std::int64_t x0, y0, x1, y1;
-    std::int32_t sx0, sy0, sx1, sy1;
-    if (symbol.FirstSelected() != NoRecord && GetSelectionExtent(symbol, sx0, sy0, sx1, sy1)) {
-        x0 = sx0, y0 = sy0, x1 = sx1, y1 = sy1;
+    std::optional<Box32> selection;
+    if (symbol.FirstSelected() != NoRecord && (selection = GetSelectionExtent(symbol))) {
+        x0 = selection->x0, y0 = selection->y0, x1 = selection->x1, y1 = selection->y1;
     } else {
         symbol.ComputeExtent();
         x0 = symbol.XMin(), y0 = symbol.YMin(), x1 = symbol.XMax(), y1 = symbol.YMax();
@@ -539,11 +539,10 @@ void CenterOnOrigin(SymbolDescription& symbol) {
         r = MoveRecordOnly(symbol, r, dx, dy);
     SelectionState& s = symbol.selection;
     if (s.selectionValid) {
-        sx0 = s.selX0, sy0 = s.selY0, sx1 = s.selX1, sy1 = s.selY1;
-        s.selX0 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sx0) + dx, INT32_MIN, INT32_MAX));
-        s.selX1 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sx1) + dx, INT32_MIN, INT32_MAX));
-        s.selY0 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sy0) + dy, INT32_MIN, INT32_MAX));
-        s.selY1 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(sy1) + dy, INT32_MIN, INT32_MAX));
+        s.selX0 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(s.selX0) + dx, INT32_MIN, INT32_MAX));
+        s.selX1 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(s.selX1) + dx, INT32_MIN, INT32_MAX));
+        s.selY0 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(s.selY0) + dy, INT32_MIN, INT32_MAX));
+        s.selY1 = std::int32_t(std::clamp<std::int64_t>(std::int64_t(s.selY1) + dy, INT32_MIN, INT32_MAX));
     }
     symbol.ComputeExtent();
 }

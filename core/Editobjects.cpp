@@ -604,7 +604,7 @@ RecordIndex AppendRecordWords(SymbolDescription& symbol, std::span<const std::in
     const RecordIndex r = symbol.AllocRecord(int(words.size()));
     if (r == NoRecord) return NoRecord;
     std::copy(words.begin(), words.end(), symbol.RecordWords(r));
-    Extent e;
+    Box32 e;
     if (!IsOwner(words[0]) && symbol.RecordExtent(r, e)) symbol.GrowExtent(e.x0, e.y0, e.x1, e.y1);
     symbol.UndoList().PushInserted(r);
     return r;

@@ -127,17 +127,17 @@ void SplitOrKeep(std::vector<std::int32_t>& points, int limit, const OutlineSink
 // A half still far above the limit is cut again before the engine sees it, so the engine
 // only ever works on pieces near the limit and the whole split costs time near linear in
 // the points.
-void SplitIntoHalves(const std::vector<std::int32_t>& points, const Extent& e, int limit, const OutlineSink& piece) {
+void SplitIntoHalves(const std::vector<std::int32_t>& points, const Box32& e, int limit, const OutlineSink& piece) {
     const bool wide = std::int64_t(e.x1) - e.x0 > std::int64_t(e.y1) - e.y0;
     const std::int32_t u = wide ? RoundCoord((double(e.x0) + e.x1) / 2) : RoundCoord((double(e.y0) + e.y1) / 2);
-    const Extent halves[2] = {wide ? Extent{e.x0, e.y0, u, e.y1} : Extent{e.x0, e.y0, e.x1, u},
-                              wide ? Extent{u, e.y0, e.x1, e.y1} : Extent{e.x0, u, e.x1, e.y1}};
+    const Box32 halves[2] = {wide ? Box32{e.x0, e.y0, u, e.y1} : Box32{e.x0, e.y0, e.x1, u},
+                              wide ? Box32{u, e.y0, e.x1, e.y1} : Box32{e.x0, u, e.x1, e.y1}};
     for (int i = 0; i < 2; ++i) {
-        const Extent& h = halves[i];
+        const Box32& h = halves[i];
         std::vector<std::int32_t> half = CutAtLine(points, wide, u, i == 0);
         const int n = int(half.size() / 2);
         if (n < 3) continue;
-        const Extent he = PointsExtent(half.data(), n);
+        const Box32 he = PointsBox(half.data(), std::size_t(n));
         const bool canShrink = std::int64_t(he.x1) - he.x0 > 1 || std::int64_t(he.y1) - he.y0 > 1;
         if (n >= PreCutFactor * limit && canShrink) {
             SplitIntoHalves(half, he, limit, piece);
@@ -170,7 +170,7 @@ void SplitIntoHalves(const std::vector<std::int32_t>& points, const Extent& e, i
 void SplitOrKeep(std::vector<std::int32_t>& points, int limit, const OutlineSink& piece) {
     const int n = int(points.size() / 2);
     if (n < 3) return;
-    const Extent e = PointsExtent(points.data(), n);
+    const Box32 e = PointsBox(points.data(), std::size_t(n));
     const bool canShrink = std::int64_t(e.x1) - e.x0 > 1 || std::int64_t(e.y1) - e.y0 > 1;
     if (n >= limit && canShrink) {
         SplitIntoHalves(points, e, limit, piece);

@@ -12,37 +12,20 @@ namespace {
 
 std::int32_t Add32(std::int64_t a, std::int64_t b) { return SaturateToInt32(a + b); }
 
-class ExtentBuilder {
-public:
-    explicit ExtentBuilder(std::int32_t x, std::int32_t y) : e_{x, y, x, y} {}
-    void Add(std::int32_t x, std::int32_t y) {
-        e_.x0 = std::min(e_.x0, x);
-        e_.y0 = std::min(e_.y0, y);
-        e_.x1 = std::max(e_.x1, x);
-        e_.y1 = std::max(e_.y1, y);
-    }
-    void Add(double x, double y) { Add(RoundHalfAwaySaturated32(x), RoundHalfAwaySaturated32(y)); }
-    void Add(const Extent& e) {
-        Add(e.x0, e.y0);
-        Add(e.x1, e.y1);
-    }
-    const Extent& Get() const { return e_; }
+void AddRounded(Box32& b, double x, double y) { b.Add(RoundHalfAwaySaturated32(x), RoundHalfAwaySaturated32(y)); }
 
-private:
-    Extent e_;
-};
-
-Extent Normalised(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+Box32 Normalised(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
 }
 
-Extent ArcWireExtent(const std::int32_t* w) {
+Box32 ArcWireExtent(const std::int32_t* w) {
     const std::int32_t sx = w[1], sy = w[2], cx = w[3], cy = w[4], ex = w[5], ey = w[6];
     const std::int32_t width = WidthOf(w[7]);
     const int style = ArcEndOf(w[7]);
     const bool clockwise = (std::uint32_t(w[7]) & ArcClockwise) != 0;
-    ExtentBuilder b(sx, sy);
-    if ((sx == cx && sy == cy) || (ex == cx && ey == cy) || width == 0) return b.Get();
+    Box32 b;
+    b.Add(sx, sy);
+    if ((sx == cx && sy == cy) || (ex == cx && ey == cy) || width == 0) return b;
 
     const double twoPi = 2 * std::numbers::pi;
     const double r0 = std::hypot(double(sx) - cx, double(sy) - cy);
@@ -67,16 +50,16 @@ Extent ArcWireExtent(const std::int32_t* w) {
     } else if (style != WireEndFlat) {
         const double q = step >= 0 ? a0 - std::numbers::pi / 2 : a0 + std::numbers::pi / 2;
         const double ux = std::cos(a0), uy = std::sin(a0), qx = std::cos(q), qy = std::sin(q);
-        b.Add(cx + (r0 - hw) * ux + hw * qx, cy + (r0 - hw) * uy + hw * qy);
-        b.Add(cx + (r0 + hw) * ux + hw * qx, cy + (r0 + hw) * uy + hw * qy);
+        AddRounded(b, cx + (r0 - hw) * ux + hw * qx, cy + (r0 - hw) * uy + hw * qy);
+        AddRounded(b, cx + (r0 + hw) * ux + hw * qx, cy + (r0 + hw) * uy + hw * qy);
     }
     for (int k = 0; k <= n + 1; ++k) {
         const double a = a0 + k * step;
         const double r = r0 + k * (r1 - r0) / (n + 1);
         const double ca = std::cos(a), sa = std::sin(a);
-        b.Add(cx + (r + hw) * ca, cy + (r + hw) * sa);
+        AddRounded(b, cx + (r + hw) * ca, cy + (r + hw) * sa);
         const double inner = std::max(r - hw, 0.0);
-        b.Add(cx + inner * ca, cy + inner * sa);
+        AddRounded(b, cx + inner * ca, cy + inner * sa);
     }
     if (style == WireEndRound) {
         b.Add(Add32(ex, -hw), Add32(ey, -hw));
@@ -84,15 +67,15 @@ Extent ArcWireExtent(const std::int32_t* w) {
     } else if (style != WireEndFlat) {
         const double q = step >= 0 ? a1 + std::numbers::pi / 2 : a1 - std::numbers::pi / 2;
         const double ux = std::cos(a1), uy = std::sin(a1), qx = std::cos(q), qy = std::sin(q);
-        b.Add(cx + (r1 + hw) * ux + hw * qx, cy + (r1 + hw) * uy + hw * qy);
-        b.Add(cx + (r1 - hw) * ux + hw * qx, cy + (r1 - hw) * uy + hw * qy);
+        AddRounded(b, cx + (r1 + hw) * ux + hw * qx, cy + (r1 + hw) * uy + hw * qy);
+        AddRounded(b, cx + (r1 - hw) * ux + hw * qx, cy + (r1 - hw) * uy + hw * qy);
     }
-    return b.Get();
+    return b;
 }
 
 }  // namespace
 
-bool SymbolDescription::RecordExtent(RecordIndex r, Extent& e) const {
+bool SymbolDescription::RecordExtent(RecordIndex r, Box32& e) const {
     if (!IsValidRecord(r)) return false;
     const std::int32_t* w = RecordWords(r);
     const int len = HeaderLength(w[0]);
@@ -129,9 +112,10 @@ bool SymbolDescription::RecordExtent(RecordIndex r, Extent& e) const {
     case DPARCWIRE: e = ArcWireExtent(w); return true;
     case DPTEXT:
     case DPGROUP: {
-        ExtentBuilder b(w[1], w[2]);
+        Box32 b;
+        b.Add(w[1], w[2]);
         if (kind == DPGROUP && HeaderHas(w[0], DPMEMBER)) {
-            e = b.Get();
+            e = b;
             return true;
         }
         // Only the members that are there: a nested group met here is a member and gives
@@ -140,7 +124,7 @@ bool SymbolDescription::RecordExtent(RecordIndex r, Extent& e) const {
         RecordIndex m = NextRecord(r);
         for (std::int32_t i = 0; i < members && m != NoRecord; ++i, m = NextRecord(m)) {
             if (!HeaderHas(Header(m), DPMEMBER)) break;
-            Extent me;
+            Box32 me;
             if (kind == DPTEXT) {
                 const std::int32_t* mw = RecordWords(m);
                 if (HeaderLength(mw[0]) < 5) continue;
@@ -148,20 +132,20 @@ bool SymbolDescription::RecordExtent(RecordIndex r, Extent& e) const {
             } else if (!RecordExtent(m, me)) {
                 continue;
             }
-            b.Add(me);
+            b.AddCorners(me);
         }
-        e = b.Get();
+        e = b;
         return true;
     }
     default: return false;
     }
 }
 
-bool SymbolDescription::RefreshRecordExtent(RecordIndex r, Extent& e) {
+bool SymbolDescription::RefreshRecordExtent(RecordIndex r, Box32& e) {
     return RefreshRecordExtentIn(r, e, owner_.NewWalk());
 }
 
-bool SymbolDescription::RefreshRecordExtentIn(RecordIndex r, Extent& e, std::uint64_t walk) {
+bool SymbolDescription::RefreshRecordExtentIn(RecordIndex r, Box32& e, std::uint64_t walk) {
     if (!IsValidRecord(r)) return false;
     if (HeaderKind(Header(r)) == DPSYMBOL && HeaderLength(Header(r)) >= 18) {
         if (SymbolDescription* called = owner_.SymbolById(RecordWords(r)[CallIdWord])) {
@@ -175,19 +159,14 @@ bool SymbolDescription::RefreshRecordExtentIn(RecordIndex r, Extent& e, std::uin
 void SymbolDescription::SetCallExtent(std::int32_t* call) const {
     std::int32_t c[8] = {xmin_, ymin_, xmax_, ymin_, xmax_, ymax_, xmin_, ymax_};
     TransformPoints(c, 4, ReadMatrix(call + CallMatrixWord));
-    ExtentBuilder b(c[0], c[1]);
-    for (int i = 1; i < 4; ++i) b.Add(c[2 * i], c[2 * i + 1]);
-    const Extent& e = b.Get();
+    const Box32 e = PointsBox(c, 4);
     call[1] = e.x0, call[2] = e.y0, call[3] = e.x1, call[4] = e.y1;
 }
 
 namespace {
 void StorePointExtent(std::int32_t* record, int firstPoint, int n) {
     if (n < 1) return;
-    const std::int32_t* p = record + firstPoint;
-    ExtentBuilder b(p[0], p[1]);
-    for (int i = 1; i < n; ++i) b.Add(p[2 * i], p[2 * i + 1]);
-    const Extent& e = b.Get();
+    const Box32 e = PointsBox(record + firstPoint, std::size_t(n));
     record[1] = e.x0, record[2] = e.y0, record[3] = e.x1, record[4] = e.y1;
 }
 }  // namespace

@@ -19,7 +19,7 @@ struct Query {
     bool Contains(double bx0, double by0, double bx1, double by1) const {
         return x0 < bx0 && y0 < by0 && bx1 < x1 && by1 < y1;
     }
-    bool Contains(const Extent& e) const { return Contains(e.x0, e.y0, e.x1, e.y1); }
+    bool Contains(const Box32& e) const { return Contains(e.x0, e.y0, e.x1, e.y1); }
 };
 
 constexpr double kDegree = 0.017453292519943295;
@@ -67,7 +67,7 @@ void CornerDistances(const Query& q, double cx, double cy, double& dmin, double&
     dmax = RoundHalfAway(dmax);
 }
 
-bool CallBox(const SymbolDescription& symbol, const std::int32_t* w, Extent& box) {
+bool CallBox(const SymbolDescription& symbol, const std::int32_t* w, Box32& box) {
     const SymbolDescription* called = symbol.Owner().SymbolById(w[CallIdWord]);
     if (!called) return false;
     const TransformMatrix m = ReadMatrix(w + CallMatrixWord);
@@ -128,7 +128,7 @@ bool KindTest(SymbolDescription& symbol, RecordIndex r, const Query& q, bool ins
     case DPARCWIRE: {
         if (len < 8) return false;
         if (inside) {
-            Extent e;
+            Box32 e;
             return symbol.RecordExtent(r, e) && q.Contains(e);
         }
         const double sx = w[1], sy = w[2], cx = w[3], cy = w[4], ex = w[5], ey = w[6];
@@ -148,7 +148,7 @@ bool KindTest(SymbolDescription& symbol, RecordIndex r, const Query& q, bool ins
     case DPTEXT: {
         if (len < 4) return false;
         if (inside) {
-            Extent e;
+            Box32 e;
             return symbol.RecordExtent(r, e) && q.Contains(e);
         }
         if (q.StrictlyInside(w[1], w[2])) return true;
@@ -172,7 +172,7 @@ bool KindTest(SymbolDescription& symbol, RecordIndex r, const Query& q, bool ins
     case DPGROUP: {
         if (len < 5) return false;
         if (inside) {
-            Extent e;
+            Box32 e;
             return symbol.RecordExtent(r, e) && q.Contains(e);
         }
         if (q.StrictlyInside(w[1], w[2])) return true;
@@ -190,7 +190,7 @@ bool KindTest(SymbolDescription& symbol, RecordIndex r, const Query& q, bool ins
     }
     case DPSYMBOL: {
         if (len < 18) return false;
-        Extent box;
+        Box32 box;
         if (!CallBox(symbol, w, box)) return false;
         if (inside) return q.Contains(box);
         const double c[8] = {double(box.x0), double(box.y0), double(box.x1), double(box.y0),

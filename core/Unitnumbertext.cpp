@@ -7,13 +7,11 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
 }
-}  // namespace
 
 std::optional<double> TextToFloat(std::string_view text) {
     text = Trimmed(text);

@@ -16,6 +16,9 @@ std::optional<double> PercentTextToFactor(std::string_view text);
 // Degrees to radians: value × π / 180.
 std::optional<double> DegreeTextToRadians(std::string_view text);
 
+// The text without the blanks and tabs around it, as every field is read.
+std::string_view Trimmed(std::string_view text);
+
 // The framework's text-to-float conversion; none for text that is not a finite number.
 std::optional<double> TextToFloat(std::string_view text);
 

@@ -204,7 +204,7 @@ void SelectSingle(SymbolDescription& symbol, RecordIndex r) {
     const bool changed = s.currentObject != r;
     s.currentObject = r;
     HandlesAfterCurrentChange(symbol, changed);
-    Extent e;
+    Box32 e;
     if (symbol.RefreshRecordExtent(r, e)) s.selX0 = e.x0, s.selY0 = e.y0, s.selX1 = e.x1, s.selY1 = e.y1;
     s.selectedWords = HeaderLength(symbol.Header(r));
     MakeCurrent(symbol, r);
@@ -289,19 +289,12 @@ void DescribeSelection(SymbolDescription& symbol) {
                        Corners(s.selX0, s.selY0, s.selX1, s.selY1);
 }
 
-bool GetSelectionExtent(SymbolDescription& symbol, std::int32_t& x0, std::int32_t& y0,
-                        std::int32_t& x1, std::int32_t& y1) {
+std::optional<Box32> GetSelectionExtent(SymbolDescription& symbol) {
     const SelectionState& s = symbol.selection;
-    if (s.selectionValid) {
-        x0 = s.selX0, y0 = s.selY0, x1 = s.selX1, y1 = s.selY1;
-        return true;
-    }
-    Extent e;
-    if (s.selectedCount == 1 && symbol.RecordExtent(s.currentObject, e)) {
-        x0 = e.x0, y0 = e.y0, x1 = e.x1, y1 = e.y1;
-        return true;
-    }
-    return false;
+    if (s.selectionValid) return Box32{s.selX0, s.selY0, s.selX1, s.selY1};
+    Box32 e;
+    if (s.selectedCount == 1 && symbol.RecordExtent(s.currentObject, e)) return e;
+    return std::nullopt;
 }
 
 void FreeNodeHandles(SymbolDescription& symbol) {

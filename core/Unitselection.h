@@ -5,6 +5,7 @@
 #include "Unitsymbol.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Set / clear DPSELECTED; the count changes only when the bit changed.
@@ -38,8 +39,7 @@ void DescribeSelection(SymbolDescription& symbol);
 
 // The selection extent when the summary is valid, else the current object's extent when
 // exactly one object is selected; false otherwise.
-bool GetSelectionExtent(SymbolDescription& symbol, std::int32_t& x0, std::int32_t& y0,
-                        std::int32_t& x1, std::int32_t& y1);
+std::optional<Box32> GetSelectionExtent(SymbolDescription& symbol);
 
 // Node handles of the current object for node editing; flags are cleared when made.
 void BuildNodeHandles(SymbolDescription& symbol);

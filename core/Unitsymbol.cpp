@@ -12,17 +12,6 @@
 #include <numbers>
 #include <unordered_set>
 
-Extent PointsExtent(const std::int32_t* points, int n) {
-    Extent e{points[0], points[1], points[0], points[1]};
-    for (int i = 1; i < n; ++i) {
-        e.x0 = std::min(e.x0, points[2 * i]);
-        e.x1 = std::max(e.x1, points[2 * i]);
-        e.y0 = std::min(e.y0, points[2 * i + 1]);
-        e.y1 = std::max(e.y1, points[2 * i + 1]);
-    }
-    return e;
-}
-
 SymbolDescription::SymbolDescription(Layout& owner) : owner_(owner), undo_(*this) {
     ClearContents();
 }
@@ -168,7 +157,7 @@ void SymbolDescription::GrowExtent(std::int32_t x0, std::int32_t y0, std::int32_
     extentGrown_ = true;
 }
 
-void SymbolDescription::SetExtentFromRecord(const Extent& e) { GrowExtent(e.x0, e.y0, e.x1, e.y1); }
+void SymbolDescription::SetExtentFromRecord(const Box32& e) { GrowExtent(e.x0, e.y0, e.x1, e.y1); }
 
 // ---- constructors ----
 
@@ -214,7 +203,7 @@ RecordIndex SymbolDescription::AddPolygon(const std::int32_t* points, int n, int
     const RecordIndex r = AllocRecord(len);
     if (r == NoRecord) return NoRecord;
     std::int32_t* w = RecordWords(r);
-    const Extent e = PointsExtent(points, n);
+    const Box32 e = PointsBox(points, std::size_t(n));
     w[0] = MakeHeader(DPPOLY, layer, len);
     w[1] = e.x0, w[2] = e.y0, w[3] = e.x1, w[4] = e.y1;
     std::copy(points, points + 2 * n, w + 5);
@@ -230,7 +219,7 @@ RecordIndex SymbolDescription::AddWire(const std::int32_t* points, int n, std::i
     const RecordIndex r = AllocRecord(len);
     if (r == NoRecord) return NoRecord;
     std::int32_t* w = RecordWords(r);
-    const Extent e = PointsExtent(points, n);
+    const Box32 e = PointsBox(points, std::size_t(n));
     w[0] = MakeHeader(DPWIRE, layer, len);
     w[1] = e.x0, w[2] = e.y0, w[3] = e.x1, w[4] = e.y1;
     w[5] = MakeWidthWord(width, endStyle);
@@ -247,7 +236,7 @@ RecordIndex SymbolDescription::AddCircle(std::int32_t cx, std::int32_t cy, std::
     std::int32_t* w = RecordWords(r);
     w[0] = MakeHeader(DPCIRCLE, layer, 4);
     w[1] = cx, w[2] = cy, w[3] = radius;
-    Extent e;
+    Box32 e;
     RecordExtent(r, e);
     SetExtentFromRecord(e);
     undo_.PushInserted(r);
@@ -261,7 +250,7 @@ RecordIndex SymbolDescription::AddRing(std::int32_t cx, std::int32_t cy, std::in
     std::int32_t* w = RecordWords(r);
     w[0] = MakeHeader(DPRING, layer, 5);
     w[1] = cx, w[2] = cy, w[3] = radius, w[4] = width;
-    Extent e;
+    Box32 e;
     RecordExtent(r, e);
     SetExtentFromRecord(e);
     undo_.PushInserted(r);
@@ -281,7 +270,7 @@ RecordIndex SymbolDescription::AddArcWire(std::int32_t cx, std::int32_t cy, std:
     std::int32_t* w = RecordWords(r);
     w[0] = MakeHeader(DPARCWIRE, layer, 8);
     w[1] = sx, w[2] = sy, w[3] = cx, w[4] = cy, w[5] = ex, w[6] = ey, w[7] = widthWord;
-    Extent e;
+    Box32 e;
     RecordExtent(r, e);
     SetExtentFromRecord(e);
     undo_.PushInserted(r);
@@ -345,7 +334,7 @@ RecordIndex SymbolDescription::AddCallTransformed(std::int32_t calledId, const T
         std::int32_t c[8] = {called->xmin_, called->ymin_, called->xmin_, called->ymax_,
                              called->xmax_, called->ymax_, called->xmax_, called->ymin_};
         TransformPoints(c, 4, m);
-        const Extent e = PointsExtent(c, 4);
+        const Box32 e = PointsBox(c, 4);
         w[1] = e.x0, w[2] = e.y0, w[3] = e.x1, w[4] = e.y1;
         GrowExtent(e.x0, e.y0, e.x1, e.y1);
     }
@@ -368,7 +357,7 @@ RecordIndex SymbolDescription::CopyRecord(const SymbolDescription& source, Recor
     // Re-read the source after the append: it may lie in this buffer, which may have moved.
     std::copy_n(source.RecordWords(r), len, RecordWords(copy));
     if (!ownsMembers) {
-        Extent e;
+        Box32 e;
         if (RecordExtent(copy, e)) SetExtentFromRecord(e);
     }
     undo_.PushInserted(copy);
@@ -529,20 +518,13 @@ int SymbolDescription::CountRecordsOfKind(int kind, bool throughCalls) const {
 
 // ---- symbol extent ----
 
-bool SymbolDescription::UnionOfRecords(Extent& u, std::uint64_t walk) {
+bool SymbolDescription::UnionOfRecords(Box32& u, std::uint64_t walk) {
     bool any = false;
     for (RecordIndex r = FirstRecord(); r != NoRecord; r = NextRecord(r)) {
-        Extent e;
+        Box32 e;
         if (!RefreshRecordExtentIn(r, e, walk)) continue;
-        if (!any) {
-            u = e;
-            any = true;
-        } else {
-            u.x0 = std::min(u.x0, e.x0);
-            u.y0 = std::min(u.y0, e.y0);
-            u.x1 = std::max(u.x1, e.x1);
-            u.y1 = std::max(u.y1, e.y1);
-        }
+        u.Join(e);
+        any = true;
     }
     return any;
 }
@@ -558,7 +540,7 @@ void SymbolDescription::ComputeExtentIn(std::uint64_t walk) {
     struct Frame {
         SymbolDescription* s;
         RecordIndex r;
-        Extent u;
+        Box32 u;
         bool any;
     };
     std::vector<Frame> stack;
@@ -594,17 +576,10 @@ void SymbolDescription::ComputeExtentIn(std::uint64_t walk) {
             }
         }
         f.r = s.NextRecord(r);
-        Extent e;
+        Box32 e;
         if (!s.RecordExtent(r, e)) continue;
-        if (!f.any) {
-            f.u = e;
-            f.any = true;
-        } else {
-            f.u.x0 = std::min(f.u.x0, e.x0);
-            f.u.y0 = std::min(f.u.y0, e.y0);
-            f.u.x1 = std::max(f.u.x1, e.x1);
-            f.u.y1 = std::max(f.u.y1, e.y1);
-        }
+        f.u.Join(e);
+        f.any = true;
     }
 }
 
@@ -616,7 +591,7 @@ void SymbolDescription::UpdateExtent() {
     }
     const std::uint64_t walk = owner_.NewWalk();
     extentWalk_ = walk;
-    Extent u;
+    Box32 u;
     if (!UnionOfRecords(u, walk)) return;
     extentGrown_ = true;
     if (u == GetExtent()) return;
@@ -646,7 +621,7 @@ void SymbolDescription::PropagateExtent() {
 // ---- zoom stack and guide lines ----
 
 void SymbolDescription::PushZoom(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    zoom_ = std::make_unique<ZoomLevel>(x0, y0, x1, y1, std::move(zoom_));
+    zoom_ = std::make_unique<ZoomLevel>(Box32{x0, y0, x1, y1}, std::move(zoom_));
 }
 
 void SymbolDescription::PopZoom() {
@@ -852,7 +827,7 @@ void SymbolDescription::UpdateSelection() {
     // One walk for all the selected calls: each called symbol is recomputed once.
     const std::uint64_t walk = owner_.NewExtentWalk();
     for (RecordIndex r = FirstSelected(); r != NoRecord; r = NextSelected(r)) {
-        Extent e;
+        Box32 e;
         if (RefreshRecordExtentIn(r, e, walk)) {
             if (s.selectedCount == 0) {
                 s.selX0 = e.x0, s.selY0 = e.y0, s.selX1 = e.x1, s.selY1 = e.y1;

@@ -7,6 +7,7 @@
 // until the next append or resize of this symbol.
 #include "Unitobjects.h"
 #include "Unitundolist.h"
+#include "common/Box.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,32 +45,17 @@ struct Point32 {
     bool operator==(const Point32&) const = default;
 };
 
-// x0 <= x1 and y0 <= y1 once normalised.
-struct Extent {
-    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool operator==(const Extent&) const = default;
-};
-
-// The smallest extent holding n >= 1 points (x, y).
-Extent PointsExtent(const std::int32_t* points, int n);
-
 // One entry of a symbol's stack of earlier views, newest first.
 class ZoomLevel {
 public:
-    ZoomLevel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-              std::unique_ptr<ZoomLevel> next)
-        : x0_(x0), y0_(y0), x1_(x1), y1_(y1), next_(std::move(next)) {}
+    ZoomLevel(const Box32& view, std::unique_ptr<ZoomLevel> next) : view_(view), next_(std::move(next)) {}
     ZoomLevel* Next() const { return next_.get(); }
     std::unique_ptr<ZoomLevel> TakeNext() { return std::move(next_); }
-    void GetView(std::int32_t& x0, std::int32_t& y0, std::int32_t& x1, std::int32_t& y1) const {
-        x0 = x0_, y0 = y0_, x1 = x1_, y1 = y1_;
-    }
-    void SetView(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-        x0_ = x0, y0_ = y0, x1_ = x1, y1_ = y1;
-    }
+    Box32 GetView() const { return view_; }
+    void SetView(const Box32& view) { view_ = view; }
 
 private:
-    std::int32_t x0_, y0_, x1_, y1_;
+    Box32 view_;
     std::unique_ptr<ZoomLevel> next_;
 };
 
@@ -209,7 +195,7 @@ public:
     std::int32_t XMax() const { return xmax_; }
     std::int32_t YMin() const { return ymin_; }
     std::int32_t YMax() const { return ymax_; }
-    Extent GetExtent() const { return {xmin_, ymin_, xmax_, ymax_}; }
+    Box32 GetExtent() const { return {xmin_, ymin_, xmax_, ymax_}; }
     // Union of the refreshed extents of all records; 0, 0, 100, 100 without records.
     // Each called symbol is recomputed once per walk, however often it is called.
     void ComputeExtent();
@@ -219,8 +205,8 @@ public:
 
     // ---- extents (records) ----
     // False (outputs untouched) for an invalid record or an unknown kind.
-    bool RecordExtent(RecordIndex r, Extent& e) const;
-    bool RefreshRecordExtent(RecordIndex r, Extent& e);
+    bool RecordExtent(RecordIndex r, Box32& e) const;
+    bool RefreshRecordExtent(RecordIndex r, Box32& e);
     // This is the called symbol: stores its transformed extent in w1-w4 of `call`.
     void SetCallExtent(std::int32_t* call) const;
     static void UpdatePolygonExtent(std::int32_t* record);
@@ -270,10 +256,10 @@ private:
 
     bool EnsureCapacity(std::size_t words);
     void BringBackCalledSymbol(std::int32_t id);
-    void SetExtentFromRecord(const Extent& e);
-    bool UnionOfRecords(Extent& e, std::uint64_t walk);
+    void SetExtentFromRecord(const Box32& e);
+    bool UnionOfRecords(Box32& e, std::uint64_t walk);
     void ComputeExtentIn(std::uint64_t walk);
-    bool RefreshRecordExtentIn(RecordIndex r, Extent& e, std::uint64_t walk);
+    bool RefreshRecordExtentIn(RecordIndex r, Box32& e, std::uint64_t walk);
     // Whether any of the starts calls `id`, directly or not (all of one layout).
     static bool CallsSymbolFrom(std::span<const SymbolDescription* const> starts, std::int32_t id);
 

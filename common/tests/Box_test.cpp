@@ -31,6 +31,22 @@ TEST(Box, AddingAnEmptyBoxChangesNothing) {
     EXPECT_EQ(e, (Box32{2, 3, 4, 5}));
 }
 
+// An extent stored in a file may be inverted; the two unions keep what it says in two ways.
+TEST(Box, JoinTakesSidesAndAddCornersTakesPointsOfAnInvertedBox) {
+    const Box32 inverted{10, 20, 0, 5};
+    Box32 joined;
+    joined.Join(inverted);
+    EXPECT_EQ(joined, inverted);
+    joined.Join(Box32{4, 4, 6, 6});
+    EXPECT_EQ(joined, (Box32{4, 4, 6, 6}));
+    Box32 cornered;
+    cornered.AddCorners(inverted);
+    EXPECT_EQ(cornered, (Box32{0, 5, 10, 20}));
+    Box32 added;
+    added.Add(inverted);
+    EXPECT_TRUE(added.Empty());
+}
+
 TEST(Box, SpanningOrdersItsCorners) { EXPECT_EQ(Box32::Spanning(10, -3, -4, 8), (Box32{-4, -3, 10, 8})); }
 
 TEST(Box, AreaOfTheWholeCoordinateRangeIsExact) {

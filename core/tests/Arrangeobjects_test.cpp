@@ -90,7 +90,7 @@ TEST_F(Arrange, CombineReplacesAnUnrelatedSymbolKeepingItsId) {
     ASSERT_EQ(made->RecordCount(), 1);
     EXPECT_EQ(HeaderKind(made->Header(0)), DPCIRCLE);
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Symbol already exists! Do you want to replace the existing definition?"});
-    EXPECT_EQ(user->GetExtent(), (Extent{100, 0, 200, 100}));
+    EXPECT_EQ(user->GetExtent(), (Box32{100, 0, 200, 100}));
 }
 
 TEST_F(Arrange, CombineNeverOffersToReplaceASymbolTheSelectionCalls) {
@@ -278,15 +278,12 @@ TEST_F(Arrange, FortyNestedGroupsStayLinearForMoveCopyUngroupAndUndo) {
     EXPECT_EQ(Rec(g)[3], 80);
     EXPECT_EQ(Rec(g)[4], 2);
     EXPECT_EQ(s.RecordCount(), 81);
-    std::int32_t x0, y0, x1, y1;
-    ASSERT_TRUE(GetSelectionExtent(s, x0, y0, x1, y1));
-    EXPECT_EQ((std::vector<std::int32_t>{x0, y0, x1, y1}), (std::vector<std::int32_t>{0, 0, 810, 10}));
+    EXPECT_EQ(GetSelectionExtent(s), (Box32{0, 0, 810, 10}));
     const auto built = Unselected(s);
 
     s.UndoList().PushStepMark();
     MoveSelection(s, 5, 5, false);
-    ASSERT_TRUE(GetSelectionExtent(s, x0, y0, x1, y1));
-    EXPECT_EQ((std::vector<std::int32_t>{x0, y0, x1, y1}), (std::vector<std::int32_t>{5, 5, 815, 15}));
+    EXPECT_EQ(GetSelectionExtent(s), (Box32{5, 5, 815, 15}));
     const auto moved = Unselected(s);
 
     s.UndoList().PushStepMark();

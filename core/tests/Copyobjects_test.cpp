@@ -151,7 +151,7 @@ TEST_F(Copy, PasteJoinsTheExtentOfANonEmptySymbol) {
     Main().AddRectangle(500, 500, 600, 700, 1);
     SelectAll(Main());
     ASSERT_TRUE(CopySelectionFrom(dest, Main()));
-    EXPECT_EQ(dest.GetExtent(), (Extent{0, 0, 600, 700}));
+    EXPECT_EQ(dest.GetExtent(), (Box32{0, 0, 600, 700}));
 }
 
 TEST_F(Copy, WholeSymbolCopyKeepsATextWhole) {
@@ -796,7 +796,7 @@ TEST_F(Copy, PasteOfADeepChainCopiesEveryLevelOnce) {
     ASSERT_EQ(c2->ChildIds().size(), 1u);
     EXPECT_EQ(other.SymbolById(c2->ChildIds()[0])->Name(), "C1");
     RunOnSmallStack([&] { dest.ComputeExtent(); }, 128 * 1024);
-    EXPECT_EQ(dest.GetExtent(), (Extent{10 * (Levels - 1), 0, 10 * (Levels - 1) + 100, 100}));
+    EXPECT_EQ(dest.GetExtent(), (Box32{10 * (Levels - 1), 0, 10 * (Levels - 1) + 100, 100}));
 }
 
 }  // namespace

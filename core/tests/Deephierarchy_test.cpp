@@ -68,9 +68,9 @@ TEST_P(DeepChain, ExtentsCountsAndCallTestsEndWithoutOverflow) {
     SymbolDescription& leaf = *layout.SymbolById(1);
     RunOnSmallStack([&] {
         main.ComputeExtent();
-        EXPECT_EQ(main.GetExtent(), (Extent{Step * (Depth - 1), 0, Step * (Depth - 1) + 100, 50}));
+        EXPECT_EQ(main.GetExtent(), (Box32{Step * (Depth - 1), 0, Step * (Depth - 1) + 100, 50}));
         EXPECT_EQ(layout.SymbolById(Depth / 2)->GetExtent(),
-                  (Extent{Step * (Depth / 2 - 1), 0, Step * (Depth / 2 - 1) + 100, 50}));
+                  (Box32{Step * (Depth / 2 - 1), 0, Step * (Depth / 2 - 1) + 100, 50}));
 
         EXPECT_TRUE(main.CallsSymbol(1));
         EXPECT_FALSE(leaf.CallsSymbol(Depth));
@@ -80,7 +80,7 @@ TEST_P(DeepChain, ExtentsCountsAndCallTestsEndWithoutOverflow) {
         // A change at the bottom reaches the top.
         leaf.RecordWords(leaf.FirstRecord())[3] = 300;
         leaf.UpdateExtent();
-        EXPECT_EQ(main.GetExtent(), (Extent{Step * (Depth - 1), 0, Step * (Depth - 1) + 300, 50}));
+        EXPECT_EQ(main.GetExtent(), (Box32{Step * (Depth - 1), 0, Step * (Depth - 1) + 300, 50}));
 
         // Closing the chain into a cycle is refused.
         EXPECT_EQ(leaf.AddCall(Depth, 0, 0), NoRecord);

@@ -10,7 +10,7 @@
 
 #include <ostream>
 
-inline void PrintTo(const Extent& e, std::ostream* os) {
+inline void PrintTo(const Box32& e, std::ostream* os) {
     *os << "(" << e.x0 << ", " << e.y0 << ", " << e.x1 << ", " << e.y1 << ")";
 }
 

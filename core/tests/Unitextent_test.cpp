@@ -10,7 +10,7 @@ namespace {
 struct ExtentCase {
     const char* name;
     std::function<RecordIndex(Layout&, SymbolDescription&)> make;
-    Extent expected;
+    Box32 expected;
 };
 
 class RecordExtentOf : public ::testing::TestWithParam<ExtentCase> {};
@@ -20,7 +20,7 @@ TEST_P(RecordExtentOf, Kind) {
     Layout layout;
     SymbolDescription& s = *layout.MainSymbol();
     const RecordIndex r = GetParam().make(layout, s);
-    Extent e{-1, -1, -1, -1};
+    Box32 e{-1, -1, -1, -1};
     ASSERT_TRUE(s.RecordExtent(r, e));
     EXPECT_EQ(e, GetParam().expected);
 }
@@ -81,6 +81,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RecordExtentOf, ::testing::Values(
         SetMember(s, inner);
         SetMember(s, s.AddCircle(0, 0, 10, 0));
         return inner; }, {500, 600, 500, 600}},
+    ExtentCase{"GroupTakesBothCornersOfAMemberStoredInverted", [](Layout&, SymbolDescription& s) {
+        const RecordIndex g = s.AddGroupRecord(0, 0, 1, 1);
+        SetMember(s, AppendRaw(s, {MakeHeader(DPPOLY, 0, 11), 50, 60, 10, 20, 10, 20, 50, 20, 50, 60}));
+        return g; }, {0, 0, 50, 60}},
     ExtentCase{"CallIsItsStoredExtent", [](Layout& l, SymbolDescription& s) {
         l.NewSymbol(4, "C")->AddRectangle(0, 0, 100, 50, 0);
         return s.AddCallTransformed(4, {0, 1, -1, 0, 0, 0}); }, {-50, 0, 0, 100}}),
@@ -89,11 +93,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RecordExtentOf, ::testing::Values(
 TEST(RecordExtent, AbsentOrUnknownRecordLeavesTheOutputs) {
     Layout layout;
     SymbolDescription& s = *layout.MainSymbol();
-    Extent e{1, 2, 3, 4};
+    Box32 e{1, 2, 3, 4};
     EXPECT_FALSE(s.RecordExtent(0, e));
     AppendRaw(s, {MakeHeader(12, 0, 3), 0, 0});
     EXPECT_FALSE(s.RecordExtent(0, e));
-    EXPECT_EQ(e, (Extent{1, 2, 3, 4}));
+    EXPECT_EQ(e, (Box32{1, 2, 3, 4}));
+}
+
+// A file may store a record's extent inverted: the symbol's extent takes each side as it
+// stands, neither skipping it nor reordering it.
+TEST(SymbolExtent, TakesEachSideOfAnExtentStoredInverted) {
+    Layout layout;
+    SymbolDescription& s = *layout.MainSymbol();
+    AppendRaw(s, {MakeHeader(DPPOLY, 0, 11), 50, 60, 10, 20, 10, 20, 50, 20, 50, 60});
+    s.ComputeExtent();
+    EXPECT_EQ(s.GetExtent(), (Box32{50, 60, 10, 20}));
+    s.AddRectangle(0, 0, 10, 10, 0);
+    s.ComputeExtent();
+    EXPECT_EQ(s.GetExtent(), (Box32{0, 0, 10, 20}));
+    s.UpdateExtent();
+    EXPECT_EQ(s.GetExtent(), (Box32{0, 0, 10, 20}));
 }
 
 TEST(RecordExtent, RefreshRecomputesTheCalledSymbol) {
@@ -103,11 +122,11 @@ TEST(RecordExtent, RefreshRecomputesTheCalledSymbol) {
     const RecordIndex rect = c->AddRectangle(0, 0, 100, 50, 0);
     const RecordIndex call = s.AddCall(4, 1000, 0);
     c->RecordWords(rect)[3] = 300;   // an edit that leaves the extent to its caller
-    Extent e;
+    Box32 e;
     ASSERT_TRUE(s.RecordExtent(call, e));
-    EXPECT_EQ(e, (Extent{1000, 0, 1100, 50}));
+    EXPECT_EQ(e, (Box32{1000, 0, 1100, 50}));
     ASSERT_TRUE(s.RefreshRecordExtent(call, e));
-    EXPECT_EQ(e, (Extent{1000, 0, 1300, 50}));
+    EXPECT_EQ(e, (Box32{1000, 0, 1300, 50}));
     EXPECT_EQ(s.Record(call)[3], 1300);
 }
 
@@ -132,11 +151,11 @@ TEST(RecordExtent, ArcSegmentsOutsideTheRangeAreClamped) {
     SymbolDescription& s = *layout.MainSymbol();
     const RecordIndex r = s.AddArcWire(0, 0, 1000, 0, 0, 1000, Arc(100, 1, true), 0);
     window.Settings.RingNumSegments = 16;
-    Extent low;
+    Box32 low;
     ASSERT_TRUE(s.RecordExtent(r, low));
     for (int bad : {0, -7, std::numeric_limits<int>::min()}) {
         window.Settings.RingNumSegments = bad;
-        Extent e;
+        Box32 e;
         ASSERT_TRUE(s.RecordExtent(r, e));
         EXPECT_EQ(e, low);
     }

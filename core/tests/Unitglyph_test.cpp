@@ -235,7 +235,7 @@ TEST_F(TextToPolygons, MatrixScalesRotatesAndMovesTheText) {
     SymbolDescription& s = *layout_.MainSymbol();
     const RecordIndex plain = AppendTextWithGlyphs(s, "L", 1000000, 0, 0, 1, EditorSettings::DefaultTextFont());
     const std::int32_t* p = s.RecordWords(s.NextRecord(plain));
-    const Extent base{p[1], p[2], p[3], p[4]};
+    const Box32 base{p[1], p[2], p[3], p[4]};
     s.ClearContents();
     const RecordIndex t = InsertTextWithMatrix(s, "L", 1000000, TransformMatrix{2, 0, 0, 2, 1000, 0}, 1,
                                                EditorSettings::DefaultTextFont());

@@ -210,7 +210,7 @@ TEST_F(MainSymbolChoice, NamedVexlayMainBecomesTheMainSymbol) {
     EXPECT_EQ(layout.SymbolById(2), nullptr);
     EXPECT_EQ(layout.SymbolByName("MainSymbol"), nullptr);
     EXPECT_EQ(layout.Symbols().size(), 2u);
-    EXPECT_EQ(main->GetExtent(), (Extent{0, 0, 20, 10}));
+    EXPECT_EQ(main->GetExtent(), (Box32{0, 0, 20, 10}));
 }
 
 TEST_F(MainSymbolChoice, OnlyTopLevelStructureIsTaken) {

@@ -89,11 +89,11 @@ TEST(GroupExtent, FortyGroupsClaimingMoreThanFollowsCostTheirRecords) {
     SymbolDescription& s = *layout.MainSymbol();
     for (int i = 0; i < 40; ++i) s.AddGroupRecord(i, 0, 99, 0);
     s.AddRectangle(0, 0, 10, 10, 1);
-    Extent e;
+    Box32 e;
     ASSERT_TRUE(s.RecordExtent(s.FirstRecord(), e));
-    EXPECT_EQ(e, (Extent{0, 0, 0, 0}));   // no member follows: only its reference point
+    EXPECT_EQ(e, (Box32{0, 0, 0, 0}));   // no member follows: only its reference point
     s.ComputeExtent();
-    EXPECT_EQ(s.GetExtent(), (Extent{0, 0, 39, 10}));
+    EXPECT_EQ(s.GetExtent(), (Box32{0, 0, 39, 10}));
 }
 
 }  // namespace

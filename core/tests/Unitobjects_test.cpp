@@ -78,14 +78,14 @@ TEST_F(Records, EmptySymbolHasNoRecords) {
     EXPECT_EQ(s->FirstRecord(), NoRecord);
     EXPECT_EQ(s->FirstSelected(), NoRecord);
     EXPECT_EQ(s->ResizeRecord(0, 5), NoRecord);
-    EXPECT_EQ(s->GetExtent(), (Extent{0, 0, 0, 0}));
+    EXPECT_EQ(s->GetExtent(), (Box32{0, 0, 0, 0}));
 }
 
 TEST_F(Records, FirstRecordSetsTheExtentAndTheSecondGrowsIt) {
     main.AddRectangle(10, 20, 30, 40, 0);
-    EXPECT_EQ(main.GetExtent(), (Extent{10, 20, 30, 40}));
+    EXPECT_EQ(main.GetExtent(), (Box32{10, 20, 30, 40}));
     main.AddCircle(0, 0, 5, 0);
-    EXPECT_EQ(main.GetExtent(), (Extent{-5, -5, 30, 40}));
+    EXPECT_EQ(main.GetExtent(), (Box32{-5, -5, 30, 40}));
 }
 
 // A text header does not grow the extent: its first glyph used to be joined with the
@@ -97,7 +97,7 @@ TEST_F(Records, FirstGrowthAfterEmptyingSetsTheExtent) {
     main.AddTextRecord(1000, 1000, 1, "A", 200, EditorSettings::DefaultTextFont(), 0);
     const RecordIndex g = main.AddPolygon(glyph, 3, 0);
     SetMember(main, g);
-    EXPECT_EQ(main.GetExtent(), (Extent{1000, 1000, 1100, 1200}));
+    EXPECT_EQ(main.GetExtent(), (Box32{1000, 1000, 1100, 1200}));
 
     // Likewise a copied group: the copy of its header grows nothing, its members do.
     SymbolDescription* other = layout.NewSymbol(1, "B");
@@ -105,13 +105,13 @@ TEST_F(Records, FirstGrowthAfterEmptyingSetsTheExtent) {
     const RecordIndex member = main.AddRectangle(500, 600, 700, 800, 0);
     SetMember(main, member);
     other->CopyRecord(main, group);
-    EXPECT_EQ(other->GetExtent(), (Extent{500, 600, 700, 800}));
+    EXPECT_EQ(other->GetExtent(), (Box32{500, 600, 700, 800}));
 }
 
 TEST_F(Records, BoxStoresMillidegreesAndGrowsByItsRotatedHalves) {
     const RecordIndex r = main.AddBox(0, 0, 10, 4, 90.0, 0);
     EXPECT_EQ(main.RecordWords(r)[5], 90000);
-    EXPECT_EQ(main.GetExtent(), (Extent{-2, -5, 2, 5}));
+    EXPECT_EQ(main.GetExtent(), (Box32{-2, -5, 2, 5}));
     const RecordIndex half = main.AddBox(0, 0, 10, 4, -0.0005, 0);
     EXPECT_EQ(main.RecordWords(half)[5], -1);   // half away from zero
 }
@@ -121,10 +121,10 @@ TEST_F(Records, BoxStoresMillidegreesAndGrowsByItsRotatedHalves) {
 TEST_F(Records, BoxGrowsByTheAngleAsGivenNotAsStored) {
     const RecordIndex r = main.AddBox(0, 0, 10, 2000000, 0.0004, 0);
     EXPECT_EQ(main.RecordWords(r)[5], 0);
-    EXPECT_EQ(main.GetExtent(), (Extent{-12, -1000000, 12, 1000000}));
-    Extent e;
+    EXPECT_EQ(main.GetExtent(), (Box32{-12, -1000000, 12, 1000000}));
+    Box32 e;
     ASSERT_TRUE(main.RecordExtent(r, e));
-    EXPECT_EQ(e, (Extent{-5, -1000000, 5, 1000000}));
+    EXPECT_EQ(e, (Box32{-5, -1000000, 5, 1000000}));
 }
 
 TEST_F(Records, ArcWireWithStartOnStopIsARing) {
@@ -206,7 +206,7 @@ TEST_F(Records, GrowthKeepsEveryRecordAtItsIndex) {
         EXPECT_EQ(rec[2], -i);
     }
     EXPECT_EQ(main.WordsInUse(), 100000);
-    EXPECT_EQ(main.GetExtent(), (Extent{0, -19999, 20002, 19999}));
+    EXPECT_EQ(main.GetExtent(), (Box32{0, -19999, 20002, 19999}));
 }
 
 TEST_F(Records, LayerIsTakenModulo256) {
@@ -267,7 +267,7 @@ TEST_F(Calls, CallExtentIsTheCalledExtentTransformed) {
     const RecordIndex t = main.AddCall(3, 10, 20);
     EXPECT_EQ(main.Record(t)[1], 10);
     EXPECT_EQ(main.Record(t)[4], 70);
-    EXPECT_EQ(main.GetExtent(), (Extent{10, 20, 110, 70}));
+    EXPECT_EQ(main.GetExtent(), (Box32{10, 20, 110, 70}));
     EXPECT_EQ(a->ChildIds(), (std::vector<std::int32_t>{2, 3}));
     EXPECT_EQ(a->CallCount(), 2);
 }
@@ -293,7 +293,7 @@ TEST_F(Records, CopyOfANestedGroupCopiesItsMemberCountOnce) {
     EXPECT_EQ(other->RecordCount(), 6);
     EXPECT_EQ(WordsOf(*other), std::vector<std::int32_t>(before.begin(), before.begin() + groupWords));
     EXPECT_TRUE(other->IsSelected(copy));
-    EXPECT_EQ(other->GetExtent(), (Extent{0, 0, 105, 105}));
+    EXPECT_EQ(other->GetExtent(), (Box32{0, 0, 105, 105}));
     EXPECT_EQ(other->UndoList().RecordCount(), 6);
 
     // Copying inside the same buffer reads the source after the buffer moved.

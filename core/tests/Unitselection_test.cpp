@@ -170,9 +170,7 @@ TEST_F(Selection, SelectSingleSummarisesOneRecordWithoutItsMembers) {
     EXPECT_EQ(s.selection.selectedCount, 1);
     EXPECT_EQ(s.selection.selectedWords, HeaderLength(s.Header(t)));
     EXPECT_EQ(s.selection.currentKind, DPTEXT);
-    std::int32_t x0, y0, x1, y1;
-    ASSERT_TRUE(GetSelectionExtent(s, x0, y0, x1, y1));
-    EXPECT_EQ(std::vector<std::int32_t>({x0, y0, x1, y1}), std::vector<std::int32_t>({100, 100, 130, 110}));
+    EXPECT_EQ(GetSelectionExtent(s), (Box32{100, 100, 130, 110}));
     SelectSingle(s, NoRecord);
     EXPECT_EQ(s.selection.statusText, "No selected objects");
 }

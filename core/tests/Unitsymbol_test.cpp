@@ -14,11 +14,11 @@ TEST(Symbol, NewSymbolIsEmpty) {
     EXPECT_EQ(s.GetName(), "");
     EXPECT_EQ(s.Id(), -1);
     EXPECT_EQ(s.RecordCount(), 0);
-    EXPECT_EQ(s.GetExtent(), (Extent{0, 0, 0, 0}));
+    EXPECT_EQ(s.GetExtent(), (Box32{0, 0, 0, 0}));
     s.ComputeExtent();
-    EXPECT_EQ(s.GetExtent(), (Extent{0, 0, 100, 100}));
+    EXPECT_EQ(s.GetExtent(), (Box32{0, 0, 100, 100}));
     s.UpdateExtent();
-    EXPECT_EQ(s.GetExtent(), (Extent{0, 0, 0, 0}));
+    EXPECT_EQ(s.GetExtent(), (Box32{0, 0, 0, 0}));
 }
 
 TEST(Symbol, SetNameMarksTheLayoutModified) {
@@ -91,16 +91,16 @@ TEST_F(Hierarchy, CallsThroughOtherSymbols) {
 }
 
 TEST_F(Hierarchy, ExtentChangesPropagateToCallers) {
-    EXPECT_EQ(a->GetExtent(), (Extent{1000, 0, 1100, 50}));
+    EXPECT_EQ(a->GetExtent(), (Box32{1000, 0, 1100, 50}));
     c->RecordWords(rect)[3] = 200;   // moved edge
     c->UpdateExtent();
-    EXPECT_EQ(b->GetExtent(), (Extent{0, 0, 200, 50}));
-    EXPECT_EQ(a->GetExtent(), (Extent{1000, 0, 1200, 50}));
+    EXPECT_EQ(b->GetExtent(), (Box32{0, 0, 200, 50}));
+    EXPECT_EQ(a->GetExtent(), (Box32{1000, 0, 1200, 50}));
 }
 
 TEST_F(Hierarchy, UnchangedExtentLeavesCallersAlone) {
     a->GrowExtent(-5, -5, -5, -5);   // a stale caller extent that only a propagation would fix
-    const Extent stale = a->GetExtent();
+    const Box32 stale = a->GetExtent();
     c->UpdateExtent();
     EXPECT_EQ(a->GetExtent(), stale);
 }
@@ -133,13 +133,10 @@ TEST(Symbol, ZoomStackIsNewestFirst) {
     SymbolDescription& s = *layout.MainSymbol();
     s.PushZoom(0, 0, 10, 10);
     s.PushZoom(1, 2, 3, 4);
-    std::int32_t x0, y0, x1, y1;
-    s.ZoomStack()->GetView(x0, y0, x1, y1);
-    EXPECT_EQ(x0 + y0 + x1 + y1, 10);
+    EXPECT_EQ(s.ZoomStack()->GetView(), (Box32{1, 2, 3, 4}));
     ASSERT_NE(s.ZoomStack()->Next(), nullptr);
     s.PopZoom();
-    s.ZoomStack()->GetView(x0, y0, x1, y1);
-    EXPECT_EQ(x1, 10);
+    EXPECT_EQ(s.ZoomStack()->GetView(), (Box32{0, 0, 10, 10}));
     s.PopZoom();
     EXPECT_EQ(s.ZoomStack(), nullptr);
 }
@@ -172,8 +169,8 @@ TEST(Selection, UpdateSelectionSummarisesTheBits) {
     EXPECT_EQ(s.selection.currentObject, second);
     EXPECT_EQ(s.selection.currentLayer, 4);
     EXPECT_EQ(s.selection.selectedWords, 15);
-    EXPECT_EQ((Extent{s.selection.selX0, s.selection.selY0, s.selection.selX1, s.selection.selY1}),
-              (Extent{500, -500, 3000, 500}));
+    EXPECT_EQ((Box32{s.selection.selX0, s.selection.selY0, s.selection.selX1, s.selection.selY1}),
+              (Box32{500, -500, 3000, 500}));
     s.DeselectAll();
     EXPECT_EQ(s.FirstSelected(), NoRecord);
     s.UpdateSelection();
@@ -209,7 +206,7 @@ TEST(Symbol, SharedSubHierarchiesAreWalkedOnce) {
     EXPECT_TRUE(top->CallsSymbol(idOf(levels - 1, 1)));
     EXPECT_EQ(top->CountRecordsOfKind(DPRECT, true), std::numeric_limits<int>::max());
     main.ComputeExtent();
-    EXPECT_EQ(main.GetExtent(), (Extent{0, 0, 100 * (levels - 1) + 11, 10}));
+    EXPECT_EQ(main.GetExtent(), (Box32{0, 0, 100 * (levels - 1) + 11, 10}));
     EXPECT_FALSE(layout.SymbolById(idOf(3, 1))->IsTopLevel());
     EXPECT_TRUE(layout.SymbolById(idOf(0, 1))->IsTopLevel());
     layout.SymbolById(idOf(levels - 1, 0))->UpdateExtent();

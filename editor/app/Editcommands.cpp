@@ -82,8 +82,9 @@ void Delete(Target& t) {
 }
 
 void Mirror(Target& t, double sx, double sy) {
-    std::int32_t x0, y0, x1, y1;
-    if (!GetSelectionExtent(t.symbol, x0, y0, x1, y1)) return;
+    const std::optional<Box32> selection = GetSelectionExtent(t.symbol);
+    if (!selection) return;
+    const auto [x0, y0, x1, y1] = *selection;
     SelectionArea area(t.symbol);
     StepMark(t);
     ScaleSelection(t.symbol, (double(x0) + x1) / 2, (double(y0) + y1) / 2, sx, sy, false);
@@ -104,8 +105,9 @@ void Invert(Target& t) {
     // The text is read before anything shows or changes.
     std::int64_t b = 0;
     if (!MicronTextToUnits(*text, b)) return ShowConversionError(*text);
-    std::int32_t x0, y0, x1, y1;
-    if (!GetSelectionExtent(t.symbol, x0, y0, x1, y1)) return;
+    const std::optional<Box32> selection = GetSelectionExtent(t.symbol);
+    if (!selection) return;
+    const auto [x0, y0, x1, y1] = *selection;
     const std::int64_t rx0 = x0 - b, ry0 = y0 - b, rx1 = x1 + b, ry1 = y1 + b;
     if (!FitsInt32(b) || !FitsInt32(rx0) || !FitsInt32(ry0) || !FitsInt32(rx1) || !FitsInt32(ry1))
         return ShowConversionError(*text);
@@ -117,8 +119,7 @@ void Invert(Target& t) {
 }
 
 void Connect(Target& t) {
-    std::int32_t x0, y0, x1, y1;
-    if (!GetSelectionExtent(t.symbol, x0, y0, x1, y1)) return;
+    if (!GetSelectionExtent(t.symbol)) return;
     SelectionArea area(t.symbol);
     StepMark(t);
     ConnectWires(t.symbol, 10);
@@ -181,7 +182,7 @@ bool CopyToClipboard(Target& t) {
     clip.CopyLayersFrom(t.layout);
     SymbolDescription* main = clip.MainSymbol();
     if (!main || t.symbol.FirstSelected() == NoRecord || !CopySelectionFrom(*main, t.symbol)) return false;
-    const Extent e = main->GetExtent();
+    const Box32 e = main->GetExtent();
     clip.viewX0 = e.x0, clip.viewY0 = e.y0, clip.viewX1 = e.x1, clip.viewY1 = e.y1;
     clip.viewWidth = std::uint32_t(std::int64_t(e.x1) - e.x0);
     clip.viewHeight = std::uint32_t(std::int64_t(e.y1) - e.y0);
@@ -271,8 +272,9 @@ void DropEmptyStep(SymbolDescription& symbol, int marked) {
 bool DuplicateArray(SymbolDescription& symbol, int rows, int columns, std::int64_t rowSpacing,
                     std::int64_t columnSpacing) {
     if (rows <= 0 || columns <= 0 || (rows == 1 && columns == 1)) return false;
-    std::int32_t x0, y0, x1, y1;
-    if (!GetSelectionExtent(symbol, x0, y0, x1, y1)) return false;
+    const std::optional<Box32> selection = GetSelectionExtent(symbol);
+    if (!selection) return false;
+    const auto [x0, y0, x1, y1] = *selection;
     // Every step and the far corner of the array, in 64 bits before anything moves.
     const std::int64_t spanX = std::int64_t(columns - 1) * columnSpacing;
     const std::int64_t spanY = std::int64_t(rows - 1) * rowSpacing;
@@ -298,7 +300,7 @@ bool DuplicateArray(SymbolDescription& symbol, int rows, int columns, std::int64
 
 std::optional<std::pair<std::int32_t, std::int32_t>> MoveOffset(const std::string& x, const std::string& y,
                                                                bool relative, bool centre,
-                                                               const Extent& e) {
+                                                               const Box32& e) {
     const std::optional<double> vx = TextToFloat(x);
     if (!vx) return ShowConversionError(x), std::nullopt;
     const std::optional<double> vy = TextToFloat(y);

@@ -3,6 +3,7 @@
 // active layout's current symbol, pushes one undo step mark per user operation and has the
 // view repainted. The main window supplies the shell; tests a fake.
 #include "Commandtable.h"
+#include "common/Box.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,7 +11,6 @@
 #include <utility>
 #include <string_view>
 
-struct Extent;
 class Layout;
 class SymbolDescription;
 
@@ -64,4 +64,4 @@ bool DuplicateArray(SymbolDescription& symbol, int rows, int columns, std::int64
 // a number, or a message when the moved selection would leave the int32 coordinates.
 std::optional<std::pair<std::int32_t, std::int32_t>> MoveOffset(const std::string& x, const std::string& y,
                                                                bool relative, bool centre,
-                                                               const Extent& selection);
+                                                               const Box32& selection);

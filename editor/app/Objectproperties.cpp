@@ -348,8 +348,7 @@ void SeveralObjects(EditCommandShell& shell, Layout& layout, SymbolDescription& 
 }  // namespace
 
 void EditProperties(EditCommandShell& shell, Layout& layout, SymbolDescription& symbol) {
-    std::int32_t x0, y0, x1, y1;
-    if (!GetSelectionExtent(symbol, x0, y0, x1, y1) || symbol.selection.selectedCount < 1) return;
+    if (!GetSelectionExtent(symbol) || symbol.selection.selectedCount < 1) return;
     if (symbol.selection.selectedCount > 1) return SeveralObjects(shell, layout, symbol);
     const RecordIndex r = symbol.selection.currentObject;
     if (!symbol.IsValidRecord(r)) return;

@@ -7,14 +7,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-}  // namespace
-
 std::optional<int> TextToInt(std::string_view text) {
     text = Trimmed(text);
     std::size_t digits = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;

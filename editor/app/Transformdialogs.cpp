@@ -55,8 +55,9 @@ bool Factor(const std::string& text, double& value) {
 }  // namespace
 
 void TransformCommand(EditCommandShell& shell, SymbolDescription& symbol, std::optional<TransformPage> page) {
-    std::int32_t x0, y0, x1, y1;
-    if (!GetSelectionExtent(symbol, x0, y0, x1, y1)) return;
+    const std::optional<Box32> selection = GetSelectionExtent(symbol);
+    if (!selection) return;
+    const auto [x0, y0, x1, y1] = *selection;
     const double cx = (double(x0) + x1) / 2, cy = (double(y0) + y1) / 2;
     TransformFields& f = TransformDlgFields();
     f.rotX = MicronField(cx);
@@ -68,7 +69,7 @@ void TransformCommand(EditCommandShell& shell, SymbolDescription& symbol, std::o
     switch (f.page) {
         case TransformPage::Move: {
             const auto offset = MoveOffset(f.moveToX, f.moveToY, f.moveRelative, f.moveCenter && !f.moveRelative,
-                                           Extent{x0, y0, x1, y1});
+                                           Box32{x0, y0, x1, y1});
             if (!offset) return;
             symbol.UndoList().PushStepMark();
             MoveSelection(symbol, offset->first, offset->second, keep);
@@ -108,8 +109,9 @@ void TransformCommand(EditCommandShell& shell, SymbolDescription& symbol, std::o
 }
 
 void DuplicateCommand(EditCommandShell& shell, SymbolDescription& symbol) {
-    std::int32_t x0, y0, x1, y1;
-    if (!GetSelectionExtent(symbol, x0, y0, x1, y1)) return;
+    const std::optional<Box32> selection = GetSelectionExtent(symbol);
+    if (!selection) return;
+    const auto [x0, y0, x1, y1] = *selection;
     DuplicateFields& f = DuplicateDlgFields();
     f.rowSpacing = MicronField(double(y1) - y0);
     f.colSpacing = MicronField(double(x1) - x0);

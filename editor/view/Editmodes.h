@@ -3,6 +3,7 @@
 // insert and measure modes (Modeinsert). Each is a handler fed by the view's mouse routing
 // with the mapped and snapped points it keeps; the state of a gesture lives in the view.
 #include "Unitlayoutview.h"
+#include "common/Box.h"
 
 #include <cstdint>
 #include <string>
@@ -19,8 +20,9 @@ inline constexpr int crRotate = 3, crSizeSwNe = 4, crSizeNwSe = 5, crSizeWe = 6,
                      crMove = 8;
 // Which handle of the selection frame lies under the point (MoveShift gives Ctrl).
 int ArrowHitTest(TLayoutView& view, std::int32_t x, std::int32_t y);
-// The frame as the current drag makes it (x0, y0, x1, y1); sets DragOrigin and DragScale.
-void ArrowDragFrame(TLayoutView& view, std::int64_t frame[4]);
+// The frame as the current drag makes it (inverted where a side was dragged past the other);
+// sets DragOrigin and DragScale.
+Box64 ArrowDragFrame(TLayoutView& view);
 // Radians, counter-clockwise; sets DragOrigin.
 double ArrowRotationAngle(TLayoutView& view);
 

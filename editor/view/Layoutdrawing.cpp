@@ -61,7 +61,7 @@ LayoutPainter::LayoutPainter(Layout& layout, gdi::Surface& surface, PaintEntry e
     SymbolDescription* current = layout_.CurrentSymbol();
     if (!current) return;
     if (ZoomLevel* head = current->ZoomStack())
-        head->SetView(layout_.viewX0, layout_.viewY0, layout_.viewX1, layout_.viewY1);
+        head->SetView({layout_.viewX0, layout_.viewY0, layout_.viewX1, layout_.viewY1});
     stack_.push_back({current, current->FirstRecord(), TransformMatrix::Identity(), 0});
     started_ = true;
 }

@@ -132,11 +132,10 @@ void ArrowMode::Status(TLayoutView& v) {
         if (v.DragConstrain) (std::llabs(dx) < std::llabs(dy) ? dx : dy) = 0;
         text = "Move, dx: " + MicronText(dx) + " dy: " + MicronText(dy);
     } else {
-        std::int64_t f[4];
-        ArrowDragFrame(v, f);
-        text = "Scale, (" + MicronText(double(f[0])) + ", " + MicronText(double(f[1])) + "),(" +
-               MicronText(double(f[2])) + ", " + MicronText(double(f[3])) + "), width: " +
-               MicronText(double(f[2] - f[0])) + ", height: " + MicronText(double(f[3] - f[1])) +
+        const Box64 f = ArrowDragFrame(v);
+        text = "Scale, (" + MicronText(double(f.x0)) + ", " + MicronText(double(f.y0)) + "),(" +
+               MicronText(double(f.x1)) + ", " + MicronText(double(f.y1)) + "), width: " +
+               MicronText(double(f.x1 - f.x0)) + ", height: " + MicronText(double(f.y1 - f.y0)) +
                ", x-scale: " + Hundredths(v.DragScaleX) + ", y-scale: " + Hundredths(v.DragScaleY);
     }
     if (v.LeaveOriginal) text += ", Leave original";
@@ -194,13 +193,12 @@ void ArrowMode::DrawFeedback(TLayoutView& v) {
     dotted.style = gdi::PS_DOT;
     s->SelectPen(dotted);
     if (v.DragAngle == 0) {
-        std::int64_t f[4];
-        ArrowDragFrame(v, f);
+        const Box64 f = ArrowDragFrame(v);
         const std::int64_t w = std::int64_t(l.viewWidth) / 10, h = std::int64_t(l.viewHeight) / 10;
-        const double x0 = double(std::max<std::int64_t>(f[0], std::int64_t(l.viewX0) - w));
-        const double y0 = double(std::max<std::int64_t>(f[1], std::int64_t(l.viewY0) - h));
-        const double x1 = double(std::min<std::int64_t>(f[2], std::int64_t(l.viewX1) + w));
-        const double y1 = double(std::min<std::int64_t>(f[3], std::int64_t(l.viewY1) + h));
+        const double x0 = double(std::max<std::int64_t>(f.x0, std::int64_t(l.viewX0) - w));
+        const double y0 = double(std::max<std::int64_t>(f.y0, std::int64_t(l.viewY0) - h));
+        const double x1 = double(std::min<std::int64_t>(f.x1, std::int64_t(l.viewX1) + w));
+        const double y1 = double(std::min<std::int64_t>(f.y1, std::int64_t(l.viewY1) + h));
         const gdi::Point a = ViewPixel(l, x0, y0), b = ViewPixel(l, x1, y1);
         const gdi::Point p[5] = {{a.x, a.y}, {a.x, b.y}, {b.x, b.y}, {b.x, a.y}, {a.x, a.y}};
         s->Polyline(p);
@@ -265,8 +263,7 @@ void ArrowMode::MouseUp(TLayoutView& v) {
                 return;
             }
             if (v.DragDx != 0 || v.DragDy != 0 || v.LeaveOriginal) {
-                std::int64_t f[4];
-                ArrowDragFrame(v, f);
+                ArrowDragFrame(v);   // sets the origin and the scales
                 if (ScaleFits(sel, v.DragOriginX, v.DragOriginY, v.DragScaleX, v.DragScaleY)) {
                     s->UndoList().PushStepMark();
                     ScaleSelection(*s, v.DragOriginX, v.DragOriginY, v.DragScaleX, v.DragScaleY, v.LeaveOriginal);
@@ -356,11 +353,12 @@ int ArrowHitTest(TLayoutView& v, std::int32_t x, std::int32_t y) {
     return crSizeNwSe;
 }
 
-void ArrowDragFrame(TLayoutView& v, std::int64_t n[4]) {
+Box64 ArrowDragFrame(TLayoutView& v) {
     std::int64_t f[4] = {v.DragFrame[0], v.DragFrame[1], v.DragFrame[2], v.DragFrame[3]};
     if (f[2] == f[0]) f[2] = f[0] + 1;
     if (f[3] == f[1]) f[3] = f[1] + 1;
-    for (int i = 0; i < 4; ++i) n[i] = f[i];
+    std::int64_t n[4] = {f[0], f[1], f[2], f[3]};
+    const auto frame = [&] { return Box64{n[0], n[1], n[2], n[3]}; };
     const std::int64_t dx = v.DragDx, dy = v.DragDy;
     const double w = double(f[2] - f[0]), h = double(f[3] - f[1]);
     v.DragScaleX = v.DragScaleY = 1;
@@ -370,7 +368,7 @@ void ArrowDragFrame(TLayoutView& v, std::int64_t n[4]) {
     };
     if (dx == 0 && dy == 0) {
         origin();
-        return;
+        return frame();
     }
     const auto snapX = [&](std::int64_t x) {
         std::int32_t sx;
@@ -386,7 +384,7 @@ void ArrowDragFrame(TLayoutView& v, std::int64_t n[4]) {
     if (cur == crMove) {
         if (!v.DragConstrain || std::llabs(dx) >= std::llabs(dy)) n[0] += dx, n[2] += dx;
         if (!v.DragConstrain || std::llabs(dx) < std::llabs(dy)) n[1] += dy, n[3] += dy;
-        return;
+        return frame();
     }
     if (cur == crSizeWe || cur == crSizeNs || ((cur == crSizeSwNe || cur == crSizeNwSe) && v.DragConstrain)) {
         bool moveL = false, moveR = false, moveB = false, moveT = false;
@@ -412,7 +410,7 @@ void ArrowDragFrame(TLayoutView& v, std::int64_t n[4]) {
         v.DragScaleX = double(n[2] - n[0]) / w;
         v.DragScaleY = double(n[3] - n[1]) / h;
         origin();
-        return;
+        return frame();
     }
     // Proportional scaling by a corner.
     const double I = h / w;
@@ -467,6 +465,7 @@ void ArrowDragFrame(TLayoutView& v, std::int64_t n[4]) {
         v.DragScaleX = v.DragScaleY = double(n[3] - n[1]) / h;
     }
     origin();
+    return frame();
 }
 
 double ArrowRotationAngle(TLayoutView& v) {

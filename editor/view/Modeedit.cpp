@@ -340,7 +340,7 @@ bool NodeMode::ApplyDrag(TLayoutView& v, SymbolDescription& s, bool leaveOrigina
         rec = Current(s);
         if (!rec) return true;
     }
-    Extent e;
+    Box32 e;
     if (s.RecordExtent(sel.currentObject, e)) v.InvalidateLayoutRect(e.x0, e.y0, e.x1, e.y1);
     const RecordIndex r = sel.currentObject;
     if (!IsVertexKind(kind)) {

@@ -101,9 +101,8 @@ bool TLayoutView::IsInClient(int px, int py) const {
     return px >= 0 && px <= clientWidth_ && py >= 0 && py <= clientHeight_;
 }
 
-void TLayoutView::GetExtent(std::int64_t& x0, std::int64_t& y0, std::int64_t& x1,
-                            std::int64_t& y1) const {
-    x0 = layout_->viewX0, y0 = layout_->viewY0, x1 = layout_->viewX1, y1 = layout_->viewY1;
+Box64 TLayoutView::GetExtent() const {
+    return {layout_->viewX0, layout_->viewY0, layout_->viewX1, layout_->viewY1};
 }
 
 void TLayoutView::SetExtent(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
@@ -231,9 +230,8 @@ void TLayoutView::ZoomAtPoint(int px, int py) {
     s->PopZoom();
     double nx0, nx1, ny0, ny1;
     if (ZoomLevel* head = s->ZoomStack()) {
-        std::int32_t hx0, hy0, hx1, hy1;
-        head->GetView(hx0, hy0, hx1, hy1);
-        const double f = L + R == 0 ? 2.0 : double(std::int64_t(hx1) - hx0) / double(L + R);
+        const Box32 h = head->GetView();
+        const double f = L + R == 0 ? 2.0 : double(std::int64_t(h.x1) - h.x0) / double(L + R);
         nx0 = std::trunc(x - L * f), nx1 = std::trunc(x + R * f);
         ny0 = std::trunc(y - B * f), ny1 = std::trunc(y + T * f);
     } else {
@@ -250,9 +248,8 @@ void TLayoutView::ZoomOut() {
     if (!s) return;
     s->PopZoom();
     if (ZoomLevel* head = s->ZoomStack()) {
-        std::int32_t x0, y0, x1, y1;
-        head->GetView(x0, y0, x1, y1);
-        SetExtent(x0, y0, x1, y1);
+        const Box32 view = head->GetView();
+        SetExtent(view.x0, view.y0, view.x1, view.y1);
         return;
     }
     auto Double = [](std::int64_t lo, std::int64_t hi, std::int64_t half, std::int64_t& nlo,
@@ -293,9 +290,8 @@ void TLayoutView::OpenSymbol(const std::string& name) {
     }
     l.currentSymbolId = s->Id();
     if (ZoomLevel* head = s->ZoomStack()) {
-        std::int32_t x0, y0, x1, y1;
-        head->GetView(x0, y0, x1, y1);
-        SetExtent(x0, y0, x1, y1);
+        const Box32 view = head->GetView();
+        SetExtent(view.x0, view.y0, view.x1, view.y1);
     } else if (s->RecordCount() > 0) {
         SetExtent(s->XMin(), s->YMin(), s->XMax(), s->YMax());
     } else {
@@ -345,16 +341,14 @@ bool ScrollAxis(TScrollCode code, int pos, std::int64_t& lo, std::int64_t& hi, b
 }  // namespace
 
 void TLayoutView::HScrollBarScroll(TScrollCode code, int pos) {
-    std::int64_t x0, y0, x1, y1;
-    GetExtent(x0, y0, x1, y1);
+    auto [x0, y0, x1, y1] = GetExtent();
     if (!ScrollAxis(code, pos, x0, x1, true, host_ ? host_->HorizontalRuler() : nullptr)) return;
     SetExtent(x0, y0, x1, y1);
     if (host_) host_->InvalidateView();
 }
 
 void TLayoutView::VScrollBarScroll(TScrollCode code, int pos) {
-    std::int64_t x0, y0, x1, y1;
-    GetExtent(x0, y0, x1, y1);
+    auto [x0, y0, x1, y1] = GetExtent();
     if (!ScrollAxis(code, pos, y0, y1, false, host_ ? host_->VerticalRuler() : nullptr)) return;
     SetExtent(x0, y0, x1, y1);
     if (host_) host_->InvalidateView();
@@ -564,11 +558,10 @@ void TLayoutView::InvalidateLayoutRect(std::int64_t x0, std::int64_t y0, std::in
     TakeDownFeedback();
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
-    std::int64_t wx0, wy0, wx1, wy1;
-    GetExtent(wx0, wy0, wx1, wy1);
+    const Box64 w = GetExtent();
     // Clamped to the window, the corners fit the device conversion.
-    std::int32_t left = std::int32_t(std::clamp(x0, wx0, wx1)), top = std::int32_t(std::clamp(y1, wy0, wy1));
-    std::int32_t right = std::int32_t(std::clamp(x1, wx0, wx1)), bottom = std::int32_t(std::clamp(y0, wy0, wy1));
+    std::int32_t left = std::int32_t(std::clamp(x0, w.x0, w.x1)), top = std::int32_t(std::clamp(y1, w.y0, w.y1));
+    std::int32_t right = std::int32_t(std::clamp(x1, w.x0, w.x1)), bottom = std::int32_t(std::clamp(y0, w.y0, w.y1));
     layout_->WorldToDevice(left, top);
     layout_->WorldToDevice(right, bottom);
     // Ten pixels more on every side hold the handles and the frame drawn around the area.

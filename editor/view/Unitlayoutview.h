@@ -6,6 +6,7 @@
 #include "Layoutdrawing.h"
 #include "surface/Surface.h"
 #include "core/Unitlayout.h"
+#include "common/Box.h"
 #include "Viewservices.h"
 
 #include <cstdint>
@@ -120,7 +121,7 @@ public:
     bool IsInClient(int px, int py) const;
 
     // ---- window and zoom ----
-    void GetExtent(std::int64_t& x0, std::int64_t& y0, std::int64_t& x1, std::int64_t& y1) const;
+    Box64 GetExtent() const;
     void SetExtent(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
     // The paint-time fitting: first window, top edge from the client's shape, rulers, scroll
     // bars and scales. False (nothing fitted) for a client under 2 by 2 pixels.

@@ -77,8 +77,7 @@ bool TLayoutWindow::KeyDown(TWindowKey key, unsigned shift) {
     if (mode == 2 && current)
         if (TEditModeHandler* h = EditModeHandler(2))
             if (h->MoveSelectedNodes(*view_, dx, dy)) return true;
-    std::int64_t x0, y0, x1, y1;
-    view_->GetExtent(x0, y0, x1, y1);
+    auto [x0, y0, x1, y1] = view_->GetExtent();
     const std::int64_t d = (key == vkLeft || key == vkRight) ? (x1 - x0) / 10 : (y1 - y0) / 10;
     switch (key) {
     case vkLeft: x0 -= d, x1 -= d; break;

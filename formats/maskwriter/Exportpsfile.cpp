@@ -125,7 +125,7 @@ bool ExportPsFile::Export() {
     SymbolDescription* main = layout_.SymbolById(-1);
     if (!main) return false;
     main->ComputeExtent();
-    const Extent e = main->GetExtent();
+    const Box32 e = main->GetExtent();
     if ((double(e.x1) - e.x0) * Scale >= 576) xOffset_ = 18 - Scale * e.x0;
     else xOffset_ = 288 - Scale * (double(e.x0) + e.x1) / 2;
     if ((double(e.y1) - e.y0) * Scale >= 864) yOffset_ = 18 - Scale * e.y0;

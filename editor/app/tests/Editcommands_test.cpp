@@ -51,7 +51,7 @@ struct CommandCase {
     std::function<void(SymbolDescription&, Layout&)> build;   // records made and selected
     std::function<void(ScriptedEditDialogs&)> answer;                 // dialog answers
     std::vector<int> kinds;                                    // top-level kinds afterwards
-    Extent extent;                                             // the symbol's extent afterwards
+    Box32 extent;                                             // the symbol's extent afterwards
     bool progress;                                             // the progress bar was shown
     bool lastOnly = false;                                     // only the last record selected
 };
@@ -143,12 +143,12 @@ TEST_F(EditCommands, MirrorVerticalTurnsAboutTheSelectionCentre) {
     s.AddRectangle(0, 8000, 2000, 10000, 1);
     SelectAll(s);
     ExecuteEditCommand("ActionEditMirrorV", shell);
-    Extent e;
+    Box32 e;
     ASSERT_TRUE(s.RecordExtent(0, e));
-    EXPECT_EQ(e, (Extent{0, 6000, 10000, 10000}));
+    EXPECT_EQ(e, (Box32{0, 6000, 10000, 10000}));
     ExecuteEditCommand("ActionEditMirrorH", shell);
     ASSERT_TRUE(s.RecordExtent(s.NextRecord(0), e));
-    EXPECT_EQ(e, (Extent{8000, 0, 10000, 2000}));
+    EXPECT_EQ(e, (Box32{8000, 0, 10000, 2000}));
 }
 
 TEST_F(EditCommands, CopyFillsTheClipboardWithoutAnUndoStepAndPasteBringsItBack) {
@@ -362,7 +362,7 @@ TEST_F(EditCommands, DuplicateArrayMakesRowsTimesColumnsWithTheLastSelected) {
     std::vector<std::pair<std::int32_t, std::int32_t>> corners;
     RecordIndex selected = NoRecord;
     for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r)) {
-        Extent e;
+        Box32 e;
         ASSERT_TRUE(s.RecordExtent(r, e));
         corners.emplace_back(e.x0, e.y0);
         if (s.IsSelected(r)) selected = r;
@@ -371,9 +371,9 @@ TEST_F(EditCommands, DuplicateArrayMakesRowsTimesColumnsWithTheLastSelected) {
     EXPECT_EQ(corners, (std::vector<std::pair<std::int32_t, std::int32_t>>{
                            {0, 0}, {0, 10000}, {0, 20000}, {20000, 0}, {20000, 10000}, {20000, 20000}}));
     EXPECT_EQ(s.selection.selectedCount, 1);
-    Extent e;
+    Box32 e;
     ASSERT_TRUE(s.RecordExtent(selected, e));
-    EXPECT_EQ(e, (Extent{20000, 20000, 21000, 21000}));
+    EXPECT_EQ(e, (Box32{20000, 20000, 21000, 21000}));
     EXPECT_EQ(main.progressShown, 1);
     EXPECT_FALSE(main.progressVisible);
     s.UndoList().UndoStep();
@@ -428,7 +428,7 @@ class MoveOffsets : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(MoveOffsets, AreWholeNanometresInsideTheCoordinateRange) {
     const MoveCase& c = GetParam();
     RecordingMessageBoxes boxes;
-    const Extent selection{1000, 2000, 3000, 6000};
+    const Box32 selection{1000, 2000, 3000, 6000};
     EXPECT_EQ(MoveOffset(c.x, c.y, c.relative, c.centre, selection), c.offset);
     EXPECT_EQ(boxes.texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
 }

@@ -202,9 +202,9 @@ TEST_F(ElementForms, TransformKeepsTheAspectAndMoveRelativeLocksTheCentre) {
         QTest::mouseClick(f.OKBtn, Qt::LeftButton);
     });
     Run("ActionEditScale");
-    Extent e;
+    Box32 e;
     ASSERT_TRUE(Main().RecordExtent(Main().FirstRecord(), e));
-    EXPECT_EQ(e, (Extent{2500, 2500, 7500, 7500}));
+    EXPECT_EQ(e, (Box32{2500, 2500, 7500, 7500}));
     // The one dialog keeps what was typed.
     EXPECT_EQ(TransformDlgFields().scaleY, "50");
     EXPECT_TRUE(TransformDlgFields().moveRelative);

@@ -337,9 +337,9 @@ TEST_F(Properties, WireGetsItsNewWidthAndExtent) {
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"wire"});
     const auto w = RecordOf(s, r);
     EXPECT_EQ(w[5], MakeWidthWord(3000, WireEndFlat));
-    Extent e;
+    Box32 e;
     ASSERT_TRUE(s.RecordExtent(r, e));
-    EXPECT_EQ(e, (Extent{-1500, -1500, 11500, 1500}));   // half the width all round
+    EXPECT_EQ(e, (Box32{-1500, -1500, 11500, 1500}));   // half the width all round
 }
 
 // ---- texts, calls, several objects ----

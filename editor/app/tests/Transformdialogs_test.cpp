@@ -22,10 +22,10 @@ std::vector<std::int32_t> Unselected(const SymbolDescription& s) {
     return w;
 }
 
-std::vector<Extent> Extents(const SymbolDescription& s) {
-    std::vector<Extent> out;
+std::vector<Box32> Extents(const SymbolDescription& s) {
+    std::vector<Box32> out;
     for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r)) {
-        Extent e;
+        Box32 e;
         s.RecordExtent(r, e);
         out.push_back(e);
     }
@@ -63,7 +63,7 @@ struct TransformCase {
     const char* name;
     const char* action;
     std::function<void(TransformFields&)> type;   // what the user types
-    std::vector<Extent> after;                    // empty: refused, nothing changed
+    std::vector<Box32> after;                    // empty: refused, nothing changed
     const char* message = nullptr;
 };
 
@@ -169,7 +169,7 @@ TEST_F(DialogCommands, DuplicateProposesTheSelectionSizeAndKeepsRowsAndColumns) 
         return true;
     };
     ExecuteEditCommand("ActionEditDuplicate", shell);
-    EXPECT_EQ(Extents(s), (std::vector<Extent>{
+    EXPECT_EQ(Extents(s), (std::vector<Box32>{
                               {0, 0, 20000, 10000}, {20000, 0, 40000, 10000}, {0, 10000, 20000, 20000},
                               {20000, 10000, 40000, 20000}}));
     EXPECT_EQ(DuplicateDlgFields().columns, "2");

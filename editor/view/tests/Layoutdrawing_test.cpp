@@ -339,9 +339,7 @@ TEST_F(Drawing, NothingWithoutACurrentSymbol) {
 TEST_F(Drawing, TheZoomHeadTakesTheWindowPainted) {
     main.PushZoom(1, 2, 3, 4);
     Paint();
-    std::int32_t x0, y0, x1, y1;
-    main.ZoomStack()->GetView(x0, y0, x1, y1);
-    EXPECT_EQ(std::vector<int>({x0, y0, x1, y1}), std::vector<int>({0, 0, 1000, 1000}));
+    EXPECT_EQ(main.ZoomStack()->GetView(), (Box32{0, 0, 1000, 1000}));
 }
 
 // ---- the early stop ----

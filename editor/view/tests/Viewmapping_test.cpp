@@ -144,9 +144,7 @@ TEST_F(ViewMapping, ClickZoomHalvesAboutTheClickedPoint) {
     ZoomLevel* head = l.CurrentSymbol()->ZoomStack();
     ASSERT_NE(head, nullptr);
     ASSERT_NE(head->Next(), nullptr);
-    std::int32_t x0, y0, x1, y1;
-    head->Next()->GetView(x0, y0, x1, y1);
-    EXPECT_EQ(x1, 1000000);
+    EXPECT_EQ(head->Next()->GetView().x1, 1000000);
 }
 
 TEST_F(ViewMapping, SmallDragZoomsToFiftyNanometresThenWarns) {

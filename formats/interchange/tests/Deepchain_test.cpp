@@ -52,7 +52,7 @@ protected:
 TEST_P(DeepChainFile, ReadsSavesAsGdsAndCifAndReadsBack) {
     const std::string path = dir.File("chain.gds");
     WriteFile(path, ChainFile(GetParam()));
-    const Extent chain{10 * (Levels - 1), 0, 10 * (Levels - 1) + 500, 500};
+    const Box32 chain{10 * (Levels - 1), 0, 10 * (Levels - 1) + 500, 500};
     RunOnSmallStack([&] {
         Layout layout(path);
         // The main symbol is TOP, which called the chain once without moving it.

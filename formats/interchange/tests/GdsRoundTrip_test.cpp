@@ -67,9 +67,9 @@ TEST_F(GdsRoundTrip, RoundShapesComeBackAsPolygonsOfTheirOutline) {
     ASSERT_EQ(recs.size(), 3u);
     for (RecordIndex r : recs) EXPECT_EQ(HeaderKind(m.Header(r)), DPPOLY);
     EXPECT_EQ(HeaderLength(m.Header(recs[0])), 2 * VexMainForm().Settings.RingNumSegments + 5);
-    Extent e;
+    Box32 e;
     ASSERT_TRUE(m.RecordExtent(recs[0], e));
-    EXPECT_EQ(e, (Extent{-1000, -1000, 1000, 1000}));
+    EXPECT_EQ(e, (Box32{-1000, -1000, 1000, 1000}));
     EXPECT_TRUE(SameShapes(out, in, {.ignoreKinds = true}));
 }
 

@@ -192,7 +192,7 @@ TEST_F(CifReader, NestedGroupCommentsReadInLinearTime) {
     ASSERT_EQ(boxes.texts().size(), 9u);
     EXPECT_EQ(boxes.texts()[0], "Too few elements after group statement# 2\nThe group is cut to the elements that follow it");
     EXPECT_EQ(Rec(Main(), 0), (RecordWords{MakeHeader(DPGROUP, 0, 5), 0, 0, 0, 0}));
-    EXPECT_EQ(Main().GetExtent(), (Extent{-50, -50, 50, 50}));
+    EXPECT_EQ(Main().GetExtent(), (Box32{-50, -50, 50, 50}));
 }
 
 TEST_F(CifReader, GroupClaimingMoreMembersThanFollowIsCutToThem) {
@@ -574,11 +574,11 @@ TEST(CifRoundTrip, OddRectanglesAndBoxesKeepTheirSize) {
         const auto recs = RecordsOf(m);
         ASSERT_EQ(recs.size(), 3u);
         EXPECT_EQ(RecordWordsOf(m, recs[2]), (RecordWords{MakeHeader(DPBOX, 1, 6), 0, 0, 301, 101, 0}));
-        Extent a, b;
+        Box32 a, b;
         ASSERT_TRUE(m.RecordExtent(recs[0], a));
         ASSERT_TRUE(m.RecordExtent(recs[1], b));
-        EXPECT_EQ(a, (Extent{0, 0, 5, 7}));
-        EXPECT_EQ(b, (Extent{1, 0, 4, 4}));
+        EXPECT_EQ(a, (Box32{0, 0, 5, 7}));
+        EXPECT_EQ(b, (Box32{1, 0, 4, 4}));
         EXPECT_EQ(HeaderLength(m.Header(recs[0])), 2 * 4 + 5);   // four corners
         ASSERT_TRUE(in.SaveFile(path, FormatCif));
     }
