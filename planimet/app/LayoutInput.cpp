@@ -371,7 +371,7 @@ void LayoutInput::ZoomOut() {
     host_.ViewChanged();
 }
 
-void LayoutInput::ZoomAll(const LayoutExtent& extent) {
+void LayoutInput::ZoomAll(const Box32& extent) {
     ZoomViewAll(host_.View(), stack_, extent);
     host_.ViewChanged();
 }

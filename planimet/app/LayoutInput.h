@@ -121,7 +121,7 @@ public:
     void ZoomToRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     void ZoomInByTwo();
     void ZoomOut();
-    void ZoomAll(const LayoutExtent& extent);
+    void ZoomAll(const Box32& extent);
     ZoomStack& Stack() { return stack_; }
 
     // ---- state, for the window and tests ----

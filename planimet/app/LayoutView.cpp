@@ -58,11 +58,11 @@ void LayoutView::SetupClient(int width, int height, bool showRulers, double pixe
     Setup(width, height);
 }
 
-void LayoutView::SetToExtent(const LayoutExtent& e) {
-    x0 = e.xmin;
-    y0 = e.ymin;
-    w = std::max<std::int64_t>(std::int64_t(e.xmax) - e.xmin, 1);
-    h = std::max<std::int64_t>(std::int64_t(e.ymax) - e.ymin, 1);
+void LayoutView::SetToExtent(const Box32& e) {
+    x0 = e.x0;
+    y0 = e.y0;
+    w = std::max<std::int64_t>(std::int64_t(e.x1) - e.x0, 1);
+    h = std::max<std::int64_t>(std::int64_t(e.y1) - e.y0, 1);
     x1 = x0 + w;
     y1 = y0 + h;
 }

@@ -35,7 +35,7 @@ struct LayoutView {
     void Setup(int width, int height);
     // Setup for a window's client with its rulers and resolution.
     void SetupClient(int width, int height, bool showRulers, double pixelsPerInchX, double pixelsPerInchY);
-    void SetToExtent(const LayoutExtent& e);
+    void SetToExtent(const Box32& e);
     // Wholly left of, below, right of or above the view.
     bool Outside(std::int64_t xmin, std::int64_t ymin, std::int64_t xmax, std::int64_t ymax) const {
         return xmax < x0 || ymax < y0 || xmin > x1 || ymin > y1;

@@ -103,9 +103,9 @@ void LayoutWindow::CmCenter() {
     layout_.LockLayout();
     layout_.UpdateExtent();
     layout_.SaveSnapshot();
-    const LayoutExtent e = layout_.Extent();
-    const std::int32_t dx = std::int32_t(-(std::int64_t(e.xmin) + e.xmax) / 2);
-    const std::int32_t dy = std::int32_t(-(std::int64_t(e.ymin) + e.ymax) / 2);
+    const Box32 e = layout_.Extent();
+    const std::int32_t dx = std::int32_t(-(std::int64_t(e.x0) + e.x1) / 2);
+    const std::int32_t dy = std::int32_t(-(std::int64_t(e.y0) + e.y1) / 2);
     for (ElementRecord* rec = layout_.FirstElement(); rec; rec = layout_.NextElement(rec))
         layout_.MoveElement(rec, dx, dy);
     layout_.UpdateExtent();
@@ -181,13 +181,13 @@ void LayoutWindow::CmCalculate() {
 }
 
 void LayoutWindow::DrawCalcBounds(gdi::Surface& surface) {
-    const CalcBoundsRect b = layout_.CalcBounds();
+    const Box32 b = layout_.CalcBounds();
     const std::int64_t vx1 = view_.x0, vx2 = view_.x0 + view_.w, vy1 = view_.y0, vy2 = view_.y0 + view_.h;
-    if (b.xmin <= vx1 && b.ymin <= vy1 && b.xmax >= vx2 && b.ymax >= vy2) return;
+    if (b.x0 <= vx1 && b.y0 <= vy1 && b.x1 >= vx2 && b.y1 >= vy2) return;
     const std::int64_t L = vx1 - 10, R = vx2 + 10, B = vy1 - 10, T = vy2 + 10;
     // A bound beyond its margin is drawn just outside the visible area.
-    const std::int64_t x1 = std::max<std::int64_t>(b.xmin, L - 1), x2 = std::min<std::int64_t>(b.xmax, R + 1);
-    const std::int64_t y1 = std::max<std::int64_t>(b.ymin, B - 1), y2 = std::min<std::int64_t>(b.ymax, T + 1);
+    const std::int64_t x1 = std::max<std::int64_t>(b.x0, L - 1), x2 = std::min<std::int64_t>(b.x1, R + 1);
+    const std::int64_t y1 = std::max<std::int64_t>(b.y0, B - 1), y2 = std::min<std::int64_t>(b.y1, T + 1);
     const gdi::Point p1 = view_.ToScreen(x1, y1), p2 = view_.ToScreen(x2, y2);
     const gdi::Point lb = view_.ToScreen(L, B), rt = view_.ToScreen(R, T);
     const gdi::COLORREF colour = settings_.backgroundBlack ? gdi::RGB(128, 128, 128) : gdi::RGB(192, 192, 192);

@@ -124,7 +124,7 @@ private:
         std::int64_t x0 = 0, y0 = 0, w = 0;
         int width = 0, height = 0, flags = 0, levels = 0, rings = 0;
         long gridSize = 0;
-        CalcBoundsRect bounds;
+        Box32 bounds{0, 0, 0, 0};
         std::size_t elementEnd = 0;
         std::uint64_t layers = 0;
         bool operator==(const PictureKey&) const = default;

@@ -51,8 +51,8 @@ void RememberPrintData(PrintChoices& c, const PrintData& d) {
 
 PrintPage PlanPrintPage(const PrintRequest& r) {
     PrintPage p;
-    const std::int64_t ew = std::int64_t(r.extent.xmax) - r.extent.xmin;
-    const std::int64_t eh = std::int64_t(r.extent.ymax) - r.extent.ymin;
+    const std::int64_t ew = std::int64_t(r.extent.x1) - r.extent.x0;
+    const std::int64_t eh = std::int64_t(r.extent.y1) - r.extent.y0;
     // A layout without extent prints like the window's view.
     const bool whole = r.area == 1 && ew > 0 && eh > 0;
     const std::int64_t sw = whole ? ew : std::max(r.clientWidth, 1);
@@ -82,7 +82,7 @@ PrintPage PlanPrintPage(const PrintRequest& r) {
     v.widthInches = std::min(widthCm * 0.78125, kMaxLabelInches);
     v.heightInches = double(H) / double(W) * v.widthInches;
     if (whole) {
-        v.x0 = r.extent.xmin, v.y0 = r.extent.ymin, v.w = ew, v.h = eh;
+        v.x0 = r.extent.x0, v.y0 = r.extent.y0, v.w = ew, v.h = eh;
     } else {
         v.x0 = r.screen.x0, v.y0 = r.screen.y0;
         v.w = std::max<std::int64_t>(r.screen.w, 1);

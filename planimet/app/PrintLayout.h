@@ -53,7 +53,7 @@ struct PrintRequest {
     int clientWidth = 1, clientHeight = 1;      // the window's client in screen pixels
     bool rulers = false;
     LayoutView screen;                          // the window's view
-    LayoutExtent extent;                        // the layout's
+    Box32 extent = DefaultLayoutExtent;   // the layout's
 };
 PrintPage PlanPrintPage(const PrintRequest& r);
 

@@ -76,7 +76,7 @@ ZoomLimit ZoomViewOut(LayoutView& view, ZoomStack& stack) {
     return ZoomLimit::None;
 }
 
-void ZoomViewAll(LayoutView& view, ZoomStack& stack, const LayoutExtent& extent) {
+void ZoomViewAll(LayoutView& view, ZoomStack& stack, const Box32& extent) {
     view.SetToExtent(extent);
     const double aspect = view.Aspect();
     if (HeightForWidth(view.w, aspect) < view.h) view.w = WidthForHeight(view.h, aspect);

@@ -43,7 +43,7 @@ ZoomLimit ZoomViewToRect(LayoutView& view, ZoomStack& stack, std::int64_t x1, st
 bool ZoomViewInByTwo(LayoutView& view, ZoomStack& stack);
 ZoomLimit ZoomViewOut(LayoutView& view, ZoomStack& stack);
 // The whole extent, widened to the window's aspect; the stack emptied.
-void ZoomViewAll(LayoutView& view, ZoomStack& stack, const LayoutExtent& extent);
+void ZoomViewAll(LayoutView& view, ZoomStack& stack, const Box32& extent);
 
 // The child window's scroll bars: positions 0..1000 over world -1e8..1e8.
 inline constexpr std::int64_t kScrollLow = -100000000, kScrollHigh = 100000000;

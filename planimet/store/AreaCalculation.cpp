@@ -136,8 +136,8 @@ CalculationResult CmCalculate(VEXLayout& layout, CalculateData& data, std::strin
         return result;
     }
     result.totalArea = total;
-    const CalcBoundsRect b = layout.CalcBounds();
+    const Box32 b = layout.CalcBounds();
     texts(TotalAreaText(total),
-          LoadingText(total, std::int64_t(b.xmax) - b.xmin, std::int64_t(b.ymax) - b.ymin));
+          LoadingText(total, std::int64_t(b.x1) - b.x0, std::int64_t(b.y1) - b.y0));
     return result;
 }

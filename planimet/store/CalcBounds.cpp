@@ -8,14 +8,13 @@
 #include "VEXLayout.h"
 
 void SetCalcBoundsToExtent(VEXLayout& layout) {
-    const LayoutExtent e = layout.Extent();
-    layout.CalcBounds() = {e.xmin, e.xmax, e.ymin, e.ymax};
+    layout.CalcBounds() = layout.Extent();
 }
 
 EditBoundsData FillEditBoundsData(VEXLayout& layout) {
-    const CalcBoundsRect b = layout.CalcBounds();
-    const LayoutExtent e = layout.Extent();
-    return {{b.xmin, b.xmax, b.ymin, b.ymax, e.xmin, e.xmax, e.ymin, e.ymax}};
+    const Box32 b = layout.CalcBounds();
+    const Box32 e = layout.Extent();
+    return {{b.x0, b.x1, b.y0, b.y1, e.x0, e.x1, e.y0, e.y1}};
 }
 
 EditBoundsFields SetupEditBoundsDialog(const EditBoundsData& data) {
@@ -53,6 +52,6 @@ bool ApplySelectBounds(VEXLayout& layout, int dialogResult, const EditBoundsData
                        MsgButtons::Ok, MsgIcon::None);
         return false;
     }
-    layout.CalcBounds() = {data.v[0], data.v[1], data.v[2], data.v[3]};
+    layout.CalcBounds() = {data.v[0], data.v[2], data.v[1], data.v[3]};
     return true;
 }

@@ -61,30 +61,28 @@ std::vector<std::uint32_t> BoxWords(std::int32_t cx, std::int32_t cy, std::uint3
     return {MakeHeader(6, std::uint32_t(layer), Box), Word(cx), Word(cy), width, length, direction};
 }
 
-// The rotated box's bounds, or false when they do not fit the coordinate range.
-bool BoxBounds(std::int32_t cx, std::int32_t cy, double length, double width,
-               std::uint32_t direction, std::int32_t b[4]) {
+// The rotated box's bounds; none when they do not fit the coordinate range.
+std::optional<Box32> BoxBounds(std::int32_t cx, std::int32_t cy, double length, double width,
+                               std::uint32_t direction) {
     double hx, hy;
     BoxHalfExtents(width, length, direction, hx, hy);
-    return RoundCoord(cx - hx, b[0]) && RoundCoord(cy - hy, b[1]) && RoundCoord(cx + hx, b[2]) &&
-           RoundCoord(cy + hy, b[3]);
+    Box32 b;
+    if (!RoundCoord(cx - hx, b.x0) || !RoundCoord(cy - hy, b.y0) || !RoundCoord(cx + hx, b.x1) ||
+        !RoundCoord(cy + hy, b.y1))
+        return std::nullopt;
+    return b;
 }
 
-bool AroundCentre(std::int64_t cx, std::int64_t cy, std::int64_t r, std::int32_t b[4]) {
+std::optional<Box32> AroundCentre(std::int64_t cx, std::int64_t cy, std::int64_t r) {
     if (!FitsInt32(cx - r) || !FitsInt32(cx + r) || !FitsInt32(cy - r) || !FitsInt32(cy + r))
-        return false;
-    b[0] = std::int32_t(std::min(cx - r, cx + r));
-    b[1] = std::int32_t(std::min(cy - r, cy + r));
-    b[2] = std::int32_t(std::max(cx - r, cx + r));
-    b[3] = std::int32_t(std::max(cy - r, cy + r));
-    return true;
+        return std::nullopt;
+    return Box32::Spanning(std::int32_t(cx - r), std::int32_t(cy - r), std::int32_t(cx + r), std::int32_t(cy + r));
 }
 
-std::vector<std::uint32_t> SymbolRefWords(std::int32_t id, const std::int32_t box[4],
-                                          const TransformMatrix& m) {
+std::vector<std::uint32_t> SymbolRefWords(std::int32_t id, const Box32& box, const TransformMatrix& m) {
     std::vector<std::uint32_t> w(18, 0u);
     w[0] = MakeHeader(18, 0, SymbolRef);
-    for (int k = 0; k < 4; ++k) w[1 + k] = Word(box[k]);
+    w[1] = Word(box.x0), w[2] = Word(box.y0), w[3] = Word(box.x1), w[4] = Word(box.y1);
     w[5] = Word(id);
     WriteMatrix(w.data(), m);
     return w;
@@ -108,9 +106,8 @@ ElementRecord* VEXLayout::AddRectangle(std::int32_t x1, std::int32_t y1, std::in
 
 ElementRecord* VEXLayout::AddBox(std::int32_t cx, std::int32_t cy, std::uint32_t length,
                                  std::uint32_t width, std::uint32_t direction, int layer) {
-    std::int32_t b[4];
     if (!ListsAvailable()) return nullptr;
-    if (!BoxBounds(cx, cy, double(length), double(width), direction, b)) return Refuse("AddBox()"), nullptr;
+    if (!BoxBounds(cx, cy, double(length), double(width), direction)) return Refuse("AddBox()"), nullptr;
     const auto w = BoxWords(cx, cy, length, width, direction, layer);
     return AppendElement(w.data(), w.size());
 }
@@ -137,9 +134,8 @@ ElementRecord* VEXLayout::AddWire(const std::int32_t* points, int count, std::in
 }
 
 ElementRecord* VEXLayout::AddCircle(std::int32_t cx, std::int32_t cy, std::int32_t radius, int layer) {
-    std::int32_t b[4];
     if (!ListsAvailable()) return nullptr;
-    if (!AroundCentre(cx, cy, radius, b)) return Refuse("AddCircle()"), nullptr;
+    if (!AroundCentre(cx, cy, radius)) return Refuse("AddCircle()"), nullptr;
     const std::uint32_t w[4] = {MakeHeader(4, std::uint32_t(layer), Circle), Word(cx), Word(cy),
                                 Word(radius)};
     return AppendElement(w, 4);
@@ -147,9 +143,8 @@ ElementRecord* VEXLayout::AddCircle(std::int32_t cx, std::int32_t cy, std::int32
 
 ElementRecord* VEXLayout::AddRing(std::int32_t cx, std::int32_t cy, std::int32_t radius,
                                   std::int32_t halfWidth, int layer) {
-    std::int32_t b[4];
     if (!ListsAvailable()) return nullptr;
-    if (!AroundCentre(cx, cy, std::int64_t(radius) + halfWidth, b)) return Refuse("AddRing()"), nullptr;
+    if (!AroundCentre(cx, cy, std::int64_t(radius) + halfWidth)) return Refuse("AddRing()"), nullptr;
     const std::uint32_t w[5] = {MakeHeader(5, std::uint32_t(layer), Ring), Word(cx), Word(cy),
                                 Word(radius), Word(halfWidth)};
     return AppendElement(w, 5);
@@ -172,36 +167,32 @@ ElementRecord* VEXLayout::AddGroupRef(std::int32_t groupId) {
     return AppendElement(w, 6);
 }
 
-bool VEXLayout::PlaceSymbol(std::int32_t id, const TransformMatrix& m, std::int32_t box[4]) {
+std::optional<Box32> VEXLayout::PlaceSymbol(std::int32_t id, const TransformMatrix& m) {
     const std::int64_t pos = FindSymbolPos(id);
     if (pos >= 0) {
         const std::uint32_t* h = SymbolAt(std::size_t(pos));
         const std::int32_t xmin = Int(h[ShXmin]), ymin = Int(h[ShYmin]);
         const std::int32_t xmax = Int(h[ShXmax]), ymax = Int(h[ShYmax]);
         const bool translation = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1;
+        Box32 box;
         if (translation || xmin > xmax || ymin > ymax) {
             auto shifted = [](std::int32_t v, double t) {
                 const double s = std::trunc(double(v) + t);
                 return static_cast<std::int32_t>(std::clamp(s, -2147483648.0, 2147483647.0));
             };
-            box[0] = shifted(xmin, m.tx);
-            box[1] = shifted(ymin, m.ty);
-            box[2] = shifted(xmax, m.tx);
-            box[3] = shifted(ymax, m.ty);
+            box = {shifted(xmin, m.tx), shifted(ymin, m.ty), shifted(xmax, m.tx), shifted(ymax, m.ty)};
         } else {
             // A magnified, turned or mirrored placement covers the transformed box, as the
             // extent would compute it later.
-            const std::int32_t def[4] = {xmin, ymin, xmax, ymax};
-            TransformedBox(m, def, box);
+            box = TransformedBox(m, {xmin, ymin, xmax, ymax});
         }
         AddSymbolUse(id);
-        return true;
+        return box;
     }
     SymbolHeader* h = InitializeNewSymbol(id, nullptr);
-    if (!h) return false;
+    if (!h) return std::nullopt;
     h[ShRefCount] = 1;
-    std::fill(box, box + 4, 0);
-    return true;
+    return Box32{0, 0, 0, 0};
 }
 
 ElementRecord* VEXLayout::AddSymbolRef(std::int32_t symbolId, double a, double b, double c,
@@ -213,10 +204,10 @@ ElementRecord* VEXLayout::AddSymbolRef(std::int32_t symbolId, double a, double b
         return nullptr;
     }
     if (!ReserveElementSpace(18)) return nullptr;
-    std::int32_t box[4];
     const TransformMatrix m{a, b, c, d, tx, ty};
-    if (!PlaceSymbol(symbolId, m, box)) return nullptr;
-    const auto w = SymbolRefWords(symbolId, box, m);
+    const std::optional<Box32> box = PlaceSymbol(symbolId, m);
+    if (!box) return nullptr;
+    const auto w = SymbolRefWords(symbolId, *box, m);
     return AppendElement(w.data(), w.size());
 }
 
@@ -348,11 +339,11 @@ std::uint32_t* VEXLayout::AddBoxItem(std::int32_t target, std::int32_t cx, std::
                                      std::uint32_t length, std::uint32_t width,
                                      std::uint32_t direction, int layer, bool inGroup) {
     CHECK_TARGET("AddBoxItem()")
-    std::int32_t b[4];
-    if (!BoxBounds(cx, cy, double(length), double(width), direction, b))
+    const std::optional<Box32> b = BoxBounds(cx, cy, double(length), double(width), direction);
+    if (!b)
         return Refuse("AddBoxItem()"), nullptr;
     const auto w = BoxWords(cx, cy, length, width, direction, layer);
-    return AddItem(target, inGroup, w.data(), w.size(), b[0], b[1], b[2], b[3]);
+    return AddItem(target, inGroup, w.data(), w.size(), b->x0, b->y0, b->x1, b->y1);
 }
 
 std::uint32_t* VEXLayout::AddPolygonItem(std::int32_t target, const std::int32_t* points,
@@ -384,23 +375,23 @@ std::uint32_t* VEXLayout::AddWireItem(std::int32_t target, const std::int32_t* p
 std::uint32_t* VEXLayout::AddCircleItem(std::int32_t target, std::int32_t cx, std::int32_t cy,
                                         std::int32_t radius, int layer, bool inGroup) {
     CHECK_TARGET("AddCircleItem()")
-    std::int32_t b[4];
-    if (!AroundCentre(cx, cy, radius, b)) return Refuse("AddCircleItem()"), nullptr;
+    const std::optional<Box32> b = AroundCentre(cx, cy, radius);
+    if (!b) return Refuse("AddCircleItem()"), nullptr;
     const std::uint32_t w[4] = {MakeHeader(4, std::uint32_t(layer), Circle), Word(cx), Word(cy),
                                 Word(radius)};
-    return AddItem(target, inGroup, w, 4, b[0], b[1], b[2], b[3]);
+    return AddItem(target, inGroup, w, 4, b->x0, b->y0, b->x1, b->y1);
 }
 
 std::uint32_t* VEXLayout::AddRingItem(std::int32_t target, std::int32_t cx, std::int32_t cy,
                                       std::int32_t radius, std::int32_t halfWidth, int layer,
                                       bool inGroup) {
     CHECK_TARGET("AddRingItem()")
-    std::int32_t b[4];
-    if (!AroundCentre(cx, cy, std::int64_t(radius) + halfWidth, b))
+    const std::optional<Box32> b = AroundCentre(cx, cy, std::int64_t(radius) + halfWidth);
+    if (!b)
         return Refuse("AddRingItem()"), nullptr;
     const std::uint32_t w[5] = {MakeHeader(5, std::uint32_t(layer), Ring), Word(cx), Word(cy),
                                 Word(radius), Word(halfWidth)};
-    return AddItem(target, inGroup, w, 5, b[0], b[1], b[2], b[3]);
+    return AddItem(target, inGroup, w, 5, b->x0, b->y0, b->x1, b->y1);
 }
 
 std::uint32_t* VEXLayout::AddGroupRefItem(std::int32_t target, std::int32_t groupId, bool inGroup) {
@@ -428,16 +419,16 @@ std::uint32_t* VEXLayout::AddSymbolRefItem(std::int32_t target, std::int32_t sym
         Message(CFormat("AddSymbolRefItem(): Invalid symbol id# %ld!", symbolId), "Error", true);
         return nullptr;
     }
-    std::int32_t box[4];
     const TransformMatrix m{a, b, c, d, tx, ty};
-    if (!PlaceSymbol(symbolId, m, box)) return nullptr;
+    const std::optional<Box32> box = PlaceSymbol(symbolId, m);
+    if (!box) return nullptr;
     // A new reference in a checked body may close a cycle: check again at the next use.
     if (!inGroup) {
         const auto v = verified_.find(target);
         if (v != verified_.end() && v->second == verifyGeneration_) ++verifyGeneration_;
     }
-    const auto w = SymbolRefWords(symbolId, box, m);
-    std::uint32_t* end = AddItem(target, inGroup, w.data(), w.size(), box[0], box[1], box[2], box[3]);
+    const auto w = SymbolRefWords(symbolId, *box, m);
+    std::uint32_t* end = AddItem(target, inGroup, w.data(), w.size(), box->x0, box->y0, box->x1, box->y1);
     if (!end) ReleaseSymbolRef(symbolId);
     return end;
 }

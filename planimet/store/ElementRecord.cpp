@@ -72,9 +72,9 @@ void BoxHalfExtents(double width, double length, std::uint32_t direction, double
     hy = std::fabs(width * c / 2) + std::fabs(length * s / 2);
 }
 
-void ElementBounds(const ElementRecord* rec, std::int32_t& xmin, std::int32_t& ymin,
-                   std::int32_t& xmax, std::int32_t& ymax) {
-    if (!rec) return;
+std::optional<Box32> ElementBounds(const ElementRecord* rec) {
+    if (!rec) return std::nullopt;
+    std::int32_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
     const std::uint32_t length = RecordLength(rec[0]);
     switch (RecordType(rec[0])) {
     case Rectangle:
@@ -147,8 +147,9 @@ void ElementBounds(const ElementRecord* rec, std::int32_t& xmin, std::int32_t& y
         ymax = SaturateToInt32(cy + r);
         break;
     }
-    default: break;
+    default: return std::nullopt;
     }
+    return Box32{xmin, ymin, xmax, ymax};
 }
 
 bool RoundCoord(double v, std::int32_t& out) { return RoundHalfAwayToInt32(v, out); }

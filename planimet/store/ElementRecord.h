@@ -3,8 +3,10 @@
 // A header word holds the length (bits 0-15), the layer (16-23) and the type (24-27);
 // bit 29 is the removal mark, bit 30 the selection, bit 31 the drawn mark.
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "common/Box.h"
 #include "common/TransformMatrix.h"
 
 using ElementRecord = std::uint32_t;   // a record is addressed by its header word
@@ -72,10 +74,9 @@ int RecordPointCount(const ElementRecord* rec);
 // Point k of a polygon or wire record (long or short form).
 void RecordPoint(const ElementRecord* rec, int k, std::int32_t& x, std::int32_t& y);
 
-// Box of one record from its own words; references give their stored box; a null record or
-// a reserved type leaves the outputs alone.
-void ElementBounds(const ElementRecord* rec, std::int32_t& xmin, std::int32_t& ymin,
-                   std::int32_t& xmax, std::int32_t& ymax);
+// Box of one record from its own words; references give their stored box; none for a null
+// record or a reserved type.
+std::optional<Box32> ElementBounds(const ElementRecord* rec);
 // Bounds of a box record before rounding: half extents around the centre.
 void BoxHalfExtents(double width, double length, std::uint32_t direction, double& hx, double& hy);
 

@@ -418,8 +418,7 @@ void VEXLayout::ScaleElement(ElementRecord* rec, double fx, double fy, std::int3
             BoundsMemo memo(*this);
             g[GhXmin] = rec[1], g[GhYmin] = rec[2], g[GhXmax] = rec[3], g[GhYmax] = rec[4];
             ScaleGroupMembers(id, fx, fy, cx, cy);
-            std::int32_t b[4];
-            ComputeElementBounds(rec, b[0], b[1], b[2], b[3]);
+            ComputeElementBounds(rec);
         }
         return;
     }
@@ -440,8 +439,7 @@ void VEXLayout::SizeSymbol(ElementRecord* rec, double fx, double fy, std::int32_
     m.tx = cx + fx * (m.tx - cx);
     m.ty = cy + fy * (m.ty - cy);
     WriteMatrix(rec, m);
-    std::int32_t b[4];
-    ComputeElementBounds(rec, b[0], b[1], b[2], b[3]);
+    ComputeElementBounds(rec);
 }
 
 namespace {
@@ -463,20 +461,19 @@ bool VEXLayout::RotateElement(ElementRecord* rec, std::int32_t cx, std::int32_t 
     while (angle < 0) angle += 3600;
     const std::uint32_t type = RecordType(rec[0]);
     if (type < 1 || type > 12) return false;
-    std::int32_t b[4];
     if (type == GroupRef) {
         const std::int32_t id = Int(rec[5]);
         if (GetGroup(id)) {
             BoundsMemo memo(*this);
             RotateGroupMembers(id, cx, cy, angle);
-            ComputeElementBounds(rec, b[0], b[1], b[2], b[3]);
+            ComputeElementBounds(rec);
         }
         return true;
     }
     if (type == SymbolRef) {
         if (RecordLength(rec[0]) < 18) return false;
         TurnMatrix(rec, cx, cy, angle);
-        ComputeElementBounds(rec, b[0], b[1], b[2], b[3]);
+        ComputeElementBounds(rec);
         return true;
     }
     std::vector<std::uint32_t> out;
@@ -524,21 +521,21 @@ void VEXLayout::WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf
     std::vector<Frame> stack;
     stack.push_back({groupId, GroupHeaderWords, -1, {}});
     // The finished group's members go back, its box into its header and the memo.
-    auto finish = [&](Frame& f, std::int32_t box[4]) {
-        box[0] = INT32_MAX, box[1] = INT32_MAX, box[2] = INT32_MIN, box[3] = INT32_MIN;
-        if (!BodyBox(f.body.data(), f.body.data() + f.body.size(), box) || box[0] > box[2])
-            box[0] = 0, box[1] = 0, box[2] = 1, box[3] = 1;
+    auto finish = [&](Frame& f) {
+        Box32 box = BodyBox(f.body.data(), f.body.data() + f.body.size());
+        if (box.Empty()) box = {0, 0, 1, 1};
         const std::int64_t pos = FindGroupPos(f.id);
-        if (pos < 0) return;
+        if (pos < 0) return box;
         std::uint32_t* h = GroupAt(std::size_t(pos));
         if (f.body.size() + GroupHeaderWords == h[GhSize])
             std::copy(f.body.begin(), f.body.end(), h + GroupHeaderWords);
         else
             pendingBodies_[f.id] = std::move(f.body);
-        h[GhXmin] = Word(box[0]), h[GhXmax] = Word(box[2]), h[GhYmin] = Word(box[1]), h[GhYmax] = Word(box[3]);
+        h[GhXmin] = Word(box.x0), h[GhXmax] = Word(box.x1), h[GhYmin] = Word(box.y0), h[GhYmax] = Word(box.y1);
         auto& entry = boxMemo_->groups[f.id];
         entry.done = true;
-        std::copy(box, box + 4, entry.box.begin());
+        entry.box = box;
+        return box;
     };
     while (!stack.empty()) {
         Frame& f = stack.back();
@@ -549,14 +546,13 @@ void VEXLayout::WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf
         if (len == 0 || f.off + len > size) {
             // Words that do not make a whole member stay as they are.
             if (f.off < size) f.body.insert(f.body.end(), m, m + (size - f.off));
-            std::int32_t box[4];
-            finish(f, box);
+            const Box32 box = finish(f);
             transformPath_.erase(f.id);
             stack.pop_back();
             if (!stack.empty() && stack.back().openRef >= 0) {
                 Frame& parent = stack.back();
                 std::uint32_t* ref = parent.body.data() + parent.openRef;
-                ref[1] = Word(box[0]), ref[2] = Word(box[1]), ref[3] = Word(box[2]), ref[4] = Word(box[3]);
+                ref[1] = Word(box.x0), ref[2] = Word(box.y0), ref[3] = Word(box.x1), ref[4] = Word(box.y1);
                 parent.openRef = -1;
             }
             continue;
@@ -576,8 +572,7 @@ void VEXLayout::WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf
             continue;
         }
         // A group inside itself: nothing to walk.
-        std::int32_t b[4];
-        ComputeElementBounds(f.body.data() + at, b[0], b[1], b[2], b[3]);
+        ComputeElementBounds(f.body.data() + at);
     }
 }
 
@@ -717,8 +712,7 @@ void VEXLayout::ScaleGroupMember(std::uint32_t* member, double fx, double fy, st
             ScaleGroupMembers(id, fx, fy, cx, cy);
             const std::int64_t pos = FindGroupPos(owner);
             if (pos < 0) return;
-            std::int32_t b[4];
-            ComputeElementBounds(GroupAt(std::size_t(pos) + off), b[0], b[1], b[2], b[3]);
+            ComputeElementBounds(GroupAt(std::size_t(pos) + off));
         }
         return;
     }
@@ -742,8 +736,8 @@ void VEXLayout::RotateGroupMembers(std::int32_t groupId, std::int32_t cx, std::i
             if (type == SymbolRef) {
                 if (len < 18) return;
                 TurnMatrix(body.data() + at, cx, cy, angle);
-                std::int32_t b[4];
-                return ComputeElementBounds(body.data() + at, b[0], b[1], b[2], b[3]);
+                ComputeElementBounds(body.data() + at);
+                return;
             }
             if (!RotateWords(member, cx, cy, angle, scratch)) return Refuse("RotateGroupMember()");
             body.resize(at);
@@ -759,7 +753,6 @@ bool VEXLayout::RotateGroupMember(std::uint32_t* member, std::int32_t cx, std::i
     const std::size_t off = std::size_t(member - groups_.data()) - groupPos;
     const std::uint32_t type = RecordType(member[0]);
     if (type < 1 || type > 12) return false;
-    std::int32_t b[4];
     if (type == GroupRef) {
         const std::int32_t id = Int(member[5]);
         if (GetGroup(id)) {
@@ -767,14 +760,14 @@ bool VEXLayout::RotateGroupMember(std::uint32_t* member, std::int32_t cx, std::i
             RotateGroupMembers(id, cx, cy, angle);
             const std::int64_t pos = FindGroupPos(owner);
             if (pos < 0) return true;
-            ComputeElementBounds(GroupAt(std::size_t(pos) + off), b[0], b[1], b[2], b[3]);
+            ComputeElementBounds(GroupAt(std::size_t(pos) + off));
         }
         return true;
     }
     if (type == SymbolRef) {
         if (RecordLength(member[0]) < 18) return false;
         TurnMatrix(member, cx, cy, angle);
-        ComputeElementBounds(member, b[0], b[1], b[2], b[3]);
+        ComputeElementBounds(member);
         return true;
     }
     std::vector<std::uint32_t> out;

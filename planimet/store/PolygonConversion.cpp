@@ -212,8 +212,8 @@ void CalcToPolygons(G_PolygonList& list, VEXLayout& layout) {
     layout.LockLayout();
     for (ElementRecord* e = layout.FirstSelected(); e; e = layout.NextSelected(e))
         ElementToPolygons(e, list, 0, layout);
-    const CalcBoundsRect b = layout.CalcBounds();
-    Rectangle4(list, 1, b.xmin, b.ymin, b.xmax, b.ymax);
+    const Box32 b = layout.CalcBounds();
+    Rectangle4(list, 1, b.x0, b.y0, b.x1, b.y1);
     layout.UnlockLayout();
 }
 

@@ -12,9 +12,9 @@ constexpr std::int32_t kDeadGroupId = INT32_MIN;
 // No list grows beyond 2 GB.
 constexpr std::size_t kMaxListWords = std::size_t(1) << 29;
 
-// The box (xmin, ymin, xmax, ymax) of the four corners of a box mapped through a placement,
-// each rounded half away from zero.
-void TransformedBox(const TransformMatrix& m, const std::int32_t in[4], std::int32_t out[4]);
+// The box of the four corners of a box mapped through a placement, each rounded half away
+// from zero.
+Box32 TransformedBox(const TransformMatrix& m, const Box32& in);
 
 // Groups cut while `work` runs stay in place with a dead id and leave the list in one pass at
 // the end, so that removing many groups does not move the list once per group.
@@ -50,7 +50,7 @@ private:
 struct VEXLayout::BoxMemo {
     struct Entry {
         bool done = false;
-        std::array<std::int32_t, 4> box{};
+        Box32 box{0, 0, 0, 0};
     };
     std::unordered_map<std::int32_t, Entry> symbols, groups;
 };

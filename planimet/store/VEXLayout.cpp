@@ -28,20 +28,14 @@ void PutName(std::uint32_t* header, std::string_view name) {
 
 }  // namespace
 
-void TransformedBox(const TransformMatrix& m, const std::int32_t in[4], std::int32_t out[4]) {
-    const double xs[4] = {double(in[0]), double(in[2]), double(in[0]), double(in[2])};
-    const double ys[4] = {double(in[1]), double(in[1]), double(in[3]), double(in[3])};
-    std::int64_t r[4] = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    for (int k = 0; k < 4; ++k) {
-        const std::int64_t x = RoundHalfAwaySaturated(m.a * xs[k] + m.c * ys[k] + m.tx);
-        const std::int64_t y = RoundHalfAwaySaturated(m.b * xs[k] + m.d * ys[k] + m.ty);
-        r[0] = std::min(r[0], x);
-        r[1] = std::min(r[1], y);
-        r[2] = std::max(r[2], x);
-        r[3] = std::max(r[3], y);
-    }
+Box32 TransformedBox(const TransformMatrix& m, const Box32& in) {
+    const double xs[4] = {double(in.x0), double(in.x1), double(in.x0), double(in.x1)};
+    const double ys[4] = {double(in.y0), double(in.y0), double(in.y1), double(in.y1)};
+    Box64 r;
     for (int k = 0; k < 4; ++k)
-        out[k] = static_cast<std::int32_t>(std::clamp<std::int64_t>(r[k], INT32_MIN, INT32_MAX));
+        r.Add(RoundHalfAwaySaturated(m.a * xs[k] + m.c * ys[k] + m.tx),
+              RoundHalfAwaySaturated(m.b * xs[k] + m.d * ys[k] + m.ty));
+    return {SaturateToInt32(r.x0), SaturateToInt32(r.y0), SaturateToInt32(r.x1), SaturateToInt32(r.y1)};
 }
 
 std::string SymbolName(const SymbolHeader* sym) {
@@ -676,50 +670,35 @@ std::int32_t VEXLayout::DuplicateGroupOnPath(std::int32_t id,
 
 // ---- Bounds and extent ----------------------------------------------------------------------
 
-void VEXLayout::ComputeElementBounds(ElementRecord* rec, std::int32_t& xmin, std::int32_t& ymin,
-                                     std::int32_t& xmax, std::int32_t& ymax) {
-    if (!rec) return;
+std::optional<Box32> VEXLayout::ComputeElementBounds(ElementRecord* rec) {
+    if (!rec) return std::nullopt;
     const std::uint32_t type = RecordType(rec[0]);
-    if (type != GroupRef && type != SymbolRef) {
-        ::ElementBounds(rec, xmin, ymin, xmax, ymax);
-        return;
-    }
+    if (type != GroupRef && type != SymbolRef) return ::ElementBounds(rec);
     BoundsMemo memo(*this);
-    RefBounds(rec, xmin, ymin, xmax, ymax);
+    return RefBounds(rec);
 }
 
 void VEXLayout::UpdateExtent() {
     if (!ListsAvailable() || elements_[0] == 0) return;
     BoundsMemo memo(*this);
-    std::int32_t box[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    BodyBox(elements_.data(), elements_.data() + elementEnd_, box);
-    if (box[0] > box[2]) return;
-    extent_ = {box[0], box[1], box[2], box[3]};
+    const Box32 box = BodyBox(elements_.data(), elements_.data() + elementEnd_);
+    if (box.Empty()) return;
+    extent_ = box;
 }
 
-// Union of the bounds of the records in [first, end); false when there is no box.
-bool VEXLayout::BodyBox(const std::uint32_t* first, const std::uint32_t* end, std::int32_t box[4]) {
-    bool any = false;
+// Union of the bounds of the records in [first, end); a record's inverted box is left out,
+// and the union is empty when no box is left.
+Box32 VEXLayout::BodyBox(const std::uint32_t* first, const std::uint32_t* end) {
+    Box32 box;
     for (const std::uint32_t* m = first; m < end && *m != 0;) {
         const std::uint32_t len = RecordLength(*m);
         if (len == 0) break;
-        std::int32_t b[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         const std::uint32_t type = RecordType(*m);
-        if (type == GroupRef || type == SymbolRef) {
-            RefBounds(const_cast<std::uint32_t*>(m), b[0], b[1], b[2], b[3]);
-        } else {
-            ::ElementBounds(m, b[0], b[1], b[2], b[3]);
-        }
-        if (b[0] <= b[2] && b[1] <= b[3]) {
-            box[0] = std::min(box[0], b[0]);
-            box[1] = std::min(box[1], b[1]);
-            box[2] = std::max(box[2], b[2]);
-            box[3] = std::max(box[3], b[3]);
-            any = true;
-        }
+        if (type == GroupRef || type == SymbolRef) box.Add(RefBounds(const_cast<std::uint32_t*>(m)));
+        else if (const std::optional<Box32> b = ::ElementBounds(m)) box.Add(*b);
         m += len;
     }
-    return any;
+    return box;
 }
 
 // Box of a group or symbol definition from its members, written into its header;
@@ -770,76 +749,61 @@ void VEXLayout::PrepareDefinitionBoxes(bool symbol, std::int32_t id) {
         const Frame done = stack.back();
         stack.pop_back();
         onPath.erase(key(done.symbol, done.id));
-        std::int32_t box[4];
-        if (found >= 0) DefinitionBox(done.symbol, done.id, box);
+        if (found >= 0) DefinitionBox(done.symbol, done.id);
     }
     preparingBoxes_ = false;
 }
 
-bool VEXLayout::DefinitionBox(bool symbol, std::int32_t id, std::int32_t box[4]) {
+std::optional<Box32> VEXLayout::DefinitionBox(bool symbol, std::int32_t id) {
     auto& memo = symbol ? boxMemo_->symbols : boxMemo_->groups;
     if (const auto it = memo.find(id); it != memo.end()) {
-        if (!it->second.done) return false;
-        std::copy(it->second.box.begin(), it->second.box.end(), box);
-        return true;
+        if (!it->second.done) return std::nullopt;
+        return it->second.box;
     }
     if (!preparingBoxes_) {
         PrepareDefinitionBoxes(symbol, id);
         if (const auto it = memo.find(id); it != memo.end()) {
-            if (!it->second.done) return false;
-            std::copy(it->second.box.begin(), it->second.box.end(), box);
-            return true;
+            if (!it->second.done) return std::nullopt;
+            return it->second.box;
         }
     }
     const std::int64_t pos = symbol ? FindSymbolPos(id) : FindGroupPos(id);
-    if (pos < 0) return false;
+    if (pos < 0) return std::nullopt;
     memo[id].done = false;
     Words& list = symbol ? symbols_ : groups_;
     const std::size_t headerWords = symbol ? std::size_t(SymbolHeaderWords) : std::size_t(GroupHeaderWords);
     const std::size_t size = list[std::size_t(pos) + 1];
-    std::int32_t b[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     // Definition lists do not grow while boxes are computed, so the pointers stay valid.
-    if (!BodyBox(list.data() + pos + headerWords, list.data() + pos + size, b) || b[0] > b[2])
-        b[0] = 0, b[1] = 0, b[2] = 1, b[3] = 1;
+    Box32 b = BodyBox(list.data() + pos + headerWords, list.data() + pos + size);
+    if (b.Empty()) b = {0, 0, 1, 1};
     std::uint32_t* h = list.data() + pos;
-    h[GhXmin] = Word(b[0]);
-    h[GhXmax] = Word(b[2]);
-    h[GhYmin] = Word(b[1]);
-    h[GhYmax] = Word(b[3]);
+    h[GhXmin] = Word(b.x0);
+    h[GhXmax] = Word(b.x1);
+    h[GhYmin] = Word(b.y0);
+    h[GhYmax] = Word(b.y1);
     auto& entry = memo[id];
     entry.done = true;
-    std::copy(b, b + 4, entry.box.begin());
-    std::copy(b, b + 4, box);
-    return true;
+    entry.box = b;
+    return b;
 }
 
-bool VEXLayout::RefBounds(std::uint32_t* rec, std::int32_t& xmin, std::int32_t& ymin,
-                          std::int32_t& xmax, std::int32_t& ymax) {
+Box32 VEXLayout::RefBounds(std::uint32_t* rec) {
     const std::uint32_t type = RecordType(rec[0]);
     const std::uint32_t len = RecordLength(rec[0]);
-    auto stored = [&] {
-        xmin = Int(rec[1]);
-        ymin = Int(rec[2]);
-        xmax = Int(rec[3]);
-        ymax = Int(rec[4]);
-    };
-    std::int32_t b[4];
+    const Box32 stored{Int(rec[1]), Int(rec[2]), Int(rec[3]), Int(rec[4])};
+    std::optional<Box32> b;
     if (type == GroupRef && len >= 6) {
-        if (!DefinitionBox(false, Int(rec[5]), b)) return stored(), false;
+        b = DefinitionBox(false, Int(rec[5]));
     } else if (type == SymbolRef && len >= 18) {
-        if (!DefinitionBox(true, Int(rec[5]), b)) return stored(), false;
-        const std::int32_t def[4] = {b[0], b[1], b[2], b[3]};
-        TransformedBox(ReadMatrix(rec), def, b);
-    } else {
-        stored();
-        return true;
+        b = DefinitionBox(true, Int(rec[5]));
+        if (b) b = TransformedBox(ReadMatrix(rec), *b);
     }
-    rec[1] = Word(b[0]);
-    rec[2] = Word(b[1]);
-    rec[3] = Word(b[2]);
-    rec[4] = Word(b[3]);
-    xmin = b[0], ymin = b[1], xmax = b[2], ymax = b[3];
-    return true;
+    if (!b) return stored;
+    rec[1] = Word(b->x0);
+    rec[2] = Word(b->y0);
+    rec[3] = Word(b->x1);
+    rec[4] = Word(b->y1);
+    return *b;
 }
 
 // ---- Layers -----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "ElementRecord.h"
+#include "common/Box.h"
 
 class TLayers;
 
@@ -38,16 +40,8 @@ struct StoreSettings {
     int numRingToWire = 72;
 };
 
-struct LayoutExtent {
-    std::int32_t xmin = -4000000, ymin = -4000000, xmax = 4000000, ymax = 4000000;
-    bool operator==(const LayoutExtent&) const = default;
-};
-
-// CalcBounds keeps the order xmin, xmax, ymin, ymax.
-struct CalcBoundsRect {
-    std::int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    bool operator==(const CalcBoundsRect&) const = default;
-};
+// The extent of a store that has not computed one.
+inline constexpr Box32 DefaultLayoutExtent{-4000000, -4000000, 4000000, 4000000};
 
 std::string SymbolName(const SymbolHeader* sym);
 
@@ -116,16 +110,13 @@ public:
     std::int32_t DuplicateGroup(std::int32_t id);
 
     // Bounds and extent.
-    static void ElementBounds(const ElementRecord* rec, std::int32_t& xmin, std::int32_t& ymin,
-                              std::int32_t& xmax, std::int32_t& ymax) {
-        ::ElementBounds(rec, xmin, ymin, xmax, ymax);
-    }
-    void ComputeElementBounds(ElementRecord* rec, std::int32_t& xmin, std::int32_t& ymin,
-                              std::int32_t& xmax, std::int32_t& ymax);
+    static std::optional<Box32> ElementBounds(const ElementRecord* rec) { return ::ElementBounds(rec); }
+    // As ElementBounds; a reference's box is computed from its definition and stored in it.
+    std::optional<Box32> ComputeElementBounds(ElementRecord* rec);
     void UpdateExtent();
-    LayoutExtent Extent() const { return extent_; }
-    void SetExtent(const LayoutExtent& e) { extent_ = e; }
-    CalcBoundsRect& CalcBounds() { return calcBounds_; }
+    Box32 Extent() const { return extent_; }
+    void SetExtent(const Box32& e) { extent_ = e; }
+    Box32& CalcBounds() { return calcBounds_; }
 
     void RenumberLayerInElements(int oldLayer, int newLayer);
 
@@ -267,16 +258,15 @@ private:
                                         std::int32_t xmax, std::int32_t ymax,
                                         std::map<std::int32_t, std::size_t>& index,
                                         const char* failure);
-    bool PlaceSymbol(std::int32_t id, const TransformMatrix& m, std::int32_t box[4]);
+    std::optional<Box32> PlaceSymbol(std::int32_t id, const TransformMatrix& m);
 
     // Bounds with memoised definition boxes for one top-level call.
-    bool RefBounds(std::uint32_t* rec, std::int32_t& xmin, std::int32_t& ymin, std::int32_t& xmax,
-                   std::int32_t& ymax);
-    bool DefinitionBox(bool symbol, std::int32_t id, std::int32_t box[4]);
+    Box32 RefBounds(std::uint32_t* rec);
+    std::optional<Box32> DefinitionBox(bool symbol, std::int32_t id);
     // The boxes of what a definition calls, deepest first, so that a deep chain of calls is
     // computed without one recursion per level.
     void PrepareDefinitionBoxes(bool symbol, std::int32_t id);
-    bool BodyBox(const std::uint32_t* first, const std::uint32_t* end, std::int32_t box[4]);
+    Box32 BodyBox(const std::uint32_t* first, const std::uint32_t* end);
 
     void VerifySymbol(std::int32_t id, std::unordered_set<std::int32_t>& onPath);
     int CheckSymbol(std::int32_t id, std::unordered_set<std::int32_t>& onPath);
@@ -334,15 +324,15 @@ private:
     struct Snapshot {
         Words symbols, groups, elements;
         std::size_t symbolEnd = 0, groupEnd = 0, elementEnd = 0;
-        LayoutExtent extent;
+        Box32 extent = DefaultLayoutExtent;
         std::int64_t primary = -1;
     } snapshot_;
 
     unsigned lockCount_ = 0;
     bool removalMarks_ = false;
-    LayoutExtent extent_;
+    Box32 extent_ = DefaultLayoutExtent;
     std::int64_t primary_ = -1;
-    CalcBoundsRect calcBounds_;
+    Box32 calcBounds_{0, 0, 0, 0};
     unsigned failures_ = 0;
 
     // Symbols whose reachable references are known to be free of self-references.

@@ -117,8 +117,8 @@ TEST_F(FrameTest, AFileOpensThroughTheOpenTableWithItsLayerTable) {
     EXPECT_EQ(name, "GDS-II Layer 3");
     EXPECT_TRUE(w->Layers().GetLayer(1, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(&frame.CurrentLayers(), &w->Layers());
-    const CalcBoundsRect b = w->Layout().CalcBounds();
-    EXPECT_EQ(b, (CalcBoundsRect{0, 3000, 0, 1500}));
+    const Box32 b = w->Layout().CalcBounds();
+    EXPECT_EQ(b, (Box32{0, 0, 3000, 1500}));
     EXPECT_FALSE(w->MainSymbolPending());
     EXPECT_EQ(frame.Settings().recentFiles.front(), MainFile());
 
@@ -183,7 +183,7 @@ TEST_F(FrameTest, BoundsDialogStoresMicrometresAndRefusesAnEmptyRectangle) {
     });
     w->CmSelectBounds();
     EXPECT_EQ(shown, (QStringList{"0.00", "30.00", "0.00", "15.00"}));
-    EXPECT_EQ(w->Layout().CalcBounds(), (CalcBoundsRect{0, 1234, 1, 2000}));
+    EXPECT_EQ(w->Layout().CalcBounds(), (Box32{0, 1, 1234, 2000}));
 
     WhenModal([&](QWidget* d) {
         Item<QLineEdit>(d, "4091")->setText("0");
@@ -191,7 +191,7 @@ TEST_F(FrameTest, BoundsDialogStoresMicrometresAndRefusesAnEmptyRectangle) {
     });
     w->CmSelectBounds();
     EXPECT_EQ(boxes.texts().back(), "Width and height of bounding rectangle must be larger than 0");
-    EXPECT_EQ(w->Layout().CalcBounds(), (CalcBoundsRect{0, 1234, 1, 2000}));
+    EXPECT_EQ(w->Layout().CalcBounds(), (Box32{0, 1, 1234, 2000}));
 
     WhenModal([&](QWidget* d) {
         Click(d, "101");
@@ -201,7 +201,7 @@ TEST_F(FrameTest, BoundsDialogStoresMicrometresAndRefusesAnEmptyRectangle) {
     });
     w->CmSelectBounds();
     EXPECT_EQ(shown, (QStringList{"0.00", "30.00", "0.00", "15.00"}));
-    EXPECT_EQ(w->Layout().CalcBounds(), (CalcBoundsRect{0, 1234, 1, 2000}));
+    EXPECT_EQ(w->Layout().CalcBounds(), (Box32{0, 1, 1234, 2000}));
 }
 
 // The frame and the dialog over it as one picture.

@@ -126,8 +126,7 @@ int Read(const std::string& path, int layer) {
     const int r = LoadGdsFile(layout, path);
     std::size_t top = 0;
     for (ElementRecord* e = layout.FirstElement(); e; e = layout.NextElement(e)) ++top;
-    const LayoutExtent ext = layout.Extent();
-    layout.CalcBounds() = {ext.xmin, ext.xmax, ext.ymin, ext.ymax};
+    layout.CalcBounds() = layout.Extent();
     layout.UnlockLayout();
     const double read = Seconds(t0);
     std::printf("read: result %d, %.2f s, %zu top-level records, symbol list %zu words, peak %ld MB\n", r, read,

@@ -30,8 +30,8 @@ long LitPixels(const std::string& gerber, const std::string& png, int dpi, doubl
 
 // Our area of a file inside its extent, in square micrometres.
 double OurArea(VEXLayout& layout) {
-    const LayoutExtent e = layout.Extent();
-    layout.CalcBounds() = {e.xmin, e.xmax, e.ymin, e.ymax};
+    const Box32 e = layout.Extent();
+    layout.CalcBounds() = e;
     layout.UnlockLayout();
     CalculateData data;
     SelectionSummary summary;
@@ -52,7 +52,7 @@ TEST_F(GerberByGerbv, TheAreaReadIsTheAreaGerbvDraws) {
         "G36*\nX2000Y10000D02*\nG01X12000Y10000D01*\nX2000Y20000D01*\nX2000Y10000D01*\nG37*\n"
         "D13*\nX15000Y5000D02*\nX22000Y12000D01*\nM02*\n");
     ASSERT_EQ(LoadGbrFile(layout, gerber), 1);
-    layout.CalcBounds() = {0, 2540000, 0, 2540000};
+    layout.CalcBounds() = {0, 0, 2540000, 2540000};
     layout.UnlockLayout();
     CalculateData data;
     SelectionSummary summary;
@@ -97,11 +97,11 @@ TEST_F(GerberByGerbv, ExampleBoardsCoverWhatGerbvDraws) {
         l.LockLayout();
         ASSERT_EQ(LoadGbrFile(l, f), 1) << f;
         const double ours = OurArea(l);
-        const LayoutExtent e = l.Extent();
+        const Box32 e = l.Extent();
         l.UnlockLayout();
         constexpr double kInch = 2540000.0;
-        const double side = std::max(e.xmax - e.xmin, e.ymax - e.ymin) / kInch;
-        const std::string origin = CFormat("%f", e.xmin / kInch) + "x" + CFormat("%f", e.ymin / kInch);
+        const double side = std::max(e.x1 - e.x0, e.y1 - e.y0) / kInch;
+        const std::string origin = CFormat("%f", e.x0 / kInch) + "x" + CFormat("%f", e.y0 / kInch);
         const int dpi = int(std::min(1000.0, 1000.0 / side));
         const long lit = LitPixels(f, Missing("board.png"), dpi, side, origin);
         ASSERT_GT(lit, 1000) << f;

@@ -337,7 +337,7 @@ TEST_F(CifReadTest, DeepChainOfCallsIsRead) {
     cif += "DS " + std::to_string(kDepth) + ";9 leaf;L A;B 10 10 0 0;DF;\nC 1 T 5 5;\nE";
     ASSERT_EQ(Read(cif), 1);
     EXPECT_EQ(texts, Strings{});
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{0, 0, 10, 10}));
+    EXPECT_EQ(layout.Extent(), (Box32{0, 0, 10, 10}));
 }
 
 TEST_F(CifReadTest, UnopenableFileGivesZeroSilently) {

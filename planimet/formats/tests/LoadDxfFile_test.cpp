@@ -434,7 +434,7 @@ TEST_F(DxfReadTest, DeepChainOfBlocksIsRead) {
     d.EndSection().Entities()(0, "INSERT")(2, "b1").Point(10, 3, 4).End();
     ASSERT_EQ(Read(d), 1);
     EXPECT_EQ(texts, Strings{});
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{300, 400, 400, 500}));
+    EXPECT_EQ(layout.Extent(), (Box32{300, 400, 400, 500}));
     EXPECT_NEAR(LayerArea(1), 1.0, 1e-12);
 }
 

@@ -58,7 +58,7 @@ TEST_F(EmkTest, DefinesLayerOneFromTheApplicationsTablesAndSetsTheExtent) {
     EXPECT_EQ(hatch, 4);
     EXPECT_EQ(pen, 2);
     EXPECT_STREQ(layers.Lock()[1].shortName, "L1");
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{750, 1850, 1250, 2150}));
+    EXPECT_EQ(layout.Extent(), (Box32{750, 1850, 1250, 2150}));
 }
 
 TEST_F(EmkTest, AValueWhoseTenfoldLeavesTheCoordinatesIsRefusedNamingItsLine) {

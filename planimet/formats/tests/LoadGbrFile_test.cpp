@@ -96,7 +96,7 @@ TEST_F(GerberTest, DefinesLayerOneAndTheExtent) {
     Gerber("%ADD10R,0.010X0.020*%D10*X1000Y1000D03*");
     EXPECT_EQ(LayerName(1), "Layer 1");
     EXPECT_STREQ(layers.Lock()[1].shortName, "L1");
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{254000 - 12700, 254000 - 25400, 254000 + 12700, 254000 + 25400}));
+    EXPECT_EQ(layout.Extent(), (Box32{254000 - 12700, 254000 - 25400, 254000 + 12700, 254000 + 25400}));
     EXPECT_EQ(LoadGbrFile(layout, Missing("none.gbr")), 0);
 }
 

@@ -352,7 +352,7 @@ TEST_F(GdsReadTest, DeepChainsAndLargeArraysReadInOnePass) {
     for (ElementRecord* r = layout.FirstElement(); r; r = layout.NextElement(r)) ++calls;
     EXPECT_EQ(calls, 1u + 100000u);
     // The chain moves its leaf one unit per level; the array's last row starts at 1980.
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{0, 0, depth - 1 + 10, 1980 + 10}));
+    EXPECT_EQ(layout.Extent(), (Box32{0, 0, depth - 1 + 10, 1980 + 10}));
 }
 
 }  // namespace

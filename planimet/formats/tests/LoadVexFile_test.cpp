@@ -68,7 +68,7 @@ TEST_F(VexTest, RecordsBecomeElementsInTheChosenUnit) {
     const std::int32_t triangle[] = {0, 0, 100, 0, 0, 100};
     expected.AddPolygon(triangle, 3, 7);
     EXPECT_EQ(Read(), Expected());
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{0, -10, 100, 100}));
+    EXPECT_EQ(layout.Extent(), (Box32{0, -10, 100, 100}));
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(layers.GetCount(), 15);
     EXPECT_EQ(LayerName(7), "Layer 7");
@@ -174,7 +174,7 @@ TEST_F(VexTest, AFileWithoutElementsGivesAnEmptyLayoutWithAMessage) {
         got.LockLayout();
         const std::string path = Write(c.name, c.bytes);
         EXPECT_EQ(c.reader(got, path), 1) << c.name;
-        EXPECT_EQ(got.Extent(), LayoutExtent{}) << c.name;
+        EXPECT_EQ(got.Extent(), DefaultLayoutExtent) << c.name;
         EXPECT_EQ(got.FirstElement(), nullptr);
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The file " + path + " holds no elements."}) << c.name;
         EXPECT_EQ(table.GetCount(), 15);

@@ -54,8 +54,8 @@ protected:
     // The area of one layer over the whole extent, in square micrometres.
     double LayerArea(int layer) {
         layout.UpdateExtent();
-        const LayoutExtent e = layout.Extent();
-        layout.CalcBounds() = {e.xmin, e.xmax, e.ymin, e.ymax};
+        const Box32 e = layout.Extent();
+        layout.CalcBounds() = e;
         layout.UnlockLayout();
         CalculateData data;
         SelectionSummary summary;

@@ -71,8 +71,8 @@ int Run(const std::string& kind) {
     }
     layout.AddRectangle(0, 0, 100, 100, 2);
     layout.UpdateExtent();
-    const LayoutExtent e = layout.Extent();
-    layout.CalcBounds() = {e.xmin + 1000, e.xmax - 1000, e.ymin + 500, e.ymax - 500};
+    const Box32 e = layout.Extent();
+    layout.CalcBounds() = {e.x0 + 1000, e.y0 + 500, e.x1 - 1000, e.y1 - 500};
     layout.UnlockLayout();
 
     CalculateData data;

@@ -22,7 +22,7 @@ protected:
         return r;
     }
     void Bounds(std::int32_t xmin, std::int32_t xmax, std::int32_t ymin, std::int32_t ymax) {
-        layout.CalcBounds() = {xmin, xmax, ymin, ymax};
+        layout.CalcBounds() = {xmin, ymin, xmax, ymax};
     }
 
     RecordingMessageBoxes boxes;

@@ -16,7 +16,7 @@ TEST_F(Bounds, FreshWindowShowsTheExtentInBothHalves) {
     EXPECT_EQ(DefaultEditBounds(data).edit, fields.edit);
     ASSERT_TRUE(StoreEditBounds(fields, data));
     EXPECT_TRUE(ApplySelectBounds(layout, 1, data));
-    EXPECT_EQ(layout.CalcBounds(), (CalcBoundsRect{-1000, 2000, 50, 700}));
+    EXPECT_EQ(layout.CalcBounds(), (Box32{-1000, 50, 2000, 700}));
 }
 
 TEST_F(Bounds, EditsAreMicrometresRoundedHalfAway) {
@@ -29,25 +29,25 @@ TEST_F(Bounds, EditsAreMicrometresRoundedHalfAway) {
 }
 
 TEST_F(Bounds, EmptyRectangleIsRefusedAndTheOldOneKept) {
-    layout.CalcBounds() = {0, 10, 0, 10};
+    layout.CalcBounds() = {0, 0, 10, 10};
     EditBoundsData data;
     ASSERT_TRUE(StoreEditBounds({{"1.00", "1.00", "0", "5"}}, data));
     EXPECT_FALSE(ApplySelectBounds(layout, 1, data));
     ASSERT_EQ(boxes.texts(), std::vector<std::string>{"Width and height of bounding rectangle must be larger than 0"});
     EXPECT_EQ(boxes.shown()[0].caption, "Error...");
-    EXPECT_EQ(layout.CalcBounds(), (CalcBoundsRect{0, 10, 0, 10}));
+    EXPECT_EQ(layout.CalcBounds(), (Box32{0, 0, 10, 10}));
     ASSERT_TRUE(StoreEditBounds({{"0.99", "1.00", "0", "5"}}, data));
     EXPECT_TRUE(ApplySelectBounds(layout, 1, data));
-    EXPECT_EQ(layout.CalcBounds(), (CalcBoundsRect{99, 100, 0, 500}));
+    EXPECT_EQ(layout.CalcBounds(), (Box32{99, 0, 100, 500}));
 }
 
 TEST_F(Bounds, CancelStoresNothing) {
-    layout.CalcBounds() = {0, 10, 0, 10};
+    layout.CalcBounds() = {0, 0, 10, 10};
     EditBoundsData data = FillEditBoundsData(layout);
     const EditBoundsFields shown = DefaultEditBounds(data);
     StoreEditBounds(shown, data);
     EXPECT_FALSE(ApplySelectBounds(layout, 2, data));
-    EXPECT_EQ(layout.CalcBounds(), (CalcBoundsRect{0, 10, 0, 10}));
+    EXPECT_EQ(layout.CalcBounds(), (Box32{0, 0, 10, 10}));
 }
 
 TEST_F(Bounds, ValuesBeyondTheCoordinatesAreRefused) {
@@ -64,7 +64,7 @@ TEST_F(Bounds, MovingTheLayoutLeavesTheBounds) {
     SetCalcBoundsToExtent(layout);
     for (ElementRecord* r = layout.FirstElement(); r; r = layout.NextElement(r)) layout.MoveElement(r, -200, -150);
     layout.UpdateExtent();
-    EXPECT_EQ(layout.CalcBounds(), (CalcBoundsRect{100, 300, 100, 200}));
+    EXPECT_EQ(layout.CalcBounds(), (Box32{100, 100, 300, 200}));
 }
 
 }  // namespace

@@ -134,9 +134,9 @@ TEST_F(Creation, SymbolReferenceBoxFollowsItsTransform) {
         ASSERT_NE(ref, nullptr);
         EXPECT_EQ((std::array<std::int32_t, 4>{Int(ref[1]), Int(ref[2]), Int(ref[3]), Int(ref[4])}), c.box);
         // The extent computes the same box.
-        std::int32_t b[4];
-        layout.ComputeElementBounds(ref, b[0], b[1], b[2], b[3]);
-        EXPECT_EQ((std::array<std::int32_t, 4>{b[0], b[1], b[2], b[3]}), c.box);
+        const std::optional<Box32> b = layout.ComputeElementBounds(ref);
+        ASSERT_TRUE(b.has_value());
+        EXPECT_EQ((std::array<std::int32_t, 4>{b->x0, b->y0, b->x1, b->y1}), c.box);
         ASSERT_NE(layout.AddSymbolRefItem(parent, 4, c.a, c.b, c.c, c.d, c.tx, c.ty, false), nullptr);
         const SymbolHeader* p = layout.GetSymbol(parent++);
         EXPECT_EQ((std::array<std::int32_t, 4>{Int(p[ShXmin]), Int(p[ShYmin]), Int(p[ShXmax]), Int(p[ShYmax])}),

@@ -10,15 +10,9 @@ namespace {
 
 std::uint32_t W(std::int64_t v) { return static_cast<std::uint32_t>(v); }
 
-struct Bounds {
-    std::int32_t xmin, ymin, xmax, ymax;
-    bool operator==(const Bounds&) const = default;
-};
-
-Bounds BoundsOf(const std::vector<std::uint32_t>& rec) {
-    Bounds b{-7, -7, -7, -7};
-    ElementBounds(rec.data(), b.xmin, b.ymin, b.xmax, b.ymax);
-    return b;
+// {-7, -7, -7, -7} where the record has no bounds.
+Box32 BoundsOf(const std::vector<std::uint32_t>& rec) {
+    return ElementBounds(rec.data()).value_or(Box32{-7, -7, -7, -7});
 }
 
 std::uint32_t H(std::uint32_t len, std::uint32_t type, std::uint32_t layer = 1) {
@@ -28,7 +22,7 @@ std::uint32_t H(std::uint32_t len, std::uint32_t type, std::uint32_t layer = 1) 
 struct BoundsCase {
     const char* name;
     std::vector<std::uint32_t> record;
-    Bounds expected;
+    Box32 expected;
 };
 
 class RecordBounds : public ::testing::TestWithParam<BoundsCase> {};

@@ -244,7 +244,7 @@ TEST_F(Flatten, SnapshotRestoresEveryListWordForWord) {
     const auto elements = layout.ElementWords();
     const auto groups = layout.GroupWords();
     const auto symbols = layout.SymbolWords();
-    const LayoutExtent extent = layout.Extent();
+    const Box32 extent = layout.Extent();
     ASSERT_EQ(layout.SaveSnapshot(), 1);
     layout.FlattenAll();
     for (int k = 0; k < 30000; ++k) layout.AddRectangle(k, 0, k + 1, 1, 1);

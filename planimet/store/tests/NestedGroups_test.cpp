@@ -34,9 +34,10 @@ protected:
         EXPECT_NE(g, nullptr);
         if (!g) return {};
         const std::uint32_t* m = g + GroupHeaderWords;
-        std::int32_t x1, y1, x2, y2;
-        ElementBounds(m, x1, y1, x2, y2);
-        return {x1, y1, x2, y2};
+        const std::optional<Box32> b = ElementBounds(m);
+        EXPECT_TRUE(b.has_value());
+        if (!b) return {};
+        return {b->x0, b->y0, b->x1, b->y1};
     }
     std::array<std::int32_t, 4> BoxOf(const std::uint32_t* ref) {
         return {Int(ref[1]), Int(ref[2]), Int(ref[3]), Int(ref[4])};
@@ -227,13 +228,13 @@ TEST(LargeGroupTransforms, TakeTimeLinearInTheMembers) {
 TEST_F(NestedGroups, ExtentAndReferenceBoundsReachTheDeepestGroup) {
     ElementRecord* ref = Chain(Levels);
     const std::size_t at = layout.IndexOf(ref);
-    std::int32_t b[4] = {};
+    std::optional<Box32> b;
     Small([&] {
         layout.UpdateExtent();
-        layout.ComputeElementBounds(layout.ElementAt(at), b[0], b[1], b[2], b[3]);
+        b = layout.ComputeElementBounds(layout.ElementAt(at));
     });
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{1, 1, Levels + 10, Levels + 10}));
-    EXPECT_EQ((Box4{b[0], b[1], b[2], b[3]}), (Box4{1, 1, Levels + 10, Levels + 10}));
+    EXPECT_EQ(layout.Extent(), (Box32{1, 1, Levels + 10, Levels + 10}));
+    EXPECT_EQ(b, (Box32{1, 1, Levels + 10, Levels + 10}));
     // Every group header holds its box.
     const GroupHeader* g = layout.GetGroup(Levels / 2);
     EXPECT_EQ((Box4{Int(g[GhXmin]), Int(g[GhYmin]), Int(g[GhXmax]), Int(g[GhYmax])}),
@@ -315,11 +316,11 @@ TEST(GroupInsideItself, EachWalkTreatsEveryMemberOnce) {
         l.LockLayout();
         const std::size_t ref = GroupsInsideThemselves(l);
         c.apply(l, l.ElementAt(ref));
-        std::int32_t b[4];
-        ElementBounds(l.GetGroup(1) + GroupHeaderWords, b[0], b[1], b[2], b[3]);
-        EXPECT_EQ((std::array<std::int32_t, 4>{b[0], b[1], b[2], b[3]}), c.first);
-        ElementBounds(l.GetGroup(2) + GroupHeaderWords, b[0], b[1], b[2], b[3]);
-        EXPECT_EQ((std::array<std::int32_t, 4>{b[0], b[1], b[2], b[3]}), c.second);
+        const auto corners = [](const std::optional<Box32>& b) {
+            return b ? Box4{b->x0, b->y0, b->x1, b->y1} : Box4{};
+        };
+        EXPECT_EQ(corners(ElementBounds(l.GetGroup(1) + GroupHeaderWords)), c.first);
+        EXPECT_EQ(corners(ElementBounds(l.GetGroup(2) + GroupHeaderWords)), c.second);
         EXPECT_TRUE(boxes.shown().empty());
         l.UnlockLayout();
     }

@@ -162,7 +162,7 @@ TEST_F(Conversion, AndCountsOverlapsOnceWhateverTheOrientation) {
 }
 
 TEST_F(Conversion, EmptySelectionGivesOnlyTheBoundsAndNoOutline) {
-    layout.CalcBounds() = {0, 100, 0, 100};
+    layout.CalcBounds() = {0, 0, 100, 100};
     layout.UnlockLayout();
     G_PolygonList list;
     CalcToPolygons(list, layout);

@@ -187,10 +187,10 @@ TEST_F(LayoutStore, DuplicateGroupCopiesNestedGroupsAndCountsSymbolUses) {
 
 TEST_F(LayoutStore, ExtentOfAnEmptyListStaysAndAnEmptyGroupIsUnitBox) {
     layout.UpdateExtent();
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{-4000000, -4000000, 4000000, 4000000}));
+    EXPECT_EQ(layout.Extent(), (Box32{-4000000, -4000000, 4000000, 4000000}));
     layout.AddGroupRef(7);
     layout.UpdateExtent();
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{0, 0, 1, 1}));
+    EXPECT_EQ(layout.Extent(), (Box32{0, 0, 1, 1}));
     const GroupHeader* g = layout.GetGroup(7);
     EXPECT_EQ(Int(g[GhXmax]), 1);
 }
@@ -201,7 +201,7 @@ TEST_F(LayoutStore, ExtentMapsSymbolBoxesThroughTheTransform) {
     layout.AddSymbolRef(1, 0, 2, -2, 0, 1000, 0);
     layout.AddCircle(-500, 0, 10, 2);
     layout.UpdateExtent();
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{-510, -10, 1000, 200}));
+    EXPECT_EQ(layout.Extent(), (Box32{-510, -10, 1000, 200}));
     const ElementRecord* ref = layout.FirstElement();
     EXPECT_EQ(Words(ref)[1], W(900));
     EXPECT_EQ(Words(ref)[4], W(200));
@@ -216,7 +216,7 @@ TEST_F(LayoutStore, ExtentOfASharedSubsymbolIsComputedOnce) {
     }
     layout.AddSymbolRef(11, 1, 0, 0, 1, 0, 0);
     layout.UpdateExtent();
-    EXPECT_EQ(layout.Extent(), (LayoutExtent{0, 0, 10240, 10}));
+    EXPECT_EQ(layout.Extent(), (Box32{0, 0, 10240, 10}));
 }
 
 TEST_F(LayoutStore, RenumberingChangesEveryListButLeavesReferences) {
