@@ -1,5 +1,6 @@
 #include "LayoutDrawing.h"
 
+#include "common/Box.h"
 #include "common/Rounding.h"
 
 #include <algorithm>
@@ -51,14 +52,10 @@ WorldPoint CrossHorizontal(const WorldPoint& p, const WorldPoint& q, std::int64_
     return {p.x + Round(double(q.x - p.x) * t), a};
 }
 
-void BoxOf(std::span<const WorldPoint> pts, std::int64_t& xmin, std::int64_t& ymin, std::int64_t& xmax,
-           std::int64_t& ymax) {
-    xmin = ymin = INT64_MAX;
-    xmax = ymax = INT64_MIN;
-    for (const WorldPoint& p : pts) {
-        xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
-        ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
-    }
+Box64 BoxOf(std::span<const WorldPoint> pts) {
+    Box64 b;
+    for (const WorldPoint& p : pts) b.Add(p.x, p.y);
+    return b;
 }
 
 WorldPoint Apply(const TransformMatrix& t, std::int64_t x, std::int64_t y) {
@@ -69,17 +66,11 @@ double Distance(const WorldPoint& a, const WorldPoint& b) {
     return std::hypot(double(b.x - a.x), double(b.y - a.y));
 }
 
-// Corners of a rectangle record in the order (xmin, ymin), (xmax, ymin), (xmax, ymax), (xmin, ymax).
-void RectangleCorners(const std::uint32_t* rec, std::int64_t& xmin, std::int64_t& ymin, std::int64_t& xmax,
-                      std::int64_t& ymax) {
-    if (RecordLength(rec[0]) >= 5) {
-        xmin = std::min(Int(rec[1]), Int(rec[3])), xmax = std::max(Int(rec[1]), Int(rec[3]));
-        ymin = std::min(Int(rec[2]), Int(rec[4])), ymax = std::max(Int(rec[2]), Int(rec[4]));
-    } else {
-        xmin = Int(rec[1]), ymin = Int(rec[2]);
-        xmax = xmin + std::int64_t(rec[3] & 0xFFFFu);
-        ymax = ymin + std::int64_t(rec[3] >> 16);
-    }
+// The box of a rectangle record, long or compact.
+Box64 RectangleCorners(const std::uint32_t* rec) {
+    if (RecordLength(rec[0]) >= 5) return Box64::Spanning(Int(rec[1]), Int(rec[2]), Int(rec[3]), Int(rec[4]));
+    const std::int64_t x = Int(rec[1]), y = Int(rec[2]);
+    return {x, y, x + std::int64_t(rec[3] & 0xFFFFu), y + std::int64_t(rec[3] >> 16)};
 }
 
 // The four corners of a box record, each truncated toward zero.
@@ -230,8 +221,7 @@ void LayoutPainter::Diagonals(gdi::Point a, gdi::Point b, gdi::Point c, gdi::Poi
 
 bool LayoutPainter::DrawClippedPolygon(std::span<const WorldPoint> points) {
     if (points.empty()) return false;
-    std::int64_t xmin, ymin, xmax, ymax;
-    BoxOf(points, xmin, ymin, xmax, ymax);
+    auto [xmin, ymin, xmax, ymax] = BoxOf(points);
     const std::int64_t left = view_.x0 - 1, right = view_.x1 + 1, bottom = view_.y0 - 1, top = view_.y1 + 1;
     // Wholly beyond one boundary: every pass would leave nothing.
     if (xmax < left || xmin > right || ymax < bottom || ymin > top) return false;
@@ -255,8 +245,7 @@ bool LayoutPainter::DrawClippedPolygon(std::span<const WorldPoint> points) {
 }
 
 bool LayoutPainter::DrawRectangle(const ElementRecord* rec) {
-    std::int64_t xmin, ymin, xmax, ymax;
-    RectangleCorners(rec, xmin, ymin, xmax, ymax);
+    auto [xmin, ymin, xmax, ymax] = RectangleCorners(rec);
     if (view_.Outside(xmin, ymin, xmax, ymax)) return false;
     const gdi::Point a = view_.ToScreen(std::max(xmin, view_.x0), std::min(ymax, view_.y1));
     const gdi::Point b = view_.ToScreen(std::min(xmax, view_.x1), std::max(ymin, view_.y0));
@@ -265,11 +254,11 @@ bool LayoutPainter::DrawRectangle(const ElementRecord* rec) {
 }
 
 bool LayoutPainter::DrawRectangleTransformed(const ElementRecord* rec, const TransformMatrix& t) {
-    std::int64_t xmin, ymin, xmax, ymax;
-    RectangleCorners(rec, xmin, ymin, xmax, ymax);
+    auto [xmin, ymin, xmax, ymax] = RectangleCorners(rec);
     WorldPoint p[5] = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}, {xmin, ymin}};
     TransformPoints(p, t);
-    BoxOf(p, xmin, ymin, xmax, ymax);
+    const Box64 turned = BoxOf(p);
+    xmin = turned.x0, ymin = turned.y0, xmax = turned.x1, ymax = turned.y1;
     if (view_.Outside(xmin, ymin, xmax, ymax)) return false;
     return DrawClippedPolygon(p);
 }
@@ -286,8 +275,7 @@ bool LayoutPainter::DrawBoxTransformed(const ElementRecord* rec, const Transform
     BoxCorners(rec, p);
     p[4] = p[0];
     TransformPoints(p, t);
-    std::int64_t xmin, ymin, xmax, ymax;
-    BoxOf(p, xmin, ymin, xmax, ymax);
+    auto [xmin, ymin, xmax, ymax] = BoxOf(p);
     if (view_.Outside(xmin, ymin, xmax, ymax)) return false;
     return DrawClippedPolygon(p);
 }
@@ -307,8 +295,7 @@ bool LayoutPainter::DrawPolygonTransformed(const ElementRecord* rec, const Trans
     std::vector<WorldPoint>& p = Points(rec, n);
     if (p.back() != p.front()) p.push_back(p.front());
     TransformPoints(p, t);
-    std::int64_t xmin, ymin, xmax, ymax;
-    BoxOf(p, xmin, ymin, xmax, ymax);
+    auto [xmin, ymin, xmax, ymax] = BoxOf(p);
     if (view_.Outside(xmin, ymin, xmax, ymax)) return false;
     return DrawClippedPolygon(p);
 }
@@ -352,8 +339,7 @@ bool LayoutPainter::DrawWireTransformed(const ElementRecord* rec, const Transfor
     const std::int64_t hw = Round(Distance(Apply(t, Int(rec[5]), 0), Apply(t, 0, 0)));
     std::vector<WorldPoint>& p = Points(rec, n);
     TransformPoints(p, t);
-    std::int64_t xmin, ymin, xmax, ymax;
-    BoxOf(p, xmin, ymin, xmax, ymax);
+    auto [xmin, ymin, xmax, ymax] = BoxOf(p);
     if (view_.Outside(xmin, ymin, xmax, ymax)) return false;
     return DrawWirePoints(p, hw, 3);
 }
@@ -480,7 +466,8 @@ bool LayoutPainter::DrawGroupRef(std::uint32_t* rec, int depth, const TransformM
         // it is drawn.
         WorldPoint p[4] = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}};
         TransformPoints(p, t);
-        BoxOf(p, xmin, ymin, xmax, ymax);
+        const Box64 turned = BoxOf(p);
+        xmin = turned.x0, ymin = turned.y0, xmax = turned.x1, ymax = turned.y1;
     }
     if (view_.Outside(xmin, ymin, xmax, ymax)) return false;
     if (depth > settings_.levels) return true;
@@ -510,8 +497,7 @@ bool LayoutPainter::DrawSymbolRef(std::uint32_t* rec, int depth, const Transform
     const std::int64_t bx0 = Int(rec[1]), by0 = Int(rec[2]), bx1 = Int(rec[3]), by1 = Int(rec[4]);
     WorldPoint stored[5] = {{bx0, by0}, {bx1, by0}, {bx1, by1}, {bx0, by1}, {bx0, by0}};
     if (!identity) TransformPoints(stored, t);
-    std::int64_t xmin, ymin, xmax, ymax;
-    BoxOf(stored, xmin, ymin, xmax, ymax);
+    auto [xmin, ymin, xmax, ymax] = BoxOf(stored);
     if (view_.Outside(xmin, ymin, xmax, ymax)) return false;
     const TransformMatrix m = Compose(ReadMatrix(rec), t);
     SymbolHeader* sym = layout_.GetSymbol(Int(rec[5]));
@@ -556,7 +542,8 @@ bool LayoutPainter::DrawEmbeddedGroup(const std::uint32_t* rec, int depth, const
     WorldPoint outline[5] = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}, {xmin, ymin}};
     if (!identity) {
         TransformPoints(outline, t);
-        BoxOf(outline, xmin, ymin, xmax, ymax);
+        const Box64 turned = BoxOf(outline);
+        xmin = turned.x0, ymin = turned.y0, xmax = turned.x1, ymax = turned.y1;
     }
     if (view_.Outside(xmin, ymin, xmax, ymax)) return false;
     const bool diagonals = !settings_.showInteriors || depth == settings_.levels;
