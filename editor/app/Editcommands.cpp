@@ -54,7 +54,7 @@ public:
     explicit SelectionArea(const SymbolDescription& symbol) : symbol_(symbol) { Add(); }
     void RepaintIn(EditCommandShell& shell) {
         Add();
-        if (any_) shell.RepaintArea(x0_, y0_, x1_, y1_);
+        if (any_) shell.RepaintArea(area_.x0, area_.y0, area_.x1, area_.y1);
         else shell.RepaintView();
     }
 
@@ -62,15 +62,12 @@ private:
     void Add() {
         const SelectionState& s = symbol_.selection;
         if (s.selectedCount == 0) return;
-        x0_ = any_ ? std::min<std::int64_t>(x0_, s.selX0) : s.selX0;
-        y0_ = any_ ? std::min<std::int64_t>(y0_, s.selY0) : s.selY0;
-        x1_ = any_ ? std::max<std::int64_t>(x1_, s.selX1) : s.selX1;
-        y1_ = any_ ? std::max<std::int64_t>(y1_, s.selY1) : s.selY1;
+        area_.Join({s.selX0, s.selY0, s.selX1, s.selY1});
         any_ = true;
     }
     const SymbolDescription& symbol_;
     bool any_ = false;
-    std::int64_t x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+    Box64 area_;
 };
 
 void Delete(Target& t) {

@@ -1,6 +1,7 @@
 #include "Loadgbrfile.h"
 
 #include "common/BinaryFile.h"
+#include "common/Box.h"
 #include "ui/MessageBox.h"
 #include "common/NumberText.h"
 #include "common/Rounding.h"
@@ -401,11 +402,7 @@ void LoadGbrFile::AddPolygon(std::vector<std::int32_t>& pts) {
             if (m >= 3) Target().AddPolygon(p.data(), m, 0);
             continue;
         }
-        std::int64_t x0 = INT64_MAX, x1 = INT64_MIN, y0 = INT64_MAX, y1 = INT64_MIN;
-        for (int k = 0; k < m; ++k) {
-            x0 = std::min<std::int64_t>(x0, p[2 * k]), x1 = std::max<std::int64_t>(x1, p[2 * k]);
-            y0 = std::min<std::int64_t>(y0, p[2 * k + 1]), y1 = std::max<std::int64_t>(y1, p[2 * k + 1]);
-        }
+        const auto [x0, y0, x1, y1] = PointsBox<std::int64_t>(p.data(), std::size_t(m));
         const bool alongX = x1 - x0 >= y1 - y0;
         if ((alongX ? x1 - x0 : y1 - y0) < 2) continue;   // no area
         const std::int64_t cut = alongX ? x0 + (x1 - x0) / 2 : y0 + (y1 - y0) / 2;

@@ -260,11 +260,7 @@ void WritePolygonElement(const G_Polygon& polygon, VEXLayout& layout, int layer)
     }
     const std::size_t n = polygon.points.size();
     if (n >= 200 && ConversionSettings().splitLarge) {
-        std::int64_t xmin = INT64_MAX, ymin = INT64_MAX, xmax = INT64_MIN, ymax = INT64_MIN;
-        for (std::size_t k = 0; k < n; ++k) {
-            xmin = std::min<std::int64_t>(xmin, pts[2 * k]), xmax = std::max<std::int64_t>(xmax, pts[2 * k]);
-            ymin = std::min<std::int64_t>(ymin, pts[2 * k + 1]), ymax = std::max<std::int64_t>(ymax, pts[2 * k + 1]);
-        }
+        const auto [xmin, ymin, xmax, ymax] = PointsBox<std::int64_t>(pts.data(), n);
         double halves[2][4];
         if (xmax - xmin > ymax - ymin) {
             const double xm = double((xmin + xmax) / 2);
