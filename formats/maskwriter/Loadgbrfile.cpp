@@ -215,6 +215,14 @@ void LoadGbrFile::StepAndRepeat(const std::string& b, std::size_t i) {
         repeatCurrent_ = false;
         return;
     }
+    // Each block is bounded, so the blocks of a short file must be too: a few hundred bytes
+    // could otherwise call millions of copies.
+    if (double(repeatCopies_) + nx * ny > GerberRepeatTotalLimit) {
+        Error(CFormat("Step and repeat of %.0f x %.0f copies is refused (at most %d copies in all the file's blocks).", nx,
+                      ny, GerberRepeatTotalLimit));
+        repeatCurrent_ = false;
+        return;
+    }
     // Distances in the file's unit, decimal.
     const double ux = is * UnitNm() * 1e6, uy = js * UnitNm() * 1e6;
     std::int32_t tx, ty;
@@ -224,6 +232,7 @@ void LoadGbrFile::StepAndRepeat(const std::string& b, std::size_t i) {
         return;
     }
     ++repeatCount_;
+    repeatCopies_ += std::int64_t(nx * ny);
     std::int32_t id = repeatCount_;
     while (layout_.SymbolById(id)) ++id;
     std::string name = CFormat("SR%d", repeatCount_);

@@ -14,6 +14,7 @@ class Layout;
 class SymbolDescription;
 
 inline constexpr int GerberRepeatLimit = 100000;   // copies of one step-and-repeat block
+inline constexpr int GerberRepeatTotalLimit = 1000000;   // copies of all blocks of one file
 
 class LoadGbrFile {
 public:
@@ -58,6 +59,7 @@ private:
     SymbolDescription* repeat_ = nullptr;
     bool repeatCurrent_ = false;
     int repeatCount_ = 0;
+    std::int64_t repeatCopies_ = 0;
     std::unordered_map<std::int32_t, Aperture> apertures_;
     std::vector<std::int32_t> region_;
     int errorCount_ = 0;

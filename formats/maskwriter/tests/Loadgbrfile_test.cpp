@@ -134,6 +134,21 @@ TEST(LoadGbrFile, StepAndRepeatBeyondTheLimitIsRefused) {
     EXPECT_EQ(l.Records(), (std::vector<std::vector<std::int32_t>>{Circle(0, 0, 500000)}));
 }
 
+TEST(LoadGbrFile, StepAndRepeatBlocksBeyondTheirLimitTogetherAreRefused) {
+    // Ten blocks of 100 000 copies reach the limit of the file; the eleventh is refused and
+    // its flash goes to the main symbol.
+    std::string text = "%MOMM*%%ADD10C,1*%D10*";
+    for (int i = 0; i < 11; ++i) text += CFormat("%%SRX1000Y100I1J1*%%X%dY0D03*", 1000 * i);
+    const Loaded l = Read(text + "%SR*%M02*");
+    EXPECT_EQ(l.messages, (std::vector<std::string>{"Step and repeat of 1000 x 100 copies is refused (at most 1000000 "
+                                                    "copies in all the file's blocks)."}));
+    EXPECT_TRUE(l.layout->SymbolByName("SR10"));
+    EXPECT_FALSE(l.layout->SymbolByName("SR11"));
+    const auto r = l.Records();
+    ASSERT_EQ(r.size(), 1000001u);
+    EXPECT_EQ(r.back(), Circle(1000000, 0, 500000));   // X10000 at four decimals
+}
+
 TEST(LoadGbrFile, ArcsSingleAndMultiQuadrant) {
     // Quarter circle of radius 1 mm from (1, 0) to (0, 1) counter-clockwise about the origin.
     const Loaded single = Read("%FSLAX33Y33*%%MOMM*%%ADD10C,0.1*%D10*G74*X1000Y0D02*G03X0Y1000I1000J0D01*M02*");
