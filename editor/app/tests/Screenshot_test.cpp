@@ -1,5 +1,7 @@
 // The real main window under a virtual X server, with a layout open and the bars docked,
 // checked by the pixels of scripts/screenshot-main's picture.
+#include "qt/tests/PixelCount.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
@@ -13,25 +15,6 @@
 #include <filesystem>
 
 namespace {
-// Pixels in the rectangle for which the test holds.
-template <class Test>
-int Count(const QImage& image, QRect r, Test test) {
-    int n = 0;
-    r = r.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (test(QColor(image.pixel(x, y)))) ++n;
-    return n;
-}
-bool Dark(const QColor& c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
-bool Light(const QColor& c) { return c.red() > 180 && c.green() > 180 && c.blue() > 180; }
-bool Grey(const QColor& c) {
-    return c.red() > 100 && c.red() < 235 && std::abs(c.red() - c.green()) < 20 && std::abs(c.green() - c.blue()) < 20;
-}
-bool Coloured(const QColor& c) {
-    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
-}
-
 // scripts/screenshot-main's picture; a null image after a failure the test has reported.
 QImage Shoot(const QStringList& extra) {
     const QString build = QFileInfo(VEXLAY3_BINARY).absoluteDir().absolutePath() + "/..";

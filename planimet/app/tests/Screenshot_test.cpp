@@ -2,6 +2,7 @@
 // calculate dialog over it with the result, checked by the pixels of the screen.
 #include "common/tests/GdsBuilder.h"
 #include "common/tests/RunCommand.h"
+#include "qt/tests/PixelCount.h"
 
 #include <QColor>
 #include <QImage>
@@ -10,7 +11,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,20 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-template <class Test>
-int Count(const QImage& image, QRect r, Test test) {
-    int n = 0;
-    r = r.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            if (test(QColor(image.pixel(x, y)))) ++n;
-    return n;
-}
-bool Dark(const QColor& c) { return c.red() < 90 && c.green() < 90 && c.blue() < 90; }
-bool Coloured(const QColor& c) {
-    return std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
-}
 
 TEST(Screenshot, TheCalculationShowsItsResultOverTheDrawnLayout) {
     if (!HaveCommand("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
