@@ -49,6 +49,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 // Text of at most `n` characters, as a fixed char field of n + 1 compares it.
 std::string_view Field(std::string_view s, std::size_t n) { return s.substr(0, std::min(s.size(), n)); }
 
+// Numbers are read saturated, so their sum may not fit: a sum beyond the range stays beyond
+// it and its element is refused as out of range.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
 // A number read by the number rule: saturated text value, or nothing when it was missing.
 using Number = std::optional<std::int64_t>;
 
@@ -361,8 +369,8 @@ void CifReader::Box() {
             layout_.AddBox(*cx, *cy, std::uint32_t(*l), std::uint32_t(*w), direction, CurrentLayer());
         return;
     }
-    const auto x1 = Scaled(x - length / 2), y1 = Scaled(y - width / 2);
-    const auto x2 = Scaled(x + length / 2), y2 = Scaled(y + width / 2);
+    const auto x1 = Scaled(SaturatingAdd(x, -(length / 2))), y1 = Scaled(SaturatingAdd(y, -(width / 2)));
+    const auto x2 = Scaled(SaturatingAdd(x, length / 2)), y2 = Scaled(SaturatingAdd(y, width / 2));
     if (RangeRefused()) return;
     if (InBody() && !mainDefinition_)
         layout_.AddRectangleItem(std::int32_t(definitionNumber_), *x1, *y1, *x2, *y2, CurrentLayer(),
@@ -530,7 +538,11 @@ void CifReader::RoundFlash() {
                 std::optional<std::int32_t> radius, half;
                 std::int32_t v = 0;
                 if (!InBody() || mainDefinition_) {
-                    radius = Coordinate(std::int64_t(sum) / 2), half = Coordinate(std::int64_t(difference) / 2);
+                    // Two saturated radii sum beyond every integer: out of range before the cast.
+                    const auto halfOf = [&](double length) {
+                        return length / 2 > double(INT32_MAX) ? Coordinate(INT64_MAX) : Coordinate(std::int64_t(length) / 2);
+                    };
+                    radius = halfOf(sum), half = halfOf(difference);
                 } else {
                     if (RoundHalfAwayToInt32(sum * scale_ * 0.5, v)) radius = v;
                     else outOfRange_ = true;
@@ -667,7 +679,10 @@ void CifReader::Call() {
                       callStatement));
         return;
     }
-    if (!std::isfinite(tx) || !std::isfinite(ty) || std::abs(tx) > INT32_MAX || std::abs(ty) > INT32_MAX) {
+    // An infinite scaling factor leaves the matrix without a meaning as surely as the move.
+    const bool finiteMatrix = std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+    if (!finiteMatrix || !std::isfinite(tx) || !std::isfinite(ty) || std::abs(tx) > INT32_MAX ||
+        std::abs(ty) > INT32_MAX) {
         Error(CFormat("Value out of range in statement# %ld\nThe statement is ignored.", callStatement));
         return;
     }

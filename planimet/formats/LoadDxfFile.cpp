@@ -588,7 +588,7 @@ void DxfReader::Insert(const Target& target) {
     }
     if (eof_) return;
     if ((extrusion_[0] != 0 || extrusion_[1] != 0 || extrusion_[2] != 0) && extrusion_[2] < 0)
-        x = -x, xs = -xs, rotation = -rotation;
+        x = Fit(-double(x)), xs = -xs, rotation = -rotation;   // the lowest x has no mirror image
     // A reference needs a block to name.
     if (name.empty()) return;
     const long long groupId = name.starts_with(kGroupPrefix)

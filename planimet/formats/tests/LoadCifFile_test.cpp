@@ -253,6 +253,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Value out of range in statement# 4\nThe statement is ignored."}},
         CifError{"TranslationBeyondInt32", "DS 1 1000 1;9 a;L A;B 2 2 0 0;C 2 T 3000000 0;DF;DS 2;9 b;DF;E",
                  {"Value out of range in statement# 5\nThe statement is ignored."}},
+        // Saturated numbers whose half sums overflow, and two saturated radii of one ring.
+        CifError{"BoxCornerBeyondEveryInteger", "L A;B 100 100 99999999999999999999 0;E",
+                 {"Value out of range in statement# 2\nThe statement is ignored."}},
+        CifError{"BoxLengthBeyondEveryInteger", "L A;B 99999999999999999999 1 -99999999999999999999 0;E",
+                 {"Value out of range in statement# 2\nThe statement is ignored."}},
+        CifError{"RingOfRadiiBeyondEveryInteger",
+                 "(CIF written by Vexlay 2.00);L A;R 99999999999999999999 0 0;R 99999999999999999999 0 0;E",
+                 {"Value out of range in statement# 3\nThe statement is ignored."}},
+        CifError{"ScalingBeyondEveryNumber", "DS 1;9 a;L A;B 2 2 0 0;DF;C 1 S 1e999 1 T 5 5;C 1 S 1 inf;E",
+                 {"Value out of range in statement# 6\nThe statement is ignored.",
+                  "Value out of range in statement# 7\nThe statement is ignored."}},
         CifError{"WireBeyondInt32KeepsTheNextWire", "L A;W 10 0 0 9999999999 0;W 10 0 0 5 5;E",
                  {"Value out of range in statement# 3\nThe statement is ignored."}}),
     [](const ::testing::TestParamInfo<CifError>& testInfo) { return std::string(testInfo.param.name); });

@@ -345,6 +345,10 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         DxfMessageCase{"CoordinateBeyondInt32", [](Dxf& d) { d.Line("a", 0, 0, 3e7, 0).Line("a", 0, 0, 1, 1); },
                        {"Value out of range in line 14.\nThe entity is ignored."}},
+        // Mirrored by its extrusion, the lowest x would be one beyond the highest.
+        DxfMessageCase{"MirroredInsertBeyondInt32",
+                       [](Dxf& d) { d(0, "INSERT")(2, "A")(10, "-21474836.48")(230, "-1").Line("a", 0, 0, 1, 1); },
+                       {"Value out of range in line 14.\nThe entity is ignored."}},
         DxfMessageCase{"TooManyLayers",
                        [](Dxf& d) {
                            for (int k = 0; k < 257; ++k) d.Line("layer " + std::to_string(k), 0, 0, 1, 1);
