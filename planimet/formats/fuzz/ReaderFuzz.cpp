@@ -3,9 +3,9 @@
 // kept in a file first, so that a crash or a hang leaves it behind to be looked at.
 //   planimet_formats_fuzz SECONDS [SEED] [cif|dxf|gds|vex|emk|gbr|tap ...]
 // It also times one reader on one large generated file (CPU seconds and peak memory):
-//   planimet_formats_fuzz --large cif-boxes|dxf-lwpolyline|dxf-polyline|cif-chain|dxf-chain N
+//   planimet_formats_fuzz --large cif-boxes|dxf-lwpolyline|dxf-polyline|cif-chain|dxf-chain|gds-chain N
 // and reads one file again, by its ending, to look at what the loop left behind:
-//   planimet_formats_fuzz --read FILE
+//   planimet_formats_fuzz --read FILE [LAYERS]
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +24,7 @@
 #include "common/tests/GdsBuilder.h"
 #include "formats/LayoutFileReaders.h"
 #include "formats/ReaderSupport.h"
+#include "store/AreaCalculation.h"
 #include "store/TLayers.h"
 #include "store/VEXLayout.h"
 #include "ui/RecordingMessageBoxes.h"
@@ -206,6 +207,18 @@ std::string LargeInput(const std::string& kind, long n) {
         }
         if (!lw) s += "0\nSEQEND\n";
         s += DxfPairs({{0, "ENDSEC"}, {0, "EOF"}});
+    } else if (kind == "gds-chain") {
+        // Each level places the next as an array of 1000 by 1000.
+        GdsBuilder g;
+        g.Library();
+        for (long k = 1; k < n; ++k) {
+            g.BeginStructure("S" + std::to_string(k));
+            g.Empty(GDS_AREF).String(GDS_SNAME, "S" + std::to_string(k + 1)).Int16(GDS_COLROW, {1000, 1000})
+                .Int32(GDS_XY, {0, 0, 1000, 0, 0, 1000}).Empty(GDS_ENDEL).Empty(GDS_ENDSTR);
+        }
+        g.BeginStructure("S" + std::to_string(n)).Boundary(1, {0, 0, 10, 0, 10, 10, 0, 10, 0, 0}).Empty(GDS_ENDSTR);
+        g.Empty(GDS_ENDLIB);
+        s.assign(g.bytes.begin(), g.bytes.end());
     } else if (kind == "dxf-chain") {
         s = DxfPairs({{0, "SECTION"}, {2, "BLOCKS"}});
         for (long k = 1; k < n; ++k)
@@ -232,7 +245,9 @@ int Large(const std::string& kind, long n) {
     layout.SetLayers(&layers);
     layout.LockLayout();
     const std::clock_t start = std::clock();
-    const int r = kind.starts_with("cif") ? LoadCifFile(layout, path) : LoadDxfFile(layout, path);
+    const int r = kind.starts_with("cif")   ? LoadCifFile(layout, path)
+                  : kind.starts_with("gds") ? LoadGdsFile(layout, path)
+                                            : LoadDxfFile(layout, path);
     const double cpu = double(std::clock() - start) / CLOCKS_PER_SEC;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -247,7 +262,7 @@ int Large(const std::string& kind, long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--read") {
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--read") {
         const std::string path = argv[2];
         RecordingMessageBoxes boxes;
         ScriptedDxfFileDialog dxf;
@@ -267,6 +282,18 @@ int main(int argc, char** argv) {
         const Box32 e = layout.Extent();
         std::printf("result %d, extent %d %d %d %d\n", r, e.x0, e.y0, e.x1, e.y1);
         for (const auto& m : boxes.shown()) std::printf("  %s\n", m.text.c_str());
+        if (argc == 4) {   // and the area of the layers named, over the whole extent
+            layout.CalcBounds() = e;
+            layout.UnlockLayout();
+            CalculateData data;
+            SelectionSummary summary;
+            const std::clock_t start = std::clock();
+            const CalculationResult c = CmCalculate(layout, data, argv[3], AreaSettings{}, summary,
+                                                    [](const std::string&, const std::string&) {});
+            std::printf("area ok %d total %.6g cpu %.3f s\n", int(c.ok), c.totalArea,
+                        double(std::clock() - start) / CLOCKS_PER_SEC);
+            return 0;
+        }
         layout.UnlockLayout();
         return 0;
     }
