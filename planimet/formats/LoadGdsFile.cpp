@@ -31,6 +31,8 @@
 namespace {
 
 constexpr std::int64_t kMaxArrayCalls = 1000000;
+// Each stored call takes about 85 bytes: a few kB of nested arrays must not ask for gigabytes.
+constexpr std::int64_t kMaxFileArrayCalls = 4000000;
 constexpr std::string_view kMainName = "Vexlay Main";
 constexpr std::string_view kGroupPrefix = "Vex Group";
 
@@ -117,6 +119,7 @@ private:
     bool reflection_ = false, absMag_ = false, absAngle_ = false;
     double mag_ = 1.0, angle_ = 0.0;
     std::int32_t columns_ = -1, rows_ = -1;
+    std::int64_t arrayCalls_ = 0;   // made by the file's arrays so far
     std::int32_t referenced_ = 0;
     bool groupReference_ = false;
     bool haveReference_ = false;
@@ -412,11 +415,17 @@ void GdsReader::Array(const GdsRecord& rec) {
     }
     if (absMag_ || absAngle_) warnAbsolute_ = true;
     if (columns_ <= 0 || rows_ <= 0) return;
-    if (std::int64_t(columns_) * rows_ > kMaxArrayCalls) {
+    const std::int64_t calls = std::int64_t(columns_) * rows_;
+    if (calls > kMaxArrayCalls) {
         Error(CFormat("AREF with %d columns and %d rows exceeds %ld calls.", columns_, rows_,
                       std::int64_t(kMaxArrayCalls)));
         return;
     }
+    if (calls > kMaxFileArrayCalls - arrayCalls_) {
+        Error(CFormat("The AREF records of this file hold more than %ld calls.", std::int64_t(kMaxFileArrayCalls)));
+        return;
+    }
+    arrayCalls_ += calls;
     double a, b, c, d;
     Matrix(a, b, c, d);
     const std::int64_t x1 = points_[0], y1 = points_[1], x2 = points_[2], y2 = points_[3],

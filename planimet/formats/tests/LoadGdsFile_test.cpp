@@ -204,6 +204,29 @@ TEST_F(GdsReadTest, HugeArraysAreRefusedAboveAMillionCalls) {
     EXPECT_EQ(layout.FirstElement(), nullptr);
 }
 
+// Arrays of a file make four million calls at most in all: a chain of a few kB of arrays
+// calling arrays would otherwise fill the memory. Reading stops at the array beyond, keeping
+// what came before.
+TEST_F(GdsReadTest, ArraysOfOneFileMakeFourMillionCallsAtMost) {
+    GdsBuilder g;
+    g.Library(1e-8).BeginStructure("A").Boundary(1, {0, 0, 1, 0, 1, 1}).Empty(GDS_ENDSTR);
+    for (int k = 0; k < 5; ++k) {
+        g.BeginStructure("L" + std::to_string(k));
+        g.Empty(GDS_AREF).String(GDS_SNAME, k == 0 ? "A" : "L" + std::to_string(k - 1))
+            .Int16(GDS_COLROW, {1000, 1000}).Int32(GDS_XY, {0, 0, 1000, 0, 0, 1000}).Empty(GDS_ENDEL);
+        g.Empty(GDS_ENDSTR);
+    }
+    g.BeginStructure("Vexlay Main").Boundary(2, {0, 0, 5, 0, 5, 5});
+    g.End();
+    ASSERT_EQ(Read(g), 1);
+    EXPECT_EQ(texts, Strings{"The AREF records of this file hold more than 4000000 calls."});
+    // The four arrays before are kept whole; the fifth structure and what follows are not read.
+    std::int64_t kept = 0;
+    for (std::int32_t id = 1; layout.GetSymbol(id); ++id) kept += layout.GetSymbol(id)[ShCount];
+    EXPECT_EQ(kept, 1 + 4000000);
+    EXPECT_EQ(layout.FirstElement(), nullptr);
+}
+
 TEST_F(GdsReadTest, LayerZeroIsAskedOnceAndCancelGivesLayer255WithTheWarning) {
     ScriptedEditDialogs dialogs;
     dialogs.AnswerInput(std::nullopt);
