@@ -213,33 +213,6 @@ ElementRecord* VEXLayout::AddSymbolRef(std::int32_t symbolId, double a, double b
 
 // ---- Bodies ---------------------------------------------------------------------------------
 
-std::uint32_t* VEXLayout::InsertIntoDefinition(Words& list, std::size_t& listEnd,
-                                               std::size_t defPos, std::size_t n,
-                                               std::int32_t xmin, std::int32_t ymin,
-                                               std::int32_t xmax, std::int32_t ymax,
-                                               std::map<std::int32_t, std::size_t>& index,
-                                               const char* failure) {
-    if (!Grow(list, listEnd + n + 1)) {
-        Message(failure, "Error", true);
-        return nullptr;
-    }
-    std::uint32_t* h = list.data() + defPos;
-    const std::size_t at = defPos + h[1];
-    h[1] += std::uint32_t(n);
-    h[2] += 1;
-    h[3] = Word(std::min(Int(h[3]), xmin));
-    h[4] = Word(std::max(Int(h[4]), xmax));
-    h[5] = Word(std::min(Int(h[5]), ymin));
-    h[6] = Word(std::max(Int(h[6]), ymax));
-    const bool last = at == listEnd;
-    std::copy_backward(list.begin() + std::ptrdiff_t(at), list.begin() + std::ptrdiff_t(listEnd + 1),
-                       list.begin() + std::ptrdiff_t(listEnd + 1 + n));
-    std::fill(list.begin() + std::ptrdiff_t(at), list.begin() + std::ptrdiff_t(at + n), 0u);
-    listEnd += n;
-    if (!last) ShiftIndex(list, listEnd, index, at + n, std::int64_t(n));
-    return list.data() + at;
-}
-
 std::uint32_t* VEXLayout::NewGroupItem(std::int32_t groupId, std::size_t n, std::int32_t xmin,
                                        std::int32_t ymin, std::int32_t xmax, std::int32_t ymax) {
     if (!ListsAvailable()) return nullptr;
@@ -248,8 +221,8 @@ std::uint32_t* VEXLayout::NewGroupItem(std::int32_t groupId, std::size_t n, std:
         if (!InitializeNewGroup(groupId)) return nullptr;
         pos = FindGroupPos(groupId);
     }
-    return InsertIntoDefinition(groups_, groupEnd_, std::size_t(pos), n, xmin, ymin, xmax, ymax,
-                                groupIndex_, "NewGroupItem(): Unable to allocate more memory!");
+    return InsertIntoDefinition(GroupList(), groupId, std::size_t(pos), n, xmin, ymin, xmax, ymax,
+                                "NewGroupItem(): Unable to allocate more memory!");
 }
 
 std::uint32_t* VEXLayout::NewSymbolItem(std::int32_t symbolId, std::size_t n, std::int32_t xmin,
@@ -260,46 +233,61 @@ std::uint32_t* VEXLayout::NewSymbolItem(std::int32_t symbolId, std::size_t n, st
         if (!InitializeNewSymbol(symbolId, CFormat("Symbol %ld", symbolId).c_str())) return nullptr;
         pos = FindSymbolPos(symbolId);
     }
-    return InsertIntoSymbol(symbolId, std::size_t(pos), n, xmin, ymin, xmax, ymax);
+    return InsertIntoDefinition(SymbolList(), symbolId, std::size_t(pos), n, xmin, ymin, xmax, ymax,
+                                "NewSymbolItem(): Unable to allocate more memory!");
 }
 
 // A definition with others behind it takes its new members in the gap, which follows the
 // definition being filled; the definitions behind move once per widening of the gap, and
 // filling one definition after another slides the gap past each once.
-std::uint32_t* VEXLayout::InsertIntoSymbol(std::int32_t id, std::size_t pos, std::size_t n,
-                                           std::int32_t xmin, std::int32_t ymin, std::int32_t xmax,
-                                           std::int32_t ymax) {
-    const char* failure = "NewSymbolItem(): Unable to allocate more memory!";
-    std::size_t at = pos + symbols_[pos + ShSize];
-    const bool intoGap = at == symbolGap_ && symbolGapWords_ >= n;
-    if (!intoGap && at != symbolEnd_) {
-        if (!OpenSymbolGap(at, n)) {
+std::uint32_t* VEXLayout::InsertIntoDefinition(DefinitionList d, std::int32_t id, std::size_t pos,
+                                               std::size_t n, std::int32_t xmin, std::int32_t ymin,
+                                               std::int32_t xmax, std::int32_t ymax,
+                                               const char* failure) {
+    std::size_t at = pos + d.list[pos + 1];
+    const bool intoGap = at == d.gap.at && d.gap.words >= n;
+    // A short tail is cheaper to move than a gap is to keep.
+    constexpr std::size_t kShortTail = 4096;
+    if (!intoGap && at != d.end && d.gap.words == 0 && d.end - at <= kShortTail) {
+        if (!Grow(d.list, d.end + n + 1)) {
             Message(failure, "Error", true);
             return nullptr;
         }
-        pos = std::size_t(FindSymbolPos(id));
-        at = pos + symbols_[pos + ShSize];
+        std::copy_backward(d.list.begin() + std::ptrdiff_t(at), d.list.begin() + std::ptrdiff_t(d.end + 1),
+                           d.list.begin() + std::ptrdiff_t(d.end + 1 + n));
+        d.end += n;
+        lastSymbolId_ = 0;
+        ShiftIndex(d.list, d.end, d.index, at + n, std::int64_t(n));
+        d.gap = {at, n};   // taken whole below
+    } else if (!intoGap && at != d.end) {
+        if (!OpenGap(d, at, n)) {
+            Message(failure, "Error", true);
+            return nullptr;
+        }
+        pos = d.index.at(id);
+        at = pos + d.list[pos + 1];
     }
-    if (at == symbolEnd_ && !Grow(symbols_, symbolEnd_ + n + 1)) {
+    if (at == d.end && !Grow(d.list, d.end + n + 1)) {
         Message(failure, "Error", true);
         return nullptr;
     }
-    std::uint32_t* h = symbols_.data() + pos;
-    h[ShSize] += std::uint32_t(n);
-    h[ShCount] += 1;
-    h[ShXmin] = Word(std::min(Int(h[ShXmin]), xmin));
-    h[ShXmax] = Word(std::max(Int(h[ShXmax]), xmax));
-    h[ShYmin] = Word(std::min(Int(h[ShYmin]), ymin));
-    h[ShYmax] = Word(std::max(Int(h[ShYmax]), ymax));
-    std::fill(symbols_.begin() + std::ptrdiff_t(at), symbols_.begin() + std::ptrdiff_t(at + n), 0u);
-    if (at == symbolEnd_) {
-        symbolEnd_ += n;
-        symbols_[symbolEnd_] = 0;
+    // Symbol and group headers share the words of size, count and box.
+    std::uint32_t* h = d.list.data() + pos;
+    h[GhSize] += std::uint32_t(n);
+    h[GhCount] += 1;
+    h[GhXmin] = Word(std::min(Int(h[GhXmin]), xmin));
+    h[GhXmax] = Word(std::max(Int(h[GhXmax]), xmax));
+    h[GhYmin] = Word(std::min(Int(h[GhYmin]), ymin));
+    h[GhYmax] = Word(std::max(Int(h[GhYmax]), ymax));
+    std::fill(d.list.begin() + std::ptrdiff_t(at), d.list.begin() + std::ptrdiff_t(at + n), 0u);
+    if (at == d.end) {
+        d.end += n;
+        d.list[d.end] = 0;
     } else {
-        symbolGap_ += n;
-        symbolGapWords_ -= n;
+        d.gap.at += n;
+        d.gap.words -= n;
     }
-    return symbols_.data() + at;
+    return d.list.data() + at;
 }
 
 std::uint32_t* VEXLayout::AddItem(std::int32_t target, bool inGroup, const std::uint32_t* words,
@@ -440,7 +428,13 @@ std::uint32_t* VEXLayout::ResizeGroupItem(std::int32_t groupId, std::uint32_t* m
     if (!ListsAvailable()) return nullptr;
     const std::int64_t found = FindGroupPos(groupId);
     if (found < 0) return nullptr;
-    const std::size_t pos = std::size_t(found);
+    if (groupGap_.words > 0) {
+        // The member keeps its place in its group.
+        const std::ptrdiff_t in = member - groups_.data() - found;
+        CloseGroupGap();
+        member = groups_.data() + groupIndex_.at(groupId) + in;
+    }
+    const std::size_t pos = std::size_t(FindGroupPos(groupId));
     const std::size_t size = groups_[pos + GhSize];
     const auto base = reinterpret_cast<std::uintptr_t>(groups_.data());
     const auto addr = reinterpret_cast<std::uintptr_t>(member);

@@ -509,6 +509,7 @@ void VEXLayout::ReplaceGroupMember(std::uint32_t* member, std::size_t groupPos,
 // words of any other member.
 template <class EnterRef, class Leaf>
 void VEXLayout::WalkGroupMembers(std::int32_t groupId, EnterRef&& enterRef, Leaf&& leaf) {
+    CloseGroupGap();
     if (!transformPath_.insert(groupId).second) return;   // a group inside itself
     BoundsMemo memo(*this);
     GroupRewrites rewrites(*this);
@@ -608,6 +609,7 @@ void VEXLayout::ApplyGroupRewrites() {
 }
 
 void VEXLayout::RewriteGroups() {
+    CloseGroupGap();
     std::size_t from = SIZE_MAX;
     for (const auto& [id, body] : pendingBodies_)
         if (const std::int64_t pos = FindGroupPos(id); pos >= 0) from = std::min(from, std::size_t(pos));

@@ -259,6 +259,7 @@ ElementRecord* VEXLayout::SelectedTarget() {
 // Replaces the group reference at `index` by the group's members, appended at the end.
 // Kept: the reference could not be expanded and stays where it is.
 VEXLayout::Expansion VEXLayout::UngroupAt(std::size_t index) {
+    CloseGroupGap();
     const std::int32_t id = Int(elements_[index + 5]);
     const std::int64_t found = FindGroupPos(id);
     if (found < 0) {
@@ -418,6 +419,7 @@ VEXLayout::Expansion VEXLayout::ExpandWords(const std::uint32_t* ref, bool relea
 }
 
 bool VEXLayout::UngroupSelected() {
+    CloseGroupGap();
     if (!ListsAvailable()) return false;
     ElementRecord* rec = SelectedTarget();
     if (!rec) return false;
@@ -465,6 +467,7 @@ bool VEXLayout::ExpandSymbolRef() {
 // while open, 2 when done); a group is entered again only from another symbol, as each
 // symbol has its own path of open groups.
 void VEXLayout::CutCyclesBeforeFlatten() {
+    CloseGroupGap();
     struct Frame {
         std::vector<std::uint32_t>* list;
         std::size_t m, to;
@@ -521,6 +524,7 @@ void VEXLayout::CutCyclesBeforeFlatten() {
 // stay in order: the list is read once from the front, like a queue, and closed up behind
 // the reading position. A reference that cannot be expanded is reported once and stays.
 void VEXLayout::FlattenAll() {
+    CloseGroupGap();
     if (!ListsAvailable()) return;
     CutCyclesBeforeFlatten();
     DeselectAll();
@@ -557,6 +561,7 @@ void VEXLayout::FlattenAll() {
 
 int VEXLayout::SaveSnapshot() {
     CloseSymbolGap();
+    CloseGroupGap();
     try {
         snapshot_.symbols.reserve(symbols_.size());
         snapshot_.groups.reserve(groups_.size());
@@ -590,7 +595,8 @@ bool VEXLayout::RestoreSnapshot() {
         return false;
     }
     symbolEnd_ = snapshot_.symbolEnd;
-    symbolGapWords_ = 0;
+    symbolGap_.words = 0;
+    groupGap_.words = 0;
     groupEnd_ = snapshot_.groupEnd;
     elementEnd_ = snapshot_.elementEnd;
     extent_ = snapshot_.extent;

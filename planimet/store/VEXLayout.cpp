@@ -116,6 +116,7 @@ void VEXLayout::LayoutError(int code) {
 // ---- Definition lists --------------------------------------------------------------------
 
 void VEXLayout::RebuildGroupIndex() {
+    CloseGroupGap();
     groupIndex_.clear();
     std::size_t p = 0;
     while (p < groups_.size() && groups_[p] != 0) {
@@ -216,7 +217,14 @@ GroupHeader* VEXLayout::FirstGroup() {
 GroupHeader* VEXLayout::NextGroup(const GroupHeader* header) {
     if (!ListsAvailable() || !header) return nullptr;
     std::size_t p = std::size_t(header - groups_.data()) + header[GhSize];
-    while (p < groupEnd_ && Int(groups_[p]) == kDeadGroupId) p += groups_[p + GhSize];
+    const auto overGap = [&] {
+        if (groupGap_.words > 0 && p == groupGap_.at) p += groupGap_.words;
+    };
+    overGap();
+    while (p < groupEnd_ && Int(groups_[p]) == kDeadGroupId) {
+        p += groups_[p + GhSize];
+        overGap();
+    }
     return p >= groupEnd_ || groups_[p] == 0 ? nullptr : GroupAt(p);
 }
 
@@ -228,20 +236,22 @@ SymbolHeader* VEXLayout::FirstSymbol() {
 SymbolHeader* VEXLayout::NextSymbol(const SymbolHeader* header) {
     if (!ListsAvailable() || !header) return nullptr;
     std::size_t p = std::size_t(header - symbols_.data()) + header[ShSize];
-    if (symbolGapWords_ > 0 && p == symbolGap_) p += symbolGapWords_;
+    if (symbolGap_.words > 0 && p == symbolGap_.at) p += symbolGap_.words;
     return p >= symbolEnd_ || symbols_[p] == 0 ? nullptr : SymbolAt(p);
 }
 
-// ---- The gap in the symbol list ----------------------------------------------------------------
+// ---- The gap in a definition list ---------------------------------------------------------------
 
 // The definitions now in [from, to) moved by `by` words: their index entries follow.
-void VEXLayout::ShiftSymbolIndex(std::size_t from, std::size_t to, std::int64_t by) {
+void VEXLayout::ShiftGapIndex(DefinitionList d, std::size_t from, std::size_t to, std::int64_t by) {
     lastSymbolId_ = 0;
-    for (std::size_t p = from; p < to && symbols_[p] != 0;) {
-        const std::uint32_t size = symbols_[p + ShSize];
-        if (size < SymbolHeaderWords) break;
-        const auto it = symbolIndex_.find(Int(symbols_[p]));
-        if (it != symbolIndex_.end() && std::int64_t(it->second) + by == std::int64_t(p)) it->second = p;
+    // Symbols and groups both keep their id in word 0 and their size in word 1; a group
+    // header is the shorter.
+    for (std::size_t p = from; p < to && d.list[p] != 0;) {
+        const std::uint32_t size = d.list[p + 1];
+        if (size < GroupHeaderWords) break;
+        const auto it = d.index.find(Int(d.list[p]));
+        if (it != d.index.end() && std::int64_t(it->second) + by == std::int64_t(p)) it->second = p;
         p += size;
     }
 }
@@ -249,46 +259,46 @@ void VEXLayout::ShiftSymbolIndex(std::size_t from, std::size_t to, std::int64_t 
 // The gap starts at `at`, the end of a definition, and holds at least n words; false when
 // the list cannot grow. Its words are not cleared: nothing reads them, and each member
 // clears the words it takes.
-bool VEXLayout::OpenSymbolGap(std::size_t at, std::size_t n) {
-    std::size_t& gap = symbolGap_;
-    std::size_t& words = symbolGapWords_;
-    const auto it = [&](std::size_t k) { return symbols_.begin() + std::ptrdiff_t(k); };
+bool VEXLayout::OpenGap(DefinitionList d, std::size_t at, std::size_t n) {
+    std::size_t& gap = d.gap.at;
+    std::size_t& words = d.gap.words;
+    const auto it = [&](std::size_t k) { return d.list.begin() + std::ptrdiff_t(k); };
     if (words == 0) {
         gap = at;
     } else if (at < gap) {
         // The definitions between move up over the gap.
         std::copy_backward(it(at), it(gap), it(gap + words));
-        ShiftSymbolIndex(at + words, gap + words, std::int64_t(words));
+        ShiftGapIndex(d, at + words, gap + words, std::int64_t(words));
         gap = at;
     } else if (at > gap) {
         // at lies behind the gap: the definitions between move down into it.
         std::copy(it(gap + words), it(at), it(gap));
-        ShiftSymbolIndex(gap, at - words, -std::int64_t(words));
+        ShiftGapIndex(d, gap, at - words, -std::int64_t(words));
         gap = at - words;
     }
     if (words >= n) return true;
     // Widened by a share of the list, so that the list behind moves a bounded number of times
     // while the list doubles.
-    const std::size_t extra = n - words + symbolEnd_ / 4 + 256;
-    if (!Grow(symbols_, symbolEnd_ + extra + 1)) return false;
+    const std::size_t extra = n - words + d.end / 4 + 256;
+    if (!Grow(d.list, d.end + extra + 1)) return false;
     const std::size_t behind = gap + words;
-    std::copy_backward(it(behind), it(symbolEnd_ + 1), it(symbolEnd_ + 1 + extra));
-    symbolEnd_ += extra;
+    std::copy_backward(it(behind), it(d.end + 1), it(d.end + 1 + extra));
+    d.end += extra;
     words += extra;
-    ShiftSymbolIndex(behind + extra, symbolEnd_, std::int64_t(extra));
+    ShiftGapIndex(d, behind + extra, d.end, std::int64_t(extra));
     return true;
 }
 
-void VEXLayout::CloseSymbolGap() {
-    if (symbolGapWords_ == 0) return;
-    const std::size_t words = symbolGapWords_, behind = symbolGap_ + words;
-    std::copy(symbols_.begin() + std::ptrdiff_t(behind), symbols_.begin() + std::ptrdiff_t(symbolEnd_ + 1),
-              symbols_.begin() + std::ptrdiff_t(symbolGap_));
-    std::fill(symbols_.begin() + std::ptrdiff_t(symbolEnd_ + 1 - words),
-              symbols_.begin() + std::ptrdiff_t(symbolEnd_ + 1), 0u);
-    symbolEnd_ -= words;
-    symbolGapWords_ = 0;
-    ShiftSymbolIndex(symbolGap_, symbolEnd_, -std::int64_t(words));
+void VEXLayout::CloseGap(DefinitionList d) {
+    if (d.gap.words == 0) return;
+    const std::size_t words = d.gap.words, behind = d.gap.at + words;
+    std::copy(d.list.begin() + std::ptrdiff_t(behind), d.list.begin() + std::ptrdiff_t(d.end + 1),
+              d.list.begin() + std::ptrdiff_t(d.gap.at));
+    std::fill(d.list.begin() + std::ptrdiff_t(d.end + 1 - words),
+              d.list.begin() + std::ptrdiff_t(d.end + 1), 0u);
+    d.end -= words;
+    d.gap.words = 0;
+    ShiftGapIndex(d, d.gap.at, d.end, -std::int64_t(words));
 }
 
 std::int32_t VEXLayout::FindSymbolByName(std::string_view name) {
@@ -316,6 +326,7 @@ ElementRecord* VEXLayout::NextElement(const ElementRecord* rec) {
 // ---- List ends and room ------------------------------------------------------------------
 
 std::uint32_t* VEXLayout::EndOfGroupList(std::size_t n, std::int32_t* nextId) {
+    CloseGroupGap();
     if (!ListsAvailable()) return nullptr;
     if (!Grow(groups_, groupEnd_ + n + 1)) {
         Message("EndOfGroupList: Unable to allocate more memory!", "Error", true);
@@ -504,6 +515,10 @@ void VEXLayout::ReleaseSymbolRef(std::int32_t id) {
 
 void VEXLayout::CutGroupAt(std::size_t pos) {
     const std::int32_t id = Int(groups_[pos]);
+    if (groupGap_.words > 0 && !deferGroupCuts_) {
+        CloseGroupGap();
+        pos = groupIndex_.at(id);
+    }
     const std::uint32_t size = groups_[pos + GhSize];
     groupIndex_.erase(id);
     if (deferGroupCuts_) {
@@ -523,6 +538,7 @@ void VEXLayout::CutGroupAt(std::size_t pos) {
 
 // One pass over the list; the index follows each definition that moved.
 void VEXLayout::CompactDeadGroups() {
+    CloseGroupGap();
     if (deadGroups_ == 0) return;
     std::size_t r = 0, w = 0;
     while (r < groupEnd_ && groups_[r] != 0) {
@@ -547,6 +563,7 @@ void VEXLayout::CompactDeadGroups() {
 
 // The group and, depth first on a stack of its own, the groups it references.
 void VEXLayout::RemoveGroup(std::int32_t id) {
+    CloseGroupGap();
     const std::int64_t found = FindGroupPos(id);
     if (found < 0) {
         Message(CFormat("RemoveGroup: Group %ld not found.", id), "Error");
@@ -609,6 +626,7 @@ std::int32_t VEXLayout::DuplicateGroup(std::int32_t id) {
 // that references them, which may move the list: everything is walked by index.
 std::int32_t VEXLayout::DuplicateGroupOnPath(std::int32_t id,
                                              std::unordered_set<std::int32_t>& onPath) {
+    CloseGroupGap();
     struct Frame {
         std::int32_t id, newId;
         std::size_t m, end;
@@ -823,6 +841,7 @@ void VEXLayout::RenumberLayerInElements(int oldLayer, int newLayer) {
     };
     if (!ListsAvailable()) return;
     CloseSymbolGap();
+    CloseGroupGap();
     for (std::size_t p = 0; p < symbolEnd_ && symbols_[p] != 0; p += symbols_[p + ShSize]) {
         if (symbols_[p + ShSize] < SymbolHeaderWords) break;
         renumber(symbols_.data() + p + SymbolHeaderWords, symbols_.data() + p + symbols_[p + ShSize]);

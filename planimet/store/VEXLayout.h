@@ -203,12 +203,18 @@ public:
 
     // The raw lists, for checks that compare them word for word.
     const std::vector<std::uint32_t>& ElementWords() const { return elements_; }
-    const std::vector<std::uint32_t>& GroupWords() const { return groups_; }
+    const std::vector<std::uint32_t>& GroupWords() {
+        CloseGroupGap();
+        return groups_;
+    }
     const std::vector<std::uint32_t>& SymbolWords() {
         CloseSymbolGap();
         return symbols_;
     }
-    std::size_t GroupEndIndex() const { return groupEnd_; }
+    std::size_t GroupEndIndex() {
+        CloseGroupGap();
+        return groupEnd_;
+    }
     std::size_t SymbolEndIndex() {
         CloseSymbolGap();
         return symbolEnd_;
@@ -248,16 +254,27 @@ private:
     std::uint32_t* AddItem(std::int32_t target, bool inGroup, const std::uint32_t* words,
                            std::size_t n, std::int32_t xmin, std::int32_t ymin, std::int32_t xmax,
                            std::int32_t ymax);
-    std::uint32_t* InsertIntoSymbol(std::int32_t id, std::size_t pos, std::size_t n, std::int32_t xmin,
-                                    std::int32_t ymin, std::int32_t xmax, std::int32_t ymax);
-    void ShiftSymbolIndex(std::size_t from, std::size_t to, std::int64_t by);
-    bool OpenSymbolGap(std::size_t at, std::size_t n);
-    void CloseSymbolGap();
-    std::uint32_t* InsertIntoDefinition(Words& list, std::size_t& listEnd, std::size_t defPos,
+    // Free words inside a definition list, behind the definition filled last while others
+    // stand behind it. Walks step over them; whole-list reads close the gap first.
+    struct DefinitionGap {
+        std::size_t at = 0, words = 0;
+    };
+    struct DefinitionList {
+        Words& list;
+        std::size_t& end;
+        DefinitionGap& gap;
+        std::map<std::int32_t, std::size_t>& index;
+    };
+    DefinitionList SymbolList() { return {symbols_, symbolEnd_, symbolGap_, symbolIndex_}; }
+    DefinitionList GroupList() { return {groups_, groupEnd_, groupGap_, groupIndex_}; }
+    std::uint32_t* InsertIntoDefinition(DefinitionList d, std::int32_t id, std::size_t pos,
                                         std::size_t n, std::int32_t xmin, std::int32_t ymin,
-                                        std::int32_t xmax, std::int32_t ymax,
-                                        std::map<std::int32_t, std::size_t>& index,
-                                        const char* failure);
+                                        std::int32_t xmax, std::int32_t ymax, const char* failure);
+    void ShiftGapIndex(DefinitionList d, std::size_t from, std::size_t to, std::int64_t by);
+    bool OpenGap(DefinitionList d, std::size_t at, std::size_t n);
+    void CloseGap(DefinitionList d);
+    void CloseSymbolGap() { CloseGap(SymbolList()); }
+    void CloseGroupGap() { CloseGap(GroupList()); }
     std::optional<Box32> PlaceSymbol(std::int32_t id, const TransformMatrix& m);
 
     // Bounds with memoised definition boxes for one top-level call.
@@ -312,9 +329,7 @@ private:
     StoreSettings settings_;
     Words symbols_, groups_, elements_;
     std::size_t symbolEnd_ = 0, groupEnd_ = 0, elementEnd_ = 0;
-    // Free words inside the symbol list, behind the definition filled last while others stand
-    // behind it. Walks step over them; whole-list reads close the gap first.
-    std::size_t symbolGap_ = 0, symbolGapWords_ = 0;
+    DefinitionGap symbolGap_, groupGap_;
     std::map<std::int32_t, std::size_t> groupIndex_, symbolIndex_;
     std::int32_t lastSymbolId_ = 0;   // the last symbol FindSymbolPos found, 0 for none
     std::size_t lastSymbolPos_ = 0;

@@ -343,3 +343,75 @@ TEST(WideParentsFirst, FillsInTimeLinearInTheDefinitions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same for groups: one parent group referring to many groups, each then filled behind
+// it. The list holds the groups in the order they were made, each found by its id, also
+// while the gap is open.
+TEST(WideParentGroupsFirst, FillsInTimeLinearInTheDefinitions) {
+    const auto seconds = [](std::int32_t n, bool check) {
+        RecordingMessageBoxes boxes;
+        VEXLayout l;
+        l.LockLayout();
+        const std::int32_t parent = 1;
+        const double t0 = CpuSeconds();
+        for (std::int32_t id = 2; id <= n + 1; ++id) EXPECT_NE(l.AddGroupRefItem(parent, id, true), nullptr);
+        std::size_t seen = 0;
+        for (std::int32_t id = 2; id <= n + 1; ++id) {
+            EXPECT_NE(l.AddRectangleItem(id, 0, 0, id, 5, 1, true), nullptr);
+            if (check && id == n / 2) {
+                for (const GroupHeader* g = l.FirstGroup(); g; g = l.NextGroup(g)) {
+                    ++seen;
+                    EXPECT_EQ(l.GetGroup(Int(g[GhId])), g);
+                }
+                for (std::int32_t k : {2, n / 2 - 1, n / 2, n / 2 + 1, n + 1}) {
+                    const GroupHeader* g = l.GetGroup(k);
+                    if (!g) {
+                        ADD_FAILURE() << "group " << k << " not found";
+                        continue;
+                    }
+                    EXPECT_EQ(Int(g[GhId]), k);
+                    EXPECT_EQ(g[GhCount], k <= n / 2 ? 1u : 0u);
+                }
+            }
+        }
+        const double t = CpuSeconds() - t0;
+        EXPECT_TRUE(boxes.shown().empty());
+        if (check) {
+            EXPECT_EQ(seen, std::size_t(n) + 1);
+            // Group 2 comes first: referring to it made it before its parent existed.
+            std::vector<std::int32_t> order;
+            std::size_t words = 0;
+            for (const GroupHeader* g = l.FirstGroup(); g; g = l.NextGroup(g)) {
+                const std::int32_t id = Int(g[GhId]);
+                order.push_back(id);
+                EXPECT_EQ(l.GetGroup(id), g);
+                words += g[GhSize];
+                if (id == parent) {
+                    EXPECT_EQ(g[GhCount], std::uint32_t(n));
+                    EXPECT_EQ(g[GhSize], std::uint32_t(GroupHeaderWords + 6 * n));
+                    for (std::int32_t k = 0; k < n; ++k)
+                        EXPECT_EQ(Int(g[GroupHeaderWords + 6 * k + 5]), k + 2);
+                } else {
+                    EXPECT_EQ(g[GhCount], 1u);
+                    EXPECT_EQ(g[GhSize], std::uint32_t(GroupHeaderWords + 4));
+                    EXPECT_EQ(Int(g[GhXmax]), id);
+                }
+            }
+            std::vector<std::int32_t> expected{2, parent};
+            for (std::int32_t id = 3; id <= n + 1; ++id) expected.push_back(id);
+            EXPECT_EQ(order, expected);
+            EXPECT_EQ(l.GroupEndIndex(), words);
+            EXPECT_EQ(l.GroupWords()[words], 0u);
+        }
+        l.UnlockLayout();
+        return t;
+    };
+    seconds(1000, true);
+    const auto [small, large] = SmallAndLarge([&] { return seconds(20000, false); }, [&] { return seconds(100000, false); },
+                                              [](double s, double l) { return l < 10 * s + 0.05; });
+    EXPECT_LT(large, 10 * small + 0.05) << small << " s, then " << large << " s";
+}
+
+}  // namespace
