@@ -781,7 +781,8 @@ bool VEXLayout::RotateGroupMember(std::uint32_t* member, std::int32_t cx, std::i
 // ---- The selection ---------------------------------------------------------------------------
 
 // Records that a pass appends behind the noted end are not transformed again.
-bool VEXLayout::ScaleRange(std::size_t from, double fx, double fy, std::int32_t cx, std::int32_t cy) {
+template <class Edit>
+bool VEXLayout::EditSelectedFrom(std::size_t from, Edit&& edit) {
     {
         GroupRewrites rewrites(*this);
         const std::size_t end = elementEnd_;
@@ -789,7 +790,7 @@ bool VEXLayout::ScaleRange(std::size_t from, double fx, double fy, std::int32_t 
             const std::uint32_t h = elements_[idx];
             const std::uint32_t len = RecordLength(h);
             if (len == 0) break;
-            if (h & kSelectedBit) ScaleElement(ElementAt(idx), fx, fy, cx, cy);
+            if (h & kSelectedBit) edit(ElementAt(idx));
             idx += len;
         }
     }
@@ -797,20 +798,12 @@ bool VEXLayout::ScaleRange(std::size_t from, double fx, double fy, std::int32_t 
     return true;
 }
 
+bool VEXLayout::ScaleRange(std::size_t from, double fx, double fy, std::int32_t cx, std::int32_t cy) {
+    return EditSelectedFrom(from, [&](ElementRecord* e) { ScaleElement(e, fx, fy, cx, cy); });
+}
+
 bool VEXLayout::RotateRange(std::size_t from, std::int32_t cx, std::int32_t cy, int angle) {
-    {
-        GroupRewrites rewrites(*this);
-        const std::size_t end = elementEnd_;
-        for (std::size_t idx = from; idx < end;) {
-            const std::uint32_t h = elements_[idx];
-            const std::uint32_t len = RecordLength(h);
-            if (len == 0) break;
-            if (h & kSelectedBit) RotateElement(ElementAt(idx), cx, cy, angle);
-            idx += len;
-        }
-    }
-    PurgeRange(from);
-    return true;
+    return EditSelectedFrom(from, [&](ElementRecord* e) { RotateElement(e, cx, cy, angle); });
 }
 
 bool VEXLayout::ScaleSelected(double fx, double fy, std::int32_t cx, std::int32_t cy) {

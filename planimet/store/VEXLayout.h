@@ -293,6 +293,10 @@ private:
     bool ScaleRange(std::size_t from, double fx, double fy, std::int32_t cx, std::int32_t cy);
     bool RotateRange(std::size_t from, std::int32_t cx, std::int32_t cy, int angle);
     void MoveRange(std::size_t from, std::int32_t dx, std::int32_t dy);
+    // Runs `edit` on each selected element from `from` to the end noted now, the groups it
+    // rewrites written back once, then purges the range.
+    template <class Edit>
+    bool EditSelectedFrom(std::size_t from, Edit&& edit);
     bool PurgeRange(std::size_t from);
     void PurgeRangeNow(std::size_t from);
     bool ScaleWords(const std::uint32_t* rec, double fx, double fy, std::int32_t cx, std::int32_t cy,
