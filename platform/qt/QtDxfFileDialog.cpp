@@ -1,5 +1,7 @@
 #include "QtDxfFileDialog.h"
 
+#include "FormText.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -43,13 +45,7 @@ TDXFFileDialog::TDXFFileDialog(QWidget* parent) : QDialog(parent) {
 void TDXFFileDialog::CmUnit() { CustomEdit->setEnabled(Custom->isChecked()); }
 
 void TDXFFileDialog::Fill(const DxfFileFields& fields) {
-    QButtonGroup* group = Unit1000->group();
-    // No button checked is a state the form can hold only with the group open.
-    group->setExclusive(false);
-    Unit1000->setChecked(fields.unitButton == 0);
-    Unit1->setChecked(fields.unitButton == 1);
-    Custom->setChecked(fields.unitButton == 2);
-    group->setExclusive(true);
+    formtext::CheckOnly({Unit1000, Unit1, Custom}, fields.unitButton);
     CustomEdit->setText(QString::fromStdString(fields.custom));
     CmUnit();
 }

@@ -1,5 +1,7 @@
 #include "QtGerberDialogs.h"
 
+#include "FormText.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -87,9 +89,7 @@ void TGbrOptionsForm::Fill(const GbrOptionsFields& f) {
     InchesButton->setChecked(f.inches);
     MillimetersButton->setChecked(f.millimeters);
     InchesButton->group()->setExclusive(true);
-    FillButtons[0]->group()->setExclusive(false);
-    for (int i = 0; i < 3; ++i) FillButtons[std::size_t(i)]->setChecked(f.fill == i);
-    FillButtons[0]->group()->setExclusive(true);
+    formtext::CheckOnly({FillButtons[0], FillButtons[1], FillButtons[2]}, f.fill);
 }
 
 GbrOptionsFields TGbrOptionsForm::Fields() const {

@@ -1,5 +1,7 @@
 #include "QtImportDxfDialog.h"
 
+#include "FormText.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -41,13 +43,8 @@ TImportDxfForm::TImportDxfForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TImportDxfForm::Fill(const DxfOptions& options, DxfDialogUse use) {
-    QButtonGroup* group = RadioButton1->group();
-    // No button checked is a state the form can hold only with the group open.
-    group->setExclusive(false);
-    RadioButton1->setChecked(options.unit == DxfUnitButton::Unit1000);
-    RadioButton2->setChecked(options.unit == DxfUnitButton::Unit1);
-    RadioButton3->setChecked(options.unit == DxfUnitButton::Custom);
-    group->setExclusive(true);
+    // The buttons in the order of DxfUnitButton after None.
+    formtext::CheckOnly({RadioButton1, RadioButton2, RadioButton3}, int(options.unit) - int(DxfUnitButton::Unit1000));
     Edit1->setText(QString::fromStdString(options.customUnit));
     Edit2->setText(QString::fromStdString(options.defLineWidth));
     const bool import = use == DxfDialogUse::Import;

@@ -1,5 +1,7 @@
 #include "QtReaderFileDialogs.h"
 
+#include "FormText.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -26,15 +28,6 @@ QBoxLayout* OkCancel(QDialog& d, QBoxLayout* box, QPushButton*& ok, QPushButton*
     return box;
 }
 
-// Checks exactly the button of `index`, or none when no button has it.
-void CheckOne(std::initializer_list<QRadioButton*> buttons, int index) {
-    QButtonGroup* group = (*buttons.begin())->group();
-    // No button checked is a state the form can hold only with the group open.
-    group->setExclusive(false);
-    int i = 0;
-    for (QRadioButton* b : buttons) b->setChecked(i++ == index);
-    group->setExclusive(true);
-}
 }  // namespace
 
 TTapFileDialog::TTapFileDialog(QWidget* parent) : QDialog(parent) {
@@ -63,7 +56,7 @@ TTapFileDialog::TTapFileDialog(QWidget* parent) : QDialog(parent) {
 void TTapFileDialog::Fill(const TapFileFields& fields) {
     IntegerDigits->setText(QString::fromStdString(fields.integerDigits));
     DecimalDigits->setText(QString::fromStdString(fields.decimalDigits));
-    CheckOne({Inches, Millimeters}, fields.inches ? 0 : 1);
+    formtext::CheckOnly({Inches, Millimeters}, fields.inches ? 0 : 1);
 }
 
 TapFileFields TTapFileDialog::Fields() const {
@@ -96,7 +89,7 @@ TVEXFileDialog::TVEXFileDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void TVEXFileDialog::Fill(const VexFileFields& fields) {
-    CheckOne({Unit1, UnitTenth, UnitHundredth}, fields.unitButton);
+    formtext::CheckOnly({Unit1, UnitTenth, UnitHundredth}, fields.unitButton);
     wiresEnabled_ = fields.wiresEnabled;
     WiresAsBoxes->setEnabled(fields.wiresEnabled);
     WiresAsBoxes->setChecked(fields.wiresAsBoxes);
