@@ -1,3 +1,4 @@
+#include "common/tests/CpuClock.h"
 #include "common/tests/GdsBuilder.h"
 #include "inspector/ListingBuffer.h"
 #include "inspector/Mainform.h"
@@ -189,6 +190,36 @@ TEST_F(MainFormTest, ScrollHereShowsThePartOfTheThumb) {
     // the scroll codes go on from there
     form_.ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(Listing().topLine, thumb * n / 100 + 1);
+}
+
+// The window stays responsive on a long listing: each scroll shows one page, whatever the
+// length of the listing and wherever the page lies.
+TEST_F(MainFormTest, ScrollingALongListingCostsWhatAShortOneCosts) {
+    auto scroll = [this] {
+        const double start = CpuSeconds();
+        for (int k = 0; k < 20; ++k) {
+            form_.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            form_.ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            form_.ScrollBar1->setSliderDown(true);
+            form_.ScrollBar1->setSliderPosition(100 - k % 3);
+            form_.ScrollBar1->setSliderDown(false);
+            form_.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepSub);
+        }
+        return CpuSeconds() - start;
+    };
+    Open(Long(200), "short.gds");
+    const double small = BestOf(2, scroll);
+    Open(Long(40000), "long.gds");
+    double large = scroll();
+    for (int round = 1; round < 3 && large >= 3 * small + 0.05; ++round) large = std::min(large, scroll());
+    EXPECT_LT(large, 3 * small + 0.05) << "scrolling a listing 200 times as long took " << large << " s against " << small << " s";
+    // the thumb at the bottom shows the end of the listing
+    form_.ScrollBar1->setSliderDown(true);
+    form_.ScrollBar1->setSliderPosition(100);
+    form_.ScrollBar1->setSliderDown(false);
+    EXPECT_EQ(Listing().topLine, Listing().EntryCount());
+    ASSERT_FALSE(ShownLines().isEmpty());
+    EXPECT_EQ(ShownLines().back().toStdString(), "0400 ENDLIB");
 }
 
 TEST_F(MainFormTest, SaveWritesTheListingWithCrLf) {
