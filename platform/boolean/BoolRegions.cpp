@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 using ClipperLib::cInt;
@@ -29,6 +30,117 @@ Regions RegionsOf(ClipperLib::PolyTree& tree) {
         }
     }
     return out;
+}
+
+namespace {
+
+// The edges the sweep line crosses, summed over the vertices where the sweep stops: the
+// walks of the active edges that the library makes, along y and along x. Counted on bands
+// of the extent (an edge counts in every band it meets), which is near enough to choose.
+struct SweepWorks {
+    double alongY = 0, alongX = 0;
+};
+
+SweepWorks EstimateSweepWork(const Paths& subject, const Paths& clip) {
+    Box64 extent;
+    for (const Paths* group : {&subject, &clip})
+        for (const Path& p : *group)
+            for (const IntPoint& q : p) extent.Add(q.X, q.Y);
+    constexpr std::size_t kBands = 4096;
+    auto work = [&](bool alongX) {
+        const cInt lo = alongX ? extent.x0 : extent.y0, hi = alongX ? extent.x1 : extent.y1;
+        const double scale = double(kBands) / (double(hi - lo) + 1);
+        auto band = [&](cInt c) { return std::min(kBands - 1, std::size_t(double(c - lo) * scale)); };
+        std::vector<std::int64_t> opened(kBands + 1, 0), vertices(kBands, 0);
+        for (const Paths* group : {&subject, &clip})
+            for (const Path& p : *group)
+                for (std::size_t i = 0; i < p.size(); ++i) {
+                    const IntPoint& a = p[i];
+                    const IntPoint& b = p[i + 1 < p.size() ? i + 1 : 0];
+                    const cInt ca = alongX ? a.X : a.Y, cb = alongX ? b.X : b.Y;
+                    ++opened[band(std::min(ca, cb))];
+                    --opened[band(std::max(ca, cb)) + 1];
+                    ++vertices[band(ca)];
+                }
+        double total = 0;
+        std::int64_t crossing = 0;
+        for (std::size_t k = 0; k < kBands; ++k) {
+            crossing += opened[k];
+            total += double(vertices[k]) * double(crossing);
+        }
+        return total;
+    };
+    if (extent.Empty()) return {};
+    return {work(false), work(true)};
+}
+
+// Below this many points no input costs enough for the choice to matter.
+constexpr std::size_t kSweepChoicePoints = 2048;
+// The sweep along y stays unless it costs this much and this many times the other.
+constexpr double kSweepWorkWorthTurning = 1e6;
+constexpr double kSweepWorkRatio = 4;
+
+void Exchange(Path& p) {
+    for (IntPoint& q : p) std::swap(q.X, q.Y);
+}
+
+Paths Exchanged(const Paths& in) {
+    Paths out = in;
+    for (Path& p : out) Exchange(p);
+    return out;
+}
+
+// Back from exchanged coordinates: exchanging mirrors, so each contour is also reversed.
+void ExchangeBack(Path& p) {
+    Exchange(p);
+    std::reverse(p.begin(), p.end());
+}
+
+template <class Out>
+bool Run(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, ClipperLib::PolyFillType fill, Out& out) {
+    ClipperLib::Clipper c;
+    bool any = c.AddPaths(subject, ClipperLib::ptSubject, true);
+    any = c.AddPaths(clip, ClipperLib::ptClip, true) || any;
+    if (!any) return false;
+    if (!c.Execute(type, out, fill, fill)) throw Bool_Engine_Error("Boolean operation failed");
+    return true;
+}
+
+}  // namespace
+
+bool SweepAlongX(const Paths& subject, const Paths& clip) {
+    std::size_t points = 0;
+    for (const Paths* group : {&subject, &clip})
+        for (const Path& p : *group) points += p.size();
+    if (points < kSweepChoicePoints) return false;
+    const SweepWorks work = EstimateSweepWork(subject, clip);
+    return work.alongY >= kSweepWorkWorthTurning && work.alongY > kSweepWorkRatio * work.alongX;
+}
+
+bool Clip(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, ClipperLib::PolyFillType fill,
+          ClipperLib::PolyTree& out) {
+    out.Clear();
+    if (!SweepAlongX(subject, clip)) return Run(type, subject, clip, fill, out);
+    // Exchanging mirrors every path alike, so each winding number only changes its sign:
+    // the fills and operations keep the same areas.
+    if (!Run(type, Exchanged(subject), Exchanged(clip), fill, out)) return false;
+    std::vector<ClipperLib::PolyNode*> nodes(out.Childs.begin(), out.Childs.end());
+    while (!nodes.empty()) {
+        ClipperLib::PolyNode* node = nodes.back();
+        nodes.pop_back();
+        ExchangeBack(node->Contour);
+        nodes.insert(nodes.end(), node->Childs.begin(), node->Childs.end());
+    }
+    return true;
+}
+
+bool Clip(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, ClipperLib::PolyFillType fill,
+          Paths& out) {
+    out.clear();
+    if (!SweepAlongX(subject, clip)) return Run(type, subject, clip, fill, out);
+    if (!Run(type, Exchanged(subject), Exchanged(clip), fill, out)) return false;
+    for (Path& p : out) ExchangeBack(p);
+    return true;
 }
 
 namespace {
@@ -73,13 +185,8 @@ Regions Pass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip)
         Append(out, Pass(ClipperLib::ctDifference, clip, subject));
         return out;
     }
-    ClipperLib::Clipper c;
-    bool any = c.AddPaths(subject, ClipperLib::ptSubject, true);
-    any = c.AddPaths(clip, ClipperLib::ptClip, true) || any;
-    if (!any) return {};  // nothing with an area to work on
     ClipperLib::PolyTree tree;
-    if (!c.Execute(type, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
-        throw Bool_Engine_Error("Boolean operation failed");
+    if (!Clip(type, subject, clip, ClipperLib::pftNonZero, tree)) return {};  // nothing with an area to work on
     return RegionsOf(tree);
 }
 
@@ -305,9 +412,7 @@ void AppendNormalised(Path& p, Paths& out) {
     // (SimplifyPolygon) costs time quadratic in the points of one outline, and the passes
     // after this one take touching vertices as they are.
     Paths simple;
-    ClipperLib::Clipper c;
-    c.AddPath(p, ClipperLib::ptSubject, true);
-    c.Execute(ClipperLib::ctUnion, simple, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    Clip(ClipperLib::ctUnion, Paths{p}, Paths{}, ClipperLib::pftNonZero, simple);
     for (Path& s : simple) out.push_back(std::move(s));
 }
 

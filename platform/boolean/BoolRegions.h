@@ -27,3 +27,18 @@ std::vector<BoolRegion> CombineGroups(std::vector<ClipperLib::Path> a, std::vect
 
 // The regions of a clipping result: each outer boundary with its holes.
 std::vector<BoolRegion> RegionsOf(ClipperLib::PolyTree& tree);
+
+// One run of the clipping library. It sweeps a line along y and at every vertex walks the
+// edges that line crosses, so a comb whose teeth stand across the sweep costs time quadratic
+// in its teeth while along them it costs next to nothing: for a large input the work of both
+// sweeps is estimated, and where the sweep along x is far cheaper the run takes the
+// coordinates exchanged (the result is exchanged back, outer boundaries still
+// counterclockwise). False when no path had an area to work on (`out` is then empty); a
+// failure of the library is thrown as Bool_Engine_Error.
+bool Clip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
+          ClipperLib::PolyFillType fill, ClipperLib::PolyTree& out);
+bool Clip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
+          ClipperLib::PolyFillType fill, ClipperLib::Paths& out);
+
+// Whether a run on these paths goes better along x (the estimate Clip uses).
+bool SweepAlongX(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip);

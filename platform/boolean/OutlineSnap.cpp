@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <utility>
 
@@ -245,17 +246,16 @@ namespace {
 // the library's output can pass a point of a region's boundary twice the same way round, and
 // a non-zero fill would then cover what lies between.
 std::vector<BoolRegion> UniteRegions(const std::vector<BoolRegion>& regions, const std::vector<std::size_t>& which) {
-    ClipperLib::Clipper all;
+    ClipperLib::Paths all;
     for (std::size_t i : which) {
-        ClipperLib::Clipper own;
-        own.AddPath(regions[i].outer, ClipperLib::ptSubject, true);
-        for (const Path& h : regions[i].holes) own.AddPath(h, ClipperLib::ptSubject, true);
+        ClipperLib::Paths own{regions[i].outer};
+        own.insert(own.end(), regions[i].holes.begin(), regions[i].holes.end());
         ClipperLib::Paths filled;
-        own.Execute(ClipperLib::ctUnion, filled, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-        all.AddPaths(filled, ClipperLib::ptSubject, true);
+        Clip(ClipperLib::ctUnion, own, {}, ClipperLib::pftEvenOdd, filled);
+        all.insert(all.end(), std::make_move_iterator(filled.begin()), std::make_move_iterator(filled.end()));
     }
     ClipperLib::PolyTree tree;
-    all.Execute(ClipperLib::ctUnion, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    Clip(ClipperLib::ctUnion, all, {}, ClipperLib::pftNonZero, tree);
     return RegionsOf(tree);
 }
 

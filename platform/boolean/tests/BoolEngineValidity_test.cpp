@@ -118,6 +118,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RandomCase{"Mixed", AnyShape, 300, 300, 2500, 10}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// Slanted, self-crossing and ringed shapes heaped on a comb of 600 teeth: the comb makes
+// every pass cheaper along x than along y, so the engine runs them on exchanged coordinates,
+// and what comes back must still be valid for every operation.
+TEST(BoolEngineSweep, SlantedShapesOnACombSweptAlongItsTeethGiveValidResults) {
+    constexpr int teeth = 600;
+    BoolOutline comb{{0, 0}, {20.0 * (teeth - 1) + 10, 0}};
+    for (int i = teeth - 1; i >= 0; --i) {
+        comb.push_back({20.0 * i + 10, 3000});
+        comb.push_back({20.0 * i, 3000});
+        if (i > 0) {
+            comb.push_back({20.0 * i, 100});
+            comb.push_back({20.0 * (i - 1) + 10, 100});
+        }
+    }
+    std::mt19937 rng(11);
+    std::vector<BoolOutline> a{comb}, b;
+    for (int i = 0; i < 120; ++i) a.push_back(AnyShape(rng, 3000));
+    for (int i = 0; i < 120; ++i) b.push_back(AnyShape(rng, 3000));
+    ExpectValidForEveryOperation(a, b);
+}
+
 // Squares of a grid, each in A, in B, in both with B shifted by half a square, or in neither:
 // results whose pieces meet along stretches of their edges.
 struct GridCase {

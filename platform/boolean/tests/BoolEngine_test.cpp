@@ -1,6 +1,7 @@
 #include "boolean/BoolEngine.h"
 #include "OutlineGeometry.h"
 #include "Operate.h"
+#include "common/tests/CpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -368,6 +369,100 @@ TEST(BoolEngineErrors, TheTestHookFailsTheCallsItPicks) {
     Bool_Engine after;
     after.AddPolygon(BoolGroup::A, Rect(0, 0, 1, 1));
     EXPECT_NO_THROW(after.Do(BoolOperation::Or));
+}
+
+}  // namespace
+
+namespace {
+
+// A bar with `teeth` teeth of width 10 standing on it, 10 apart: a local minimum of the outline
+// in every gap, all of them across a sweep along y. Counterclockwise, from the lower left.
+constexpr double kToothHeight = 100000, kBarHeight = 1000;
+
+BoolOutline Comb(int teeth) {
+    BoolOutline o{{0, 0}, {20.0 * (teeth - 1) + 10, 0}};
+    for (int i = teeth - 1; i >= 0; --i) {
+        o.push_back({20.0 * i + 10, kToothHeight});
+        o.push_back({20.0 * i, kToothHeight});
+        if (i > 0) {
+            o.push_back({20.0 * i, kBarHeight});
+            o.push_back({20.0 * (i - 1) + 10, kBarHeight});
+        }
+    }
+    return o;
+}
+
+double CombArea(int teeth) { return 10.0 * teeth * (kToothHeight - kBarHeight) + (20.0 * (teeth - 1) + 10) * kBarHeight; }
+
+struct CombCase {
+    const char* name;
+    std::vector<BoolOutline> (*a)(int teeth);
+    std::vector<BoolOutline> (*b)(int teeth);
+    BoolOperation op;
+};
+void PrintTo(const CombCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<BoolOutline> OneComb(int teeth) { return {Comb(teeth)}; }
+std::vector<BoolOutline> CombUpsideDown(int teeth) {
+    BoolOutline o = Comb(teeth);
+    for (BoolPoint& p : o) p.y = kToothHeight - p.y;
+    return {Reversed(o)};
+}
+// The teeth and the bar as rectangles of their own, united into the comb.
+std::vector<BoolOutline> Fingers(int teeth) {
+    std::vector<BoolOutline> r{Rect(0, 0, 20.0 * (teeth - 1) + 10, kBarHeight)};
+    for (int i = 0; i < teeth; ++i) r.push_back(Rect(20.0 * i, 0, 20.0 * i + 10, kToothHeight));
+    return r;
+}
+std::vector<BoolOutline> Nothing(int) { return {}; }
+std::vector<BoolOutline> Around(int teeth) { return {Rect(-5, -5, 20.0 * teeth + 5, kToothHeight + 5)}; }
+std::vector<BoolOutline> Below(int teeth) { return {Rect(-5, -100, 20.0 * teeth + 5, 0)}; }
+
+class CombAcrossTheSweep : public ::testing::TestWithParam<CombCase> {};
+
+// The clipping library sweeps along y; swept across its teeth a comb cost time quadratic in
+// them (8,000 teeth: 20 s), along them next to nothing.
+TEST_P(CombAcrossTheSweep, TakesTimeLinearInItsTeethAndComesBackWhole) {
+    const CombCase& c = GetParam();
+    auto run = [&](int teeth) {
+        const std::vector<BoolOutline> a = c.a(teeth), b = c.b(teeth);
+        const double start = CpuSeconds();
+        const std::vector<BoolOutline> result = Operate(a, b, c.op);
+        const double seconds = CpuSeconds() - start;
+        EXPECT_EQ(result.size(), 1u) << teeth << " teeth";
+        EXPECT_DOUBLE_EQ(AbsArea(result), CombArea(teeth)) << teeth << " teeth";
+        if (!result.empty()) {
+            EXPECT_GT(SignedArea(result[0]), 0);
+            EXPECT_EQ(result[0].size(), std::size_t(4 * teeth)) << teeth << " teeth";
+        }
+        return seconds;
+    };
+    const auto [small, large] =
+        SmallAndLarge([&] { return run(1000); }, [&] { return run(8000); },
+                      [](double s, double l) { return l < 24 * s + 0.05; });
+    EXPECT_LT(large, 24 * small + 0.05) << "1,000 teeth " << small << " s, 8,000 teeth " << large << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoolEngineSweep, CombAcrossTheSweep,
+    ::testing::Values(CombCase{"OneOutline", OneComb, Nothing, BoolOperation::Or},
+                      CombCase{"UpsideDown", CombUpsideDown, Nothing, BoolOperation::Or},
+                      CombCase{"FingersOnABar", Fingers, Nothing, BoolOperation::Or},
+                      CombCase{"WithinABox", OneComb, Around, BoolOperation::And},
+                      CombCase{"LessABoxBelow", OneComb, Below, BoolOperation::AMinusB}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// Swept along its teeth the comb must come back point for point as it went in.
+TEST(BoolEngineSweep, ACombSweptAlongItsTeethKeepsEveryPoint) {
+    const BoolOutline comb = Comb(3000);
+    const std::vector<BoolOutline> result = Operate({comb}, {}, BoolOperation::Or);
+    ASSERT_EQ(result.size(), 1u);
+    ASSERT_EQ(result[0].size(), comb.size());
+    const auto start = std::find(result[0].begin(), result[0].end(), comb[0]);
+    ASSERT_NE(start, result[0].end());
+    BoolOutline turned(start, result[0].end());
+    turned.insert(turned.end(), result[0].begin(), start);
+    EXPECT_EQ(turned, comb);
 }
 
 }  // namespace
