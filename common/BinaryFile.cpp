@@ -9,6 +9,7 @@
 
 bool BinaryInputFile::Open(const std::string& path) {
     Close();
+    readFailed_ = false;
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) return false;
     struct stat st{};
@@ -27,7 +28,9 @@ void BinaryInputFile::Close() {
 
 std::size_t BinaryInputFile::Read(void* buffer, std::size_t n) {
     if (!file_ || n == 0) return 0;
-    return std::fread(buffer, 1, n, file_);
+    const std::size_t got = std::fread(buffer, 1, n, file_);
+    if (got < n && std::ferror(file_)) readFailed_ = true;
+    return got;
 }
 
 std::size_t BinaryInputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const {
@@ -37,6 +40,7 @@ std::size_t BinaryInputFile::ReadAt(std::uint64_t offset, void* buffer, std::siz
         const ssize_t got = pread(fileno(file_), static_cast<char*>(buffer) + done, n - done,
                                   static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0) readFailed_ = true;
         if (got <= 0) break;
         done += std::size_t(got);
     }

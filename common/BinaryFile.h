@@ -1,6 +1,7 @@
 #pragma once
 // Files are opened in binary. Text is read line by line with CR LF and LF taken alike;
 // saves go to a temporary file beside the target and replace it only when complete.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,8 +33,13 @@ public:
     bool Seek(std::uint64_t offset);
     std::uint64_t Size() const;
 
+    // A read since Open failed on an error rather than at the end of the file: what was read
+    // stops short of what the file holds.
+    bool ReadFailed() const { return readFailed_.load(std::memory_order_relaxed); }
+
 private:
     std::FILE* file_ = nullptr;
+    mutable std::atomic<bool> readFailed_{false};  // ReadAt may fail on any thread
 };
 
 class SafeFileWriter {

@@ -30,6 +30,7 @@ struct Chunk {
     ListerState state;
     ListingBuffer lines;
     std::vector<const char*> boxes;
+    bool incomplete = false;  // its records could not all be read again
 };
 
 class GdsLister {
@@ -48,6 +49,18 @@ private:
         Box(std::string(writer_.Text()).c_str());
         return false;
     }
+    // A read that came short: on a read error the header is not what is wrong.
+    bool FailShort(const char* message) { return Fail(file_.ReadFailed() ? kReadError : message); }
+    // The record loop ended where a read failed, not at the end of the file.
+    bool CameShort(GdsRecordReader::Result result) const {
+        return (result == GdsRecordReader::Result::End || result == GdsRecordReader::Result::Truncated) &&
+               file_.ReadFailed();
+    }
+    void ReadError() {
+        writer_.EmitFixed(kReadError);
+        Box(kReadError);
+    }
+    static constexpr const char* kReadError = "Error reading the file: the listing is incomplete.";
 
     bool ListHeader(GdsRecordReader& reader);
     void ListSequentially(GdsRecordReader& reader);
@@ -66,7 +79,9 @@ private:
 bool GdsLister::ListHeader(GdsRecordReader& reader) {
     std::uint8_t head[6];
     // a HEADER of six bytes with 2-byte integer data, whatever the version
-    if (!reader.ReadExact(head, 6) || GdsUInt16(head) != 6 || GdsRecordIdOf(head[2], head[3]) != GdsRecordId::Header) {
+    const bool whole = reader.ReadExact(head, 6);
+    if (!whole && file_.ReadFailed()) return Fail(kReadError);
+    if (!whole || GdsUInt16(head) != 6 || GdsRecordIdOf(head[2], head[3]) != GdsRecordId::Header) {
         writer_.Start();
         writer_.Put("The file ");
         writer_.AddName(path_);
@@ -78,11 +93,11 @@ bool GdsLister::ListHeader(GdsRecordReader& reader) {
     writer_.EmitText("0002 HEADER, GDS-II version: %d", head[4] * 256 + head[5]);
 
     std::uint8_t size[2];
-    if (!reader.ReadExact(size, 2)) return Fail("Missing BGNLIB record.");
+    if (!reader.ReadExact(size, 2)) return FailShort("Missing BGNLIB record.");
     if (GdsUInt16(size) != 28) return Fail("Illegal size of BGNLIB record: %d", GdsUInt16(size));
     std::uint8_t bgnlib[26];
-    if (!reader.ReadExact(bgnlib, 26) || GdsRecordIdOf(bgnlib[0], bgnlib[1]) != GdsRecordId::BgnLib)
-        return Fail("Missing BGNLIB record.");
+    if (!reader.ReadExact(bgnlib, 26)) return FailShort("Missing BGNLIB record.");
+    if (GdsRecordIdOf(bgnlib[0], bgnlib[1]) != GdsRecordId::BgnLib) return Fail("Missing BGNLIB record.");
     writer_.EmitFixed("0102 BGNLIB");
     const std::uint8_t* d = bgnlib + 2;
     writer_.EmitText("     Last mod. date/time:   %02d-%02d-%02d %02d:%02d:%02d", GdsUInt16(d), GdsUInt16(d + 2),
@@ -92,7 +107,9 @@ bool GdsLister::ListHeader(GdsRecordReader& reader) {
                      GdsUInt16(d + 4), GdsUInt16(d + 6), GdsUInt16(d + 8), GdsUInt16(d + 10));
 
     GdsRecord record;
-    if (reader.Next(record) != GdsRecordReader::Result::Ok || record.Id() != GdsRecordId::LibName)
+    auto result = reader.Next(record);
+    if (CameShort(result)) return Fail(kReadError);
+    if (result != GdsRecordReader::Result::Ok || record.Id() != GdsRecordId::LibName)
         return Fail("Missing LIBNAME record.");
     writer_.Start();
     writer_.Put("0206 LIBNAME, Library name: ");
@@ -100,7 +117,9 @@ bool GdsLister::ListHeader(GdsRecordReader& reader) {
     writer_.Emit();
 
     for (;;) {
-        if (reader.Next(record) != GdsRecordReader::Result::Ok) return Fail("Missing UNITS record.");
+        result = reader.Next(record);
+        if (CameShort(result)) return Fail(kReadError);
+        if (result != GdsRecordReader::Result::Ok) return Fail("Missing UNITS record.");
         if (record.Id() == GdsRecordId::Units) break;
         writer_.EmitText("%2X%2X (Ignored by Vexlay)", record.type, record.dataType);
     }
@@ -120,12 +139,14 @@ void GdsLister::ListSequentially(GdsRecordReader& reader) {
     ListerState state;
     GdsRecord record;
     // the end of the stream, or a broken length, ends the loop as a stop does
-    while (!state.stop && reader.Next(record) == GdsRecordReader::Result::Ok) {
+    auto result = GdsRecordReader::Result::Ok;
+    while (!state.stop && (result = reader.Next(record)) == GdsRecordReader::Result::Ok) {
         const ListerState before = state;
         const char* box = Advance(state, record);
         ListRecord(writer_, record, before, scale_);
         if (box) Box(box);
     }
+    if (CameShort(result)) ReadError();
 }
 
 void GdsLister::ListChunk(Chunk& chunk) const {
@@ -138,6 +159,7 @@ void GdsLister::ListChunk(Chunk& chunk) const {
         if (const char* box = Advance(state, record)) chunk.boxes.push_back(box);
         ListRecord(writer, record, before, scale_);
     }
+    chunk.incomplete = reader.Offset() != chunk.end;
     chunk.lines.Seal();
 }
 
@@ -192,6 +214,7 @@ private:
 // from the calling thread and in order, once every line is in.
 void GdsLister::ListInParallel(GdsRecordReader& reader, unsigned threads) {
     ChunkQueue queue;
+    bool scanCameShort = false;
     auto work = [&] {
         while (Chunk* chunk = queue.Take()) {
             try {
@@ -226,8 +249,9 @@ void GdsLister::ListInParallel(GdsRecordReader& reader, unsigned threads) {
                 chunkStart = at;
                 chunkState = state;
             }
-            if (reader.Next(record) != GdsRecordReader::Result::Ok) {
+            if (const auto result = reader.Next(record); result != GdsRecordReader::Result::Ok) {
                 end = at;  // the record that cannot be read is not listed
+                scanCameShort = CameShort(result);
                 break;
             }
             Advance(state, record);
@@ -243,8 +267,12 @@ void GdsLister::ListInParallel(GdsRecordReader& reader, unsigned threads) {
     if (queue.Failure()) std::rethrow_exception(queue.Failure());
 
     for (Chunk& chunk : queue.Chunks()) listing_.Splice(std::move(chunk.lines));
-    for (const Chunk& chunk : queue.Chunks())
+    bool incomplete = scanCameShort;
+    for (const Chunk& chunk : queue.Chunks()) {
         for (const char* box : chunk.boxes) Box(box);
+        incomplete = incomplete || chunk.incomplete;
+    }
+    if (incomplete) ReadError();
 }
 
 bool GdsLister::Run() {

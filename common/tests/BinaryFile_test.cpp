@@ -61,6 +61,26 @@ TEST_F(FileTest, ReadAtLeavesTheReadPositionAlone) {
     EXPECT_EQ(BinaryInputFile().ReadAt(0, at, 1), 0u);
 }
 
+// The memory file of the process cannot be read at offset 0 (nothing is mapped there): a
+// read error, which must not pass for the end of the file.
+TEST_F(FileTest, ReadErrorsAreToldFromTheEndOfTheFile) {
+    Put(Path("b.bin"), "0123");
+    BinaryInputFile file(Path("b.bin"));
+    char bytes[8];
+    EXPECT_EQ(file.Read(bytes, 8), 4u);
+    EXPECT_EQ(file.ReadAt(2, bytes, 8), 2u);
+    EXPECT_FALSE(file.ReadFailed());
+
+    BinaryInputFile memory("/proc/self/mem");
+    if (!memory.IsOpen()) GTEST_SKIP() << "no /proc/self/mem";
+    EXPECT_EQ(memory.ReadAt(0, bytes, 8), 0u);
+    EXPECT_TRUE(memory.ReadFailed());
+    ASSERT_TRUE(memory.Open("/proc/self/mem"));
+    EXPECT_FALSE(memory.ReadFailed());  // each Open starts afresh
+    EXPECT_EQ(memory.Read(bytes, 8), 0u);
+    EXPECT_TRUE(memory.ReadFailed());
+}
+
 TEST_F(FileTest, MissingFileAndFolderDoNotOpen) {
     BinaryInputFile in;
     EXPECT_FALSE(in.Open(Path("none.gds")));

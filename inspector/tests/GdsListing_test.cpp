@@ -160,6 +160,19 @@ TEST_F(ListingTest, MissingFileCannotBeOpened) {
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Cannot open file!"});
 }
 
+// A read error is not the end of the file: the process's memory file fails to be read at
+// offset 0.
+TEST_F(ListingTest, ReadErrorSaysTheListingIsIncomplete) {
+    if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem";
+    const std::string message = "Error reading the file: the listing is incomplete.";
+    for (unsigned threads : {1u, 4u}) {
+        boxes_.Clear();
+        EXPECT_FALSE(ListGdsRecords("/proc/self/mem", Listing(), ListingOptions{threads, 64}));
+        EXPECT_EQ(Lines(), (std::vector<std::string>{"File: /proc/self/mem", "", message}));
+        EXPECT_EQ(boxes_.texts(), std::vector<std::string>{message});
+    }
+}
+
 TEST_F(ListingTest, RecordsBeforeUnitsAreIgnored) {
     GdsBuilder s;
     s.Int16(GDS_HEADER, {600}).Raw(Bgnlib()).String(GDS_LIBNAME, "L").String(GDS_REFLIBS, "REFLIB").Int16(GDS_GENERATIONS, {3});
