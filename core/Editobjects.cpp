@@ -641,6 +641,66 @@ void DuplicateSelection(SymbolDescription& symbol) {
     UpdateSelection(symbol);
 }
 
+void MoveCopiesOfSelection(SymbolDescription& symbol, int steps,
+                           const std::function<std::pair<std::int32_t, std::int32_t>(int step)>& offset) {
+    std::vector<RecordIndex> latest;   // the newest record of each selected object, in buffer order
+    bool memberSelected = false;
+    for (RecordIndex r = symbol.FirstSelected(); r != NoRecord; r = symbol.NextSelected(r)) {
+        latest.push_back(r);
+        memberSelected |= HeaderHas(symbol.Header(r), DPMEMBER);
+    }
+    if (memberSelected) {
+        // A selected member is copied with its owner and again alone: step by step as ever.
+        for (int step = 0; step < steps; ++step) {
+            const auto [dx, dy] = offset(step);
+            MoveSelection(symbol, dx, dy, true);
+        }
+        return;
+    }
+    Layout& layout = symbol.Owner();
+    // Each step's selection refresh gives the copied calls the extents of their symbols; the
+    // symbols do not change meanwhile, so one refresh of them serves every step.
+    {
+        SymbolDescription scratch(layout);
+        std::vector<std::int32_t> seen;
+        for (const RecordIndex r : latest) {
+            const std::int32_t h = symbol.Header(r);
+            if (HeaderKind(h) != DPSYMBOL || HeaderLength(h) < 18) continue;
+            const std::int32_t id = symbol.RecordWords(r)[CallIdWord];
+            if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+            seen.push_back(id);
+            const RecordIndex c = scratch.CopyRecord(symbol, r);
+            if (c != NoRecord) Select(scratch, c);
+        }
+        if (!seen.empty()) scratch.UpdateSelection();
+    }
+    const auto refreshCall = [&](RecordIndex r) {
+        const std::int32_t h = symbol.Header(r);
+        if (HeaderKind(h) != DPSYMBOL || HeaderLength(h) < 18) return;
+        if (const SymbolDescription* called = layout.SymbolById(symbol.RecordWords(r)[CallIdWord]))
+            called->SetCallExtent(symbol.RecordWords(r));
+    };
+    bool copyFailed = false;
+    for (int step = 0; step < steps; ++step) {
+        const auto [dx, dy] = offset(step);
+        // As DuplicateSelection: each copy appended selected, its source deselected.
+        for (RecordIndex& r : latest) {
+            const int before = symbol.WordsInUse();
+            DuplicateRecord(symbol, r);
+            if (symbol.WordsInUse() != before) r = before;
+            else copyFailed = true;   // the source stays selected and moves itself
+        }
+        if (copyFailed) std::sort(latest.begin(), latest.end());
+        for (const RecordIndex r : latest) refreshCall(r);
+        // As MoveSelection of what is selected now, in buffer order.
+        for (const RecordIndex r : latest) {
+            MoveRecord(symbol, r, dx, dy);
+            refreshCall(r);
+        }
+    }
+    UpdateSelection(symbol);
+}
+
 void SetSelectionLayer(SymbolDescription& symbol, int layer, bool keepSource) {
     ForEachSelected(symbol, keepSource, [&](RecordIndex r) { return SetRecordLayer(symbol, r, layer); });
 }

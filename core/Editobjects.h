@@ -9,7 +9,9 @@
 #include "Unitsymbol.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <utility>
 
 // ---- selection operations; each ends with UpdateSelection ----
 void DeleteSelection(SymbolDescription& symbol);
@@ -22,6 +24,11 @@ void RotateSelection(SymbolDescription& symbol, double cx, double cy, double ang
 void ScaleSelection(SymbolDescription& symbol, double cx, double cy, double sx, double sy,
                     bool keepSource);
 void GrowSelection(SymbolDescription& symbol, std::int32_t distance, bool keepSource);
+// As MoveSelection(symbol, dx, dy, true) once for each step 0..steps-1, `offset(step)` giving
+// (dx, dy): the same records, undo entries and selection, in time that grows with the copies
+// made, not with the buffer at every step.
+void MoveCopiesOfSelection(SymbolDescription& symbol, int steps,
+                           const std::function<std::pair<std::int32_t, std::int32_t>(int step)>& offset);
 
 // ---- record operations; each returns the record ----
 // Removes the record and the members of a text or group; returns the record now at its

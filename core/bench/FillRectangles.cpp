@@ -1,7 +1,9 @@
 // Fills one symbol with 10 million rectangles through the constructors, as a reader does
 // (undo not recording; "undo" as second argument records, as an interactive edit does),
 // then walks it; prints the times and the peak memory. "merge [n]" runs the Merge case
-// instead (MergeRectangles.cpp), "edits [n]" the large edits (EditSelection.cpp).
+// instead (MergeRectangles.cpp), "edits [n]" the large edits (EditSelection.cpp), "commands [n]"
+// the other editing commands on large shapes (EditCommands.cpp).
+#include "EditCommands.h"
 #include "EditSelection.h"
 #include "MergeRectangles.h"
 #include "core/Unitlayout.h"
@@ -15,6 +17,8 @@
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "edits")
         return RunEditBench(argc > 2 ? std::atol(argv[2]) : 1000000, argc > 3 ? argv[3] : nullptr);
+    if (argc > 1 && std::string(argv[1]) == "commands")
+        return RunCommandBench(argc > 2 ? std::atol(argv[2]) : 1000000, argc > 3 ? argv[3] : nullptr);
     if (argc > 1 && std::string(argv[1]) == "merge") return RunMergeBench(argc > 2 ? std::atol(argv[2]) : 1000000);
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000000;
     using Clock = std::chrono::steady_clock;

@@ -639,3 +639,97 @@ TEST_F(Edit, ResizingEditsOfALargeSelectionAndTheirUndoTakeOnePassEach) {
         EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
     }
 }
+
+namespace {
+
+// Every kind, a text and a group, a call whose stored extent is stale, a record at the edge
+// of the coordinates (its moves beyond are refused) and unselected records between; all of
+// it selected but the records between.
+void BuildCopySource(Layout& layout) {
+    for (int n = 0; n < 10; ++n) layout.NewLayer(n, std::nullopt, -1, 0, 0);
+    SymbolDescription* leaf = layout.NewSymbol(1, "Leaf");
+    leaf->AddRectangle(0, 0, 100, 50, 1);
+    leaf->AddCircle(30, 30, 45, 2);
+    SymbolDescription& s = *layout.MainSymbol();
+    s.UndoList().SetRecording(true);
+    SetSelected(s, s.AddRectangle(0, 0, 30, 10, 1));
+    s.AddRectangle(5, 5, 6, 6, 2);
+    SetSelected(s, s.AddBox(40, 40, 20, 8, 15, 1));
+    const std::int32_t pts[] = {0, 0, 50, 0, 50, 20, 10, 30};
+    SetSelected(s, s.AddPolygon(pts, 4, 3));
+    SetSelected(s, s.AddWire(pts, 4, 6, WireEndExtended, 2));
+    SetSelected(s, s.AddArcWire(0, -100, 30, -100, 0, -70, MakeWidthWord(4, WireEndFlat), 2));
+    SetSelected(s, s.AddRing(-90, 0, 7, 2, 1));
+    const RecordIndex call = s.AddCall(1, 200, 100);
+    s.RecordWords(call)[1] = 999;   // stale: the refresh after each copy puts it right
+    SetSelected(s, call);
+    const RecordIndex t = s.AddTextRecord(-100, 50, 2, "ab", 1000, FontBytes{}, 1);
+    for (int g = 0; g < 2; ++g) {
+        const std::int32_t glyph[] = {-100 + 20 * g, 50, -90 + 20 * g, 50, -90 + 20 * g, 60};
+        SetMember(s, s.AddPolygon(glyph, 3, 1));
+    }
+    SetSelected(s, t);
+    s.AddRectangle(7, 7, 9, 9, 2);
+    const RecordIndex g = s.AddGroupRecord(0, 0, 2, 2);
+    SetMember(s, s.AddRectangle(10, 10, 40, 20, 4));
+    SetMember(s, s.AddCall(1, -300, 0));
+    SetSelected(s, g);
+    const std::int32_t edge = std::numeric_limits<std::int32_t>::max() - 250;
+    SetSelected(s, s.AddRectangle(edge, 0, edge + 10, 10, 5));
+    UpdateSelection(s);
+    s.selection.currentObject = call;
+    s.UndoList().Clear();
+}
+
+struct CopiesResult {
+    std::vector<std::int32_t> words, undo, called;
+    SelectionState selection;
+    Box32 extent;
+    std::vector<std::int32_t> undone;
+};
+
+CopiesResult MoveCopies(int rows, int columns, bool stepByStep) {
+    Layout layout;
+    BuildCopySource(layout);
+    SymbolDescription& s = *layout.MainSymbol();
+    s.UndoList().PushStepMark();
+    const auto offset = [columns](int step) {
+        return step % columns + 1 < columns ? std::pair{100, 0} : std::pair{-100 * (columns - 1), 70};
+    };
+    if (stepByStep) {
+        for (int step = 0; step < rows * columns - 1; ++step)
+            MoveSelection(s, offset(step).first, offset(step).second, true);
+    } else {
+        MoveCopiesOfSelection(s, rows * columns - 1, offset);
+    }
+    CopiesResult out{WordsOf(s), {}, WordsOf(*layout.SymbolById(1)), s.selection, s.GetExtent(), {}};
+    const auto u = s.UndoList().Words();
+    out.undo.assign(u.begin(), u.end());
+    s.UndoList().UndoStep();
+    out.undone = WordsOf(s);
+    return out;
+}
+
+// The copies of an array are made in one pass per step over only the copies the step before
+// made; they must be the records, undo entries, selection and extent that one move with copy
+// per step gave.
+TEST(MoveCopiesOfSelection, GivesWhatOneMoveWithCopyPerStepGave) {
+    for (const auto& [rows, columns] : {std::pair{1, 2}, std::pair{3, 1}, std::pair{4, 3}}) {
+        SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(columns));
+        const CopiesResult want = MoveCopies(rows, columns, true);
+        const CopiesResult got = MoveCopies(rows, columns, false);
+        EXPECT_EQ(got.words, want.words);
+        EXPECT_EQ(got.undo, want.undo);
+        EXPECT_EQ(got.called, want.called);
+        EXPECT_EQ(got.undone, want.undone);
+        EXPECT_EQ(got.extent, want.extent);
+        const SelectionState &a = got.selection, &b = want.selection;
+        EXPECT_EQ(a.selectedCount, b.selectedCount);
+        EXPECT_EQ(a.currentObject, b.currentObject);
+        EXPECT_EQ(a.selectedWords, b.selectedWords);
+        EXPECT_EQ((Box32{a.selX0, a.selY0, a.selX1, a.selY1}), (Box32{b.selX0, b.selY0, b.selX1, b.selY1}));
+        EXPECT_EQ(a.statusText, b.statusText);
+    }
+}
+
+}  // namespace

@@ -287,11 +287,14 @@ bool DuplicateArray(SymbolDescription& symbol, int rows, int columns, std::int64
     symbol.UndoList().PushStepMark();
     ProgressShown progress;
     const std::int32_t dx = std::int32_t(columnSpacing), dy = std::int32_t(rowSpacing);
-    for (int i = 0; i < rows; ++i) {
-        VexMainForm().SetProgressBar(int(std::int64_t(i) * 100 / rows));
-        for (int j = 1; j < columns; ++j) MoveSelection(symbol, dx, 0, true);
-        if (i + 1 < rows) MoveSelection(symbol, std::int32_t(-spanX), dy, true);
-    }
+    // Each row: a copy one column on, columns - 1 times, then one to the next row's start.
+    const int steps = int(std::min<std::int64_t>(std::int64_t(rows) * columns - 1, std::numeric_limits<int>::max()));
+    MoveCopiesOfSelection(symbol, steps, [&](int step) -> std::pair<std::int32_t, std::int32_t> {
+        const int row = step / columns, column = step % columns;
+        if (column == 0) VexMainForm().SetProgressBar(int(std::int64_t(row) * 100 / rows));
+        if (column + 1 < columns) return {dx, 0};
+        return {std::int32_t(-spanX), dy};
+    });
     return true;
 }
 

@@ -387,9 +387,12 @@ void NodeMode::MouseUp(TLayoutView& v) {
     const int kind = rec ? HeaderKind(rec[0]) : 0;
     if (x0 != x1 || y0 != y1) {
         Marks(v, *s);
-        for (std::size_t i = 0; i < sel.nodeHandles.size(); ++i) {
+        // The nodes inside take the next numbers of the selection order, in node order.
+        std::int32_t top = 0;
+        for (const std::int32_t f : sel.nodeFlags) top = std::max(top, f);
+        for (std::size_t i = 0; i < sel.nodeHandles.size() && i < sel.nodeFlags.size(); ++i) {
             const Point32 q = sel.nodeHandles[i];
-            if (q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1) NodeSelect(sel, int(i));
+            if (q.x >= x0 && q.x <= x1 && q.y >= y0 && q.y <= y1 && !sel.nodeFlags[i]) sel.nodeFlags[i] = ++top;
         }
         if (!IsVertexKind(kind)) {
             const int first = FirstSelectedNode(sel);

@@ -1,5 +1,6 @@
 #include "app/Editcommands.h"
 
+#include "common/tests/CpuClock.h"
 #include "core/tests/EditFixtures.h"
 #include "FakeEditShell.h"
 #include "ui/RecordingMessageBoxes.h"
@@ -379,6 +380,32 @@ TEST_F(EditCommands, DuplicateArrayMakesRowsTimesColumnsWithTheLastSelected) {
     s.UndoList().UndoStep();
     EXPECT_EQ(Unselected(s), before);
     EXPECT_EQ(s.UndoList().WordsInUse(), 0);
+}
+
+// Each copy of the array went through a whole-buffer walk (count, duplicate, move, selection
+// refresh), so sixteen times the copies took some two hundred times as long.
+TEST_F(EditCommands, ALargeArrayTakesTimeInProportionToItsCopies) {
+    const auto seconds = [&](int side) {
+        SymbolDescription& s = Main();
+        s.ClearContents();
+        s.UndoList().SetRecording(true);
+        s.AddRectangle(0, 0, 1000, 1000, 1);
+        SelectAll(s);
+        s.UndoList().Clear();
+        const double t0 = CpuSeconds();
+        EXPECT_TRUE(DuplicateArray(s, side, side, 2000, 3000));
+        const double t1 = CpuSeconds();
+        EXPECT_EQ(s.RecordCount(), side * side);
+        EXPECT_EQ(s.selection.selectedCount, 1);
+        EXPECT_EQ(s.selection.selX0, 3000 * (side - 1));
+        EXPECT_EQ(s.selection.selY1, 2000 * (side - 1) + 1000);
+        s.UndoList().UndoStep();
+        EXPECT_EQ(s.RecordCount(), 1);
+        return t1 - t0;
+    };
+    const auto [small, large] = SmallAndLarge([&] { return seconds(30); }, [&] { return seconds(120); },
+                                              [](double s, double l) { return l < 32 * s + 0.05; });
+    EXPECT_LT(large, 32 * small + 0.05) << small << " s, then " << large << " s";
 }
 
 struct ArrayCase {

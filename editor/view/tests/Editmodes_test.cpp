@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -716,6 +718,40 @@ TEST_F(Modes, AClickAwayFromTheNodesPicksAnotherObject) {
 }
 
 // ---- large selections ----
+
+// Each node the rubber band took looked through every node for the last number given:
+// eight times the nodes took sixty-four times as long.
+TEST_F(Modes, ARubberBandOverAPolygonOfManyNodesNumbersThemInLinearTime) {
+    host.screen = nullptr;
+    std::vector<std::int32_t> flags;
+    const auto timed = [&](int n) {
+        Mode(1);
+        S().ClearContents();
+        std::vector<std::int32_t> pts;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * 3.141592653589793 * i / n;
+            pts.insert(pts.end(), {std::int32_t(50000 + 30000 * std::cos(a)), std::int32_t(50000 + 30000 * std::sin(a))});
+        }
+        const RecordIndex p = S().AddPolygon(pts.data(), n, 1);
+        SelectOnly(p);
+        Mode(2);
+        const double start = CpuSeconds();
+        Down(X(10000), Y(10000));
+        Move(X(90000), Y(90000));
+        Up(X(90000), Y(90000));
+        const double seconds = CpuSeconds() - start;
+        flags = S().selection.nodeFlags;
+        return seconds;
+    };
+    const auto [small, large] = SmallAndLarge([&] { return timed(4000); }, [&] { return timed(32000); },
+                                              [](double s, double l) { return l < 16 * s + 0.05; });
+    // Numbered in node order, from 1.
+    ASSERT_EQ(flags.size(), 32000u);
+    EXPECT_EQ(flags.front(), 1);
+    EXPECT_EQ(flags.back(), 32000);
+    EXPECT_TRUE(std::is_sorted(flags.begin(), flags.end()));
+    EXPECT_LT(large, 16 * small + 0.05) << small << " s, then " << large << " s";
+}
 
 TEST_F(Modes, ManySelectedRecordsMoveAndScaleInLinearTime) {
     host.screen = nullptr;
