@@ -13,9 +13,11 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <exception>
+#include <string_view>
 
 namespace {
 
@@ -27,6 +29,24 @@ QColor ColourFor(LineColour c) {
     case LineColour::Black: break;
     }
     return QColor(0, 0, 0);
+}
+
+// A line of the listing as the rich edit shows it. Names are bytes of the file: text that is no
+// UTF-8 shows byte by byte, each as its own character, and what Qt would take for a break (a
+// paragraph or line separator, its frame marks) or a control shows as '?', as control bytes
+// do in the listing, so that one line of the listing stays one line on the screen.
+QString ShownText(std::string_view bytes) {
+    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(view);
+    // a character that the cut of a long line split is left out
+    const bool cut = bytes.size() == kShownLineChars;
+    if (utf8.hasError() || (text.toUtf8().size() != view.size() && !cut)) text = QString::fromLatin1(view);
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1) c = u'?';
+    }
+    return text;
 }
 
 // Qt must never see an exception: a command that throws shows it and changes nothing more.
@@ -168,7 +188,7 @@ void TMainForm::ShowListingPage() {
         if (!first) cursor.insertBlock();
         first = false;
         format.setForeground(ColourFor(line.colour));
-        cursor.insertText(QString::fromUtf8(line.text.data(), qsizetype(line.text.size())), format);
+        cursor.insertText(ShownText(line.text), format);
     }
     RichEdit1->moveCursor(QTextCursor::Start);
 }

@@ -121,6 +121,35 @@ TEST_F(MainFormTest, LinesAreColouredByTheirFlag) {
     EXPECT_EQ(ColourOfShownLine(13), QColor(255, 0, 0));
 }
 
+// Names are bytes of the file: what would break a shown line in two (a paragraph or line
+// separator, Qt's frame marks, C1 controls) shows as '?', as control bytes do, and bytes that
+// are no UTF-8 show each as its own character rather than all alike as a replacement mark.
+TEST_F(MainFormTest, NameBytesShowOnTheirOwnLine) {
+    struct Case {
+        std::string name;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"A\xE2\x80\xA9" "B", "A?B"},          // U+2029 paragraph separator
+        {"A\xE2\x80\xA8" "B", "A?B"},          // U+2028 line separator
+        {"A\xEF\xB7\x90" "B\xEF\xB7\x91", "A?B?"},  // Qt's begin and end of frame
+        {"A\xC2\x85" "B", "A?B"},               // NEL
+        {"A\xE9" "B\xFF", QString::fromLatin1("A\xE9" "B\xFF")},
+        {"A\xC3\xA9" "B", QString::fromUtf8("A\xC3\xA9" "B")},  // UTF-8 stays as it was shown
+        {std::string(168, 'n') + "\xC3\xA9", QString(168, 'n')},   // the cut at 199 splits the last character
+    };
+    for (const Case& c : cases) {
+        GdsBuilder s;
+        s.Library().BeginStructure(c.name).Empty(GDS_ENDSTR).Empty(GDS_ENDLIB);
+        Open(s);
+        const QStringList lines = ShownLines();
+        ASSERT_EQ(lines.size(), 16) << c.name;
+        EXPECT_EQ(lines[12], "0606 STRNAME, structure name: " + c.shown) << c.name;
+        EXPECT_EQ(lines[13], "0700 ENDSTR");
+        EXPECT_EQ(form_.RichEdit1->document()->lineCount(), 16) << c.name;
+    }
+}
+
 TEST_F(MainFormTest, FailedListingStillShowsAndEnablesSave) {
     GdsBuilder s;
     s.Raw({'n', 'o', 't', 'g', 'd', 's'});
