@@ -415,16 +415,23 @@ void ForEachSelected(SymbolDescription& s, bool keepSource, Op op) {
 // one after the other.
 void ApplyToSelection(SymbolDescription& s, bool keepSource, const Change& change, bool members) {
     if (keepSource) DuplicateSelection(s);
+    // The new words of the records that change length, back to back: a vector per record
+    // took several times the memory of the records themselves.
     std::vector<RecordIndex> targets;
-    std::vector<Words> words;
+    Words words;
+    std::vector<std::size_t> starts;
+    const auto planned = [&](std::size_t i) {
+        return std::span<const std::int32_t>(words.data() + starts[i], std::size_t(HeaderLength(words[starts[i]])));
+    };
     std::int64_t shift = 0;   // growth of the planned records so far
     const auto commit = [&] {
         std::vector<RestoredRecord> records;
         records.reserve(targets.size());
-        for (std::size_t i = 0; i < targets.size(); ++i) records.push_back({targets[i], words[i]});
+        for (std::size_t i = 0; i < targets.size(); ++i) records.push_back({targets[i], planned(i)});
         s.ReplaceRecords(records);
         targets.clear();
         words.clear();
+        starts.clear();
         shift = 0;
     };
     RecordIndex r = s.FirstSelected();
@@ -433,7 +440,7 @@ void ApplyToSelection(SymbolDescription& s, bool keepSource, const Change& chang
             // A selected member of a record planned to resize: changed again on its new words.
             std::int64_t before = 0;
             for (std::size_t i = 0; i < targets.size() && targets[i] < r; ++i)
-                before += std::int64_t(words[i].size()) - HeaderLength(s.Header(targets[i]));
+                before += std::int64_t(planned(i).size()) - HeaderLength(s.Header(targets[i]));
             commit();
             r = s.NextSelected(Apply(s, RecordIndex(r + before), change, members));
             continue;
@@ -466,7 +473,8 @@ void ApplyToSelection(SymbolDescription& s, bool keepSource, const Change& chang
                 }
                 shift += std::int64_t(p.words.size()) - oldLen;
                 targets.push_back(p.index);
-                words.push_back(std::move(p.words));
+                starts.push_back(words.size());
+                words.insert(words.end(), p.words.begin(), p.words.end());
             }
         }
         r = s.NextSelected(r);
