@@ -2,7 +2,8 @@
 // against the size of the listing, and whether both listings are the same byte for byte:
 //   layout: 5,000,000 boxes and triangles in 500 structures and a top structure calling them
 //           (about 300 MB);
-//   records: ten million records of boundaries in one structure.
+//   records: ten million records of boundaries in one structure;
+//   hostile: ten million four-byte records of the kinds that cost the most listing per byte.
 // When `klayout` is installed, it reads the layout stream in the same run, for reference.
 // Usage: streamlens_bench [repeats] [folder] [keep]: "keep" leaves the streams in the folder.
 #include "inspector/GdsListing.h"
@@ -161,6 +162,26 @@ long long WriteRecords(const std::string& path, long long wanted) {
     return out.Close() ? out.records : -1;
 }
 
+// The records that cost the most listing per byte of stream, up to `wanted` records: element
+// starts without a body (a banner each), fields too short for their value (a remark each) and
+// unknown records, four bytes each.
+long long WriteHostile(const std::string& path, long long wanted) {
+    StreamWriter out(path);
+    if (!out.Ok()) return -1;
+    out.Start();
+    out.Dates(GDS_BGNSTR);
+    out.Name(GDS_STRNAME, "TOP");
+    while (out.records + 6 <= wanted) {
+        out.Empty(GDS_BOUNDARY);
+        out.Empty(GDS_LAYER);
+        out.Empty(0x3C);
+        out.Empty(GDS_ENDEL);
+    }
+    out.Empty(GDS_ENDSTR);
+    out.Empty(GDS_ENDLIB);
+    return out.Close() ? out.records : -1;
+}
+
 struct Run {
     bool ok = false;
     double seconds = 0;
@@ -288,6 +309,15 @@ int main(int argc, char** argv) {
     }
     Measure("ten million records", records, recordCount, repeats, folder, false);
     if (!keep) std::remove(records.c_str());
+
+    const std::string hostile = folder + "/streamlens_bench_hostile.gds";
+    const long long hostileCount = WriteHostile(hostile, 10000000);
+    if (hostileCount < 0) {
+        std::fprintf(stderr, "cannot write %s\n", hostile.c_str());
+        return 1;
+    }
+    Measure("ten million four-byte records of the costliest kinds", hostile, hostileCount, repeats, folder, false);
+    if (!keep) std::remove(hostile.c_str());
     std::printf("load average %.2f\n", LoadAverage());
     return 0;
 }
