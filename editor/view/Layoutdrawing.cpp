@@ -538,10 +538,9 @@ bool LayoutPainter::DrawClippedPolygon(const std::int64_t* points, int n) {
     pixels_.reserve(std::size_t(m));
     for (int i = 0; i < m; ++i) {
         const gdi::Point p = Pixel(in[std::size_t(2 * i)], in[std::size_t(2 * i + 1)]);
-        if (m > MaxDrawnPolygonPoints - 1 && !pixels_.empty() && pixels_.back() == p) continue;
+        if (m > MergedPolygonPoints - 1 && !pixels_.empty() && pixels_.back() == p) continue;
         pixels_.push_back(p);
     }
-    if (pixels_.size() > std::size_t(MaxDrawnPolygonPoints)) pixels_.resize(std::size_t(MaxDrawnPolygonPoints));
     if (settings_.Fill) {
         surface_.Polygon(pixels_);
     } else {

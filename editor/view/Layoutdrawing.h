@@ -24,7 +24,8 @@ enum class DrawStatus { Done, Yielded, Stopped };
 enum class PaintEntry { View, Canvas, Metafile };
 
 inline constexpr int PollInterval = 20;        // records between two looks at the input
-inline constexpr int MaxDrawnPolygonPoints = 16000;
+// Beyond this many points a polygon's consecutive equal pixels are merged; all are drawn.
+inline constexpr int MergedPolygonPoints = 16000;
 
 gdi::Brush LayerGdiBrush(const LayerDescription& layer);
 gdi::Pen LayerGdiPen(const LayerDescription& layer);

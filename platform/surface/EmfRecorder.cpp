@@ -15,6 +15,7 @@ enum : std::uint32_t {
     EMR_HEADER = 1,
     EMR_POLYGON = 3,
     EMR_POLYLINE = 4,
+    EMR_POLYPOLYGON = 8,
     EMR_SETVIEWPORTORGEX = 12,
     EMR_EOF = 14,
     EMR_SETPIXELV = 15,
@@ -40,6 +41,7 @@ enum : std::uint32_t {
     EMR_EXTTEXTOUTW = 84,
     EMR_POLYGON16 = 86,
     EMR_POLYLINE16 = 87,
+    EMR_POLYPOLYGON16 = 91,
 };
 
 constexpr std::uint32_t kSignature = 0x464D4520;  // " EMF"
@@ -65,7 +67,7 @@ std::uint32_t FloatBits(float f) {
 
 EmfRecorder::EmfRecorder(int width, int height, int dpiX, int dpiY, Surface* reference)
     : MetafileRecorder(width, height, reference,
-                       {(1 << 27) - 1, 1, std::size_t(1) << 20, std::size_t(1) << 16, false}),
+                       {(1 << 27) - 1, 1, std::size_t(1) << 20, std::size_t(1) << 20, std::size_t(1) << 16, false}),
       dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {
     // Room for the header, which is written once the totals are known.
     records_.Data().resize(kHeaderSize);
@@ -165,7 +167,9 @@ void EmfRecorder::RecordMoveTo(int x, int y) { Ints(EMR_MOVETOEX, {x, y}); }
 
 void EmfRecorder::RecordLineTo(int x, int y) { Ints(EMR_LINETO, {x, y}); }
 
-void EmfRecorder::Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points) {
+// With counts, a polypolygon: the number of polygons and the points of each before the points.
+void EmfRecorder::Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points,
+                       std::span<const std::uint32_t> counts) {
     const bool small = Fits16(points);
     const std::size_t r = Open(small ? type16 : type32);
     // Bounds in device pixels, inclusive.
@@ -183,7 +187,9 @@ void EmfRecorder::Poly(std::uint32_t type16, std::uint32_t type32, std::span<con
     records_.I32(device(t, o.y));
     records_.I32(device(rr, o.x));
     records_.I32(device(b, o.y));
+    if (!counts.empty()) records_.U32(std::uint32_t(counts.size()));
     records_.U32(std::uint32_t(points.size()));
+    for (std::uint32_t c : counts) records_.U32(c);
     for (const Point& p : points) {
         if (small) {
             records_.I16(p.x);
@@ -198,6 +204,9 @@ void EmfRecorder::Poly(std::uint32_t type16, std::uint32_t type32, std::span<con
 
 void EmfRecorder::RecordPolyline(std::span<const Point> points) { Poly(EMR_POLYLINE16, EMR_POLYLINE, points); }
 void EmfRecorder::RecordPolygon(std::span<const Point> points) { Poly(EMR_POLYGON16, EMR_POLYGON, points); }
+void EmfRecorder::RecordPolyPolygon(std::span<const Point> points, std::span<const std::uint32_t> counts) {
+    Poly(EMR_POLYPOLYGON16, EMR_POLYPOLYGON, points, counts);
+}
 
 void EmfRecorder::RecordRectangle(int left, int top, int right, int bottom) {
     Ints(EMR_RECTANGLE, {left, top, right, bottom});

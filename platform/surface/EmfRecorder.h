@@ -31,6 +31,7 @@ protected:
     void RecordLineTo(int x, int y) override;
     void RecordPolyline(std::span<const Point> points) override;
     void RecordPolygon(std::span<const Point> points) override;
+    void RecordPolyPolygon(std::span<const Point> points, std::span<const std::uint32_t> counts) override;
     void RecordRectangle(int left, int top, int right, int bottom) override;
     void RecordEllipse(int left, int top, int right, int bottom) override;
     void RecordArc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
@@ -46,7 +47,8 @@ private:
     void Close(std::size_t start);
     void Value(std::uint32_t type, std::uint32_t value);
     void Ints(std::uint32_t type, std::initializer_list<std::int32_t> values);
-    void Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points);
+    void Poly(std::uint32_t type16, std::uint32_t type32, std::span<const Point> points,
+              std::span<const std::uint32_t> counts = {});
 
     int dpiX_, dpiY_;
     metafile::Bytes records_;

@@ -266,8 +266,30 @@ void MetafileRecorder::Polyline(std::span<const Point> points) {
 }
 
 void MetafileRecorder::PolygonPoints(std::span<const Point> points) {
-    // A record holds a bounded number of points; the drawing code never passes more.
-    RecordPolygon(points.first(std::min(points.size(), limits_.points)));
+    if (points.size() <= limits_.points) {
+        RecordPolygon(points);
+        return;
+    }
+    // More points than a polygon record holds: the area goes as a fan of pieces around the
+    // first point in one polypolygon record. Each chord between two pieces is passed once each
+    // way, so every place is wound and crossed as the polygon itself does, under either fill
+    // mode. The chords must not show: the fan is filled without a pen and the outline follows.
+    const std::size_t n = points.size(), step = limits_.points - 2;
+    std::vector<Point> fan;
+    std::vector<std::uint32_t> counts;
+    fan.reserve(n + n / step * 2 + 2);
+    for (std::size_t start = 1; start + 1 < n && counts.size() < limits_.polygons; start += step) {
+        const std::size_t end = std::min(n - 1, start + step);
+        fan.push_back(points[0]);
+        fan.insert(fan.end(), points.begin() + std::ptrdiff_t(start), points.begin() + std::ptrdiff_t(end) + 1);
+        counts.push_back(std::uint32_t(end - start + 2));
+    }
+    const Pen pen = state_.pen;
+    UsePen(Pen::Null());
+    RecordPolyPolygon(fan, counts);
+    if (pen.style == PS_NULL) return;
+    UsePen(pen);
+    StrokeCut(points, true);
 }
 
 void MetafileRecorder::Polygon(std::span<const Point> points) {

@@ -64,6 +64,7 @@ protected:
         int coordinate;        // largest magnitude of a coordinate in a record
         int firstObject;       // index of the first object slot
         std::size_t points;    // most points in one polygon or polyline record
+        std::size_t polygons;  // most polygons in one polypolygon record
         std::size_t textChars; // most characters in one text record
         bool clipResetByRestore; // a clip is undone by restoring a saved state
     };
@@ -91,6 +92,8 @@ protected:
     virtual void RecordLineTo(int x, int y) = 0;
     virtual void RecordPolyline(std::span<const Point> points) = 0;
     virtual void RecordPolygon(std::span<const Point> points) = 0;
+    // counts: the points of each polygon in turn, each at most the record's limit.
+    virtual void RecordPolyPolygon(std::span<const Point> points, std::span<const std::uint32_t> counts) = 0;
     virtual void RecordRectangle(int left, int top, int right, int bottom) = 0;
     virtual void RecordEllipse(int left, int top, int right, int bottom) = 0;
     virtual void RecordArc(int left, int top, int right, int bottom, int xStart, int yStart,

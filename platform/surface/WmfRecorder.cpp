@@ -35,6 +35,7 @@ enum : unsigned {
     META_SETPIXEL = 0x041F,
     META_TEXTOUT = 0x0521,
     META_ARC = 0x0817,
+    META_POLYPOLYGON = 0x0538,
     META_DIBBITBLT = 0x0940,
 };
 
@@ -47,7 +48,7 @@ constexpr std::size_t kPlaceableBytes = 22, kHeaderBytes = 18;
 
 WmfRecorder::WmfRecorder(int width, int height, Header header, int dpi, Surface* reference)
     : MetafileRecorder(std::min(width, kLargest), std::min(height, kLargest), reference,
-                       {kLargest, 0, std::size_t(kLargest), std::size_t(kLargest), true}),
+                       {kLargest, 0, std::size_t(kLargest), 0xFFFF, std::size_t(kLargest), true}),
       header_(header), dpi_(dpi > 0 ? std::min(dpi, 0xFFFF) : 96) {
     // Room for the headers, which are written once the totals are known.
     records_.Data().resize(HeaderBytes());
@@ -155,6 +156,14 @@ void WmfRecorder::Poly(unsigned function, std::span<const Point> points) {
 
 void WmfRecorder::RecordPolyline(std::span<const Point> points) { Poly(META_POLYLINE, points); }
 void WmfRecorder::RecordPolygon(std::span<const Point> points) { Poly(META_POLYGON, points); }
+
+void WmfRecorder::RecordPolyPolygon(std::span<const Point> points, std::span<const std::uint32_t> counts) {
+    const std::size_t r = Open(META_POLYPOLYGON);
+    records_.U16(unsigned(counts.size()));
+    for (std::uint32_t c : counts) records_.U16(c);
+    for (const Point& p : points) records_.I16(p.x), records_.I16(p.y);
+    Close(r);
+}
 
 void WmfRecorder::RecordRectangle(int left, int top, int right, int bottom) {
     Words(META_RECTANGLE, {bottom, right, top, left});

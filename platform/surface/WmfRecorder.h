@@ -35,6 +35,7 @@ protected:
     void RecordLineTo(int x, int y) override;
     void RecordPolyline(std::span<const Point> points) override;
     void RecordPolygon(std::span<const Point> points) override;
+    void RecordPolyPolygon(std::span<const Point> points, std::span<const std::uint32_t> counts) override;
     void RecordRectangle(int left, int top, int right, int bottom) override;
     void RecordEllipse(int left, int top, int right, int bottom) override;
     void RecordArc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,

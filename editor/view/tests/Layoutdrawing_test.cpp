@@ -123,6 +123,31 @@ TEST_F(Drawing, PolygonVertexCounts) {
     EXPECT_EQ(Count(SurfaceOp::Rectangle), 0u);
 }
 
+// A star of 30,000 points, each a pixel of its own: every point reaches the surface, the last
+// ones too, filled and as an outline.
+TEST_F(Drawing, PolygonsOfManyPointsAreDrawnWhole) {
+    constexpr int n = 30000;
+    std::vector<std::int32_t> star;
+    for (int i = 0; i < n; ++i) {
+        const double phi = 2 * 3.14159265358979 * i / n, r = i % 2 ? 100 : 480;
+        star.push_back(std::int32_t(std::lround(500 + r * std::cos(phi))));
+        star.push_back(std::int32_t(std::lround(500 + r * std::sin(phi))));
+    }
+    main.AddPolygon(star.data(), n, 1);
+    for (const bool fill : {true, false}) {
+        SCOPED_TRACE(fill ? "filled" : "outline");
+        settings.Fill = fill;
+        s.Clear();
+        Paint();
+        const auto calls = s.CallsOf(fill ? SurfaceOp::Polygon : SurfaceOp::Polyline);
+        ASSERT_EQ(calls.size(), 1u);
+        const auto& points = calls[0].points;
+        ASSERT_EQ(points.size(), std::size_t(n + 1));   // closed
+        EXPECT_EQ(points[n - 1], (gdi::Point{star[2 * n - 2], 1000 - star[2 * n - 1]}));
+        EXPECT_EQ(points[n], points[0]);
+    }
+}
+
 TEST_F(Drawing, InvisibleLayersAreSkippedAndPensChangeOnlyWithTheLayer) {
     for (int i = 0; i < 3; ++i) main.AddRectangle(10 * i, 0, 10 * i + 5, 5, 1);
     main.AddRectangle(100, 0, 105, 5, 2);

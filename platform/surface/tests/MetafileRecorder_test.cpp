@@ -2,12 +2,19 @@
 #include "surface/EmfRecorder.h"
 #include "surface/RecordingSurface.h"
 #include "surface/WmfRecorder.h"
+#include "common/tests/RunCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 using namespace gdi;
@@ -520,4 +527,176 @@ TEST(MetafileRecorders, FarOffShapesAreCutToABoxOutsideThePicture) {
             for (std::size_t i = 6; i < shapes[2].size(); ++i) EXPECT_LE(std::llabs(shapes[2][i]), c.limit);
         }
     }
+}
+
+// ---- both: polygons of more points than one record holds ----
+
+namespace {
+
+// What a player sees of shapes: the pen style in force and the points of each ring or line.
+struct Drawn {
+    enum Kind { Polygon, Fan, Line } kind;
+    int penStyle;
+    std::vector<std::vector<Point>> rings;
+};
+
+std::vector<Drawn> DrawnShapes(const std::vector<std::uint8_t>& b, bool wmf) {
+    std::vector<Drawn> out;
+    int pen = -1;
+    if (wmf) {
+        for (const auto& rec : WmfBody(b)) {
+            const auto at = [&](std::size_t i) { return Point{rec[i], rec[i + 1]}; };
+            if (rec[0] == 0x02FA) pen = rec[1];
+            if (rec[0] == 0x0324 || rec[0] == 0x0325) {
+                Drawn d{rec[0] == 0x0324 ? Drawn::Polygon : Drawn::Line, pen, {{}}};
+                for (int i = 0; i < rec[1]; ++i) d.rings[0].push_back(at(2 + 2 * std::size_t(i)));
+                out.push_back(d);
+            }
+            if (rec[0] == 0x0538) {   // META_POLYPOLYGON: polygons, the points of each, points
+                Drawn d{Drawn::Fan, pen, {}};
+                std::size_t next = 2 + std::size_t(rec[1]);
+                for (int k = 0; k < rec[1]; ++k) {
+                    d.rings.emplace_back();
+                    for (int i = 0; i < rec[2 + std::size_t(k)]; ++i, next += 2) d.rings.back().push_back(at(next));
+                }
+                EXPECT_EQ(next, rec.size());
+                out.push_back(d);
+            }
+        }
+        return out;
+    }
+    for (const auto& rec : EmfBody(b)) {
+        const auto at = [&](std::size_t i) { return Point{std::int16_t(rec[i] & 0xFFFF), std::int16_t(rec[i] >> 16)}; };
+        if (rec[0] == 38) pen = rec[2];
+        if (rec[0] == 86 || rec[0] == 87) {   // 16-bit polygon and polyline
+            Drawn d{rec[0] == 86 ? Drawn::Polygon : Drawn::Line, pen, {{}}};
+            for (int i = 0; i < rec[5]; ++i) d.rings[0].push_back(at(6 + std::size_t(i)));
+            out.push_back(d);
+        }
+        if (rec[0] == 91) {   // EMR_POLYPOLYGON16: bounds, polygons, points, the points of each
+            Drawn d{Drawn::Fan, pen, {}};
+            std::size_t next = 7 + std::size_t(rec[5]);
+            for (int k = 0; k < rec[5]; ++k) {
+                d.rings.emplace_back();
+                for (int i = 0; i < rec[7 + std::size_t(k)]; ++i) d.rings.back().push_back(at(next++));
+            }
+            EXPECT_EQ(next, rec.size());
+            out.push_back(d);
+        }
+    }
+    return out;
+}
+
+// How often the closed rings wind around the point, and how often a ray from it crosses them.
+std::pair<int, int> WindingAndCrossings(const std::vector<std::vector<Point>>& rings, double x, double y) {
+    int winding = 0, crossings = 0;
+    for (const auto& ring : rings)
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Point a = ring[i], c = ring[(i + 1) % ring.size()];
+            if ((a.y <= y) == (c.y <= y)) continue;
+            const double cx = a.x + (y - a.y) * double(c.x - a.x) / double(c.y - a.y);
+            if (cx <= x) continue;
+            ++crossings;
+            winding += c.y > a.y ? 1 : -1;
+        }
+    return {winding, crossings};
+}
+
+}  // namespace
+
+TEST(MetafileRecorders, PolygonsOfMorePointsThanARecordAreFilledWholeAsAFanAndOutlinedWhole) {
+    struct Case {
+        const char* name;
+        std::size_t limit;
+    };
+    for (const Case c : {Case{"wmf", 32767}, Case{"emf", std::size_t(1) << 20}}) {
+        SCOPED_TRACE(c.name);
+        const bool wmf = c.limit == 32767;
+        std::unique_ptr<MetafileRecorder> r;
+        if (wmf) r = std::make_unique<WmfRecorder>(8000, 8000, WmfRecorder::Header::Placeable);
+        else r = std::make_unique<EmfRecorder>(8000, 8000);
+        // A spiral twice around the centre and back: inside the inner turn it winds twice, so
+        // the two fill modes differ there; a player must see each place as the polygon has it.
+        const std::size_t n = c.limit + c.limit / 4;
+        std::vector<Point> spiral;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = double(i) / double(n), phi = 4 * 3.14159265358979 * t;
+            spiral.push_back(Point{int(std::lround(4000 + (1500 + 2000 * t) * std::cos(phi))),
+                              int(std::lround(4000 + (1500 + 2000 * t) * std::sin(phi)))});
+        }
+        r->SelectPen(Pen::Solid(RGB(0, 0, 255), 2));
+        r->SelectBrush(Brush::Solid(RGB(255, 0, 0)));
+        r->Polygon(spiral);
+        const std::vector<Drawn> shapes = DrawnShapes(r->Finish(), wmf);
+        ASSERT_FALSE(shapes.empty());
+        ASSERT_EQ(shapes[0].kind, Drawn::Fan);
+        EXPECT_EQ(shapes[0].penStyle, PS_NULL);   // the chords between the pieces are not stroked
+        for (const auto& piece : shapes[0].rings) EXPECT_LE(piece.size(), c.limit);
+        // Inside the inner turn, between the turns, in the outer turn and outside.
+        const std::vector<std::vector<Point>> polygon{spiral};
+        for (const auto& [dx, dy] : {std::pair{0.3, 0.7}, {2000.3, 0.7}, {0.3, -2000.7}, {-3000.3, 0.7},
+                                    {1700.3, 1700.7}, {3000.3, 2500.7}, {-1000.3, 2600.7}}) {
+            const double x = 4000 + dx, y = 4000 + dy;
+            const auto [w, k] = WindingAndCrossings(polygon, x, y);
+            const auto [fw, fk] = WindingAndCrossings(shapes[0].rings, x, y);
+            EXPECT_EQ(fw, w) << x << " " << y;
+            EXPECT_EQ(fk % 2, k % 2) << x << " " << y;
+        }
+        // The outline: every edge of the polygon once, the closing one too, with its pen.
+        std::vector<Point> outline;
+        for (std::size_t i = 1; i < shapes.size(); ++i) {
+            ASSERT_EQ(shapes[i].kind, Drawn::Line);
+            EXPECT_EQ(shapes[i].penStyle, PS_SOLID);
+            const auto& line = shapes[i].rings[0];
+            EXPECT_LE(line.size(), c.limit);
+            if (!outline.empty()) {
+                EXPECT_EQ(outline.back(), line.front());
+            }
+            outline.insert(outline.end(), line.begin() + (outline.empty() ? 0 : 1), line.end());
+        }
+        std::vector<Point> closed = spiral;
+        closed.push_back(spiral.front());
+        EXPECT_TRUE(outline == closed);
+    }
+}
+
+TEST(MetafileRecorders, AFanIsReadByWmf2svgAsOneFilledPathWithEveryPoint) {
+    if (!HaveCommand("wmf2svg")) GTEST_SKIP() << "wmf2svg is missing (Debian package libwmf-bin)";
+    WmfRecorder r(800, 800, WmfRecorder::Header::Placeable);
+    constexpr int n = 40000;
+    std::vector<Point> ring;
+    for (int i = 0; i < n; ++i) {
+        const double phi = 2 * 3.14159265358979 * i / n, radius = i % 2 ? 150 : 390;
+        ring.push_back(Point{int(std::lround(400 + radius * std::cos(phi))), int(std::lround(400 + radius * std::sin(phi)))});
+    }
+    r.SelectPen(Pen::Solid(RGB(0, 0, 255)));
+    r.SelectBrush(Brush::Solid(RGB(255, 0, 0)));
+    r.Polygon(ring);
+    const std::vector<std::uint8_t> b = r.TakePicture();
+    char dir[] = "/tmp/fan-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string wmf = std::string(dir) + "/fan.wmf", svg = std::string(dir) + "/fan.svg";
+    std::ofstream(wmf, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    const std::string log = RunCommand("wmf2svg -o '" + svg + "' '" + wmf + "' 2>&1 && echo converted");
+    std::ifstream in(svg, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(dir);
+    ASSERT_NE(log.find("converted"), std::string::npos) << log;
+    // Each shape element with its paint and its coordinate pairs, written "x,y".
+    std::size_t filled = 0, stroked = 0, shapes = 0;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        const std::size_t end = text.find('>', at);
+        if (end == std::string::npos) break;
+        const std::string_view e(text.data() + at, end - at);
+        if (!e.starts_with("<path") && !e.starts_with("<polyline") && !e.starts_with("<polygon")) continue;
+        const std::size_t points = std::size_t(std::count(e.begin(), e.end(), ','));
+        ++shapes;
+        if (e.find("fill:red") != std::string_view::npos) filled += points;
+        else if (e.find("stroke:blue") != std::string_view::npos) stroked += points;
+    }
+    // The fan's pieces repeat the first point and one point at each seam.
+    EXPECT_GE(filled, std::size_t(n));
+    EXPECT_LE(filled, std::size_t(n) + 8);
+    EXPECT_GE(stroked, std::size_t(n) + 1);
+    EXPECT_EQ(shapes, 3u);   // one filled path, the outline in two pieces
 }
