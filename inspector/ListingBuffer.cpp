@@ -82,7 +82,9 @@ void ListingBuffer::Seal() {
 void ListingBuffer::Splice(ListingBuffer&& tail) {
     if (!tail.hasBlock_) return;
     Seal();
-    blocks_.reserve(blocks_.size() + tail.blocks_.size());
+    // room grows geometrically: a listing joined from many chunks moves its blocks a few times in all
+    const std::size_t needed = blocks_.size() + tail.blocks_.size();
+    if (needed > blocks_.capacity()) blocks_.reserve(std::max(needed, 2 * blocks_.capacity()));
     for (Block& block : tail.blocks_) {
         block.firstLine += lines_;
         block.firstByte += bytes_;

@@ -50,16 +50,18 @@ TEST_F(ListingScale, ListingTimeGrowsLinearly) {
     Stream(32000).Write(large);
     ListingBuffer listing;
     std::size_t smallEntries = 0;
-    auto list = [&](const std::string& path, unsigned threads) {
+    auto list = [&](const std::string& path, const ListingOptions& options) {
         const double start = CpuSeconds();
-        EXPECT_TRUE(ListGdsRecords(path, listing, ListingOptions{threads, 64 * 1024}));
+        EXPECT_TRUE(ListGdsRecords(path, listing, options));
         return CpuSeconds() - start;
     };
-    for (unsigned threads : {1u, 4u}) {
-        const auto [s, l] = SmallAndLarge([&] { const double t = list(small, threads); smallEntries = listing.EntryCount(); return t; },
-                                          [&] { return list(large, threads); },
+    // one pass, large chunks, and chunks so small that the listing is joined from thousands of parts
+    for (const ListingOptions options : {ListingOptions{1, 1 << 20}, ListingOptions{4, 64 * 1024}, ListingOptions{4, 64}}) {
+        const auto [s, l] = SmallAndLarge([&] { const double t = list(small, options); smallEntries = listing.EntryCount(); return t; },
+                                          [&] { return list(large, options); },
                                           [](double a, double b) { return b < 16 * a + 0.05; });
-        EXPECT_LT(l, 16 * s + 0.05) << threads << " threads: 8 times the stream took " << l << " s against " << s << " s";
+        EXPECT_LT(l, 16 * s + 0.05) << options.threads << " threads, chunks of " << options.chunkBytes
+                                    << " bytes: 8 times the stream took " << l << " s against " << s << " s";
         EXPECT_EQ(smallEntries, 15 + 15 * 4000u);
         EXPECT_EQ(listing.EntryCount(), 15 + 15 * 32000u);  // every record, one entry each
         EXPECT_EQ(listing.Lines(listing.TextLineCount() - 1, 1).at(0), "0400 ENDLIB");
