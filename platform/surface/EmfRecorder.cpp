@@ -67,7 +67,7 @@ std::uint32_t FloatBits(float f) {
 
 EmfRecorder::EmfRecorder(int width, int height, int dpiX, int dpiY, Surface* reference)
     : MetafileRecorder(width, height, reference,
-                       {(1 << 27) - 1, 1, std::size_t(1) << 20, std::size_t(1) << 20, std::size_t(1) << 16, false}),
+                       {(1 << 27) - 1, 1, std::size_t(1) << 20, std::size_t(1) << 20, std::size_t(1) << 16, false, false}),
       dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96) {
     // Room for the header, which is written once the totals are known.
     records_.Data().resize(kHeaderSize);

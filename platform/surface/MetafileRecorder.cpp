@@ -220,8 +220,27 @@ void MetafileRecorder::LineTo(int x, int y) {
     held_.position = pb;
 }
 
+MetafileRecorder::CutBox MetafileRecorder::FarBox() const {
+    const double c = limits_.coordinate;
+    return {-c, -c, c, c};
+}
+
+// The picture and one pixel around it, where the drawing code's own shapes end.
+MetafileRecorder::CutBox MetafileRecorder::PictureBox() const {
+    const double c = limits_.coordinate;
+    const Point o = state_.viewportOrg;
+    return {std::max(-c, -1.0 - o.x), std::max(-c, -1.0 - o.y), std::min(c, width_ + 1.0 - o.x),
+            std::min(c, height_ + 1.0 - o.y)};
+}
+
+bool MetafileRecorder::Inside(const CutBox& box, std::span<const Point> points) const {
+    return std::all_of(points.begin(), points.end(), [&box](const Point& p) {
+        return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
+    });
+}
+
 // Polylines longer than a record holds go out in pieces that share their end points.
-void MetafileRecorder::StrokeCut(std::span<const Point> points, bool closed) {
+void MetafileRecorder::StrokeCut(std::span<const Point> points, bool closed, const CutBox& box) {
     std::vector<Point> run;
     auto flush = [&] {
         for (std::size_t start = 0; run.size() >= 2 && start + 1 < run.size();) {
@@ -231,20 +250,19 @@ void MetafileRecorder::StrokeCut(std::span<const Point> points, bool closed) {
         }
         run.clear();
     };
-    if (Fits(points)) {
+    if (Inside(box, points)) {
         run.assign(points.begin(), points.end());
         if (closed && !points.empty()) run.push_back(points.front());
         flush();
         return;
     }
-    const double c = limits_.coordinate;
     const std::size_t n = points.size();
     const std::size_t segments = closed ? n : n - 1;
     for (std::size_t i = 0; i < segments; ++i) {
         const Point& p = points[i];
         const Point& q = points[(i + 1) % n];
         raster::PointF a{double(p.x), double(p.y)}, b{double(q.x), double(q.y)};
-        if (!raster::ClipSegment(a, b, -c, -c, c, c)) {
+        if (!raster::ClipSegment(a, b, box.left, box.top, box.right, box.bottom)) {
             flush();
             continue;
         }
@@ -262,7 +280,7 @@ void MetafileRecorder::StrokeCut(std::span<const Point> points, bool closed) {
 void MetafileRecorder::Polyline(std::span<const Point> points) {
     if (!Drawing() || points.size() < 2) return;
     PrepareLines();
-    StrokeCut(points, false);
+    StrokeCut(points, false, FarBox());
 }
 
 void MetafileRecorder::PolygonPoints(std::span<const Point> points) {
@@ -289,22 +307,25 @@ void MetafileRecorder::PolygonPoints(std::span<const Point> points) {
     RecordPolyPolygon(fan, counts);
     if (pen.style == PS_NULL) return;
     UsePen(pen);
-    StrokeCut(points, true);
+    StrokeCut(points, true, FarBox());
 }
 
 void MetafileRecorder::Polygon(std::span<const Point> points) {
     if (!Drawing() || points.size() < 2) return;
+    // Cut to the box far outside the picture: the added edges lie where nothing is seen.
+    FillCut(points, FarBox());
+}
+
+void MetafileRecorder::FillCut(std::span<const Point> points, const CutBox& box) {
     PrepareShapes();
-    if (Fits(points)) {
+    if (Inside(box, points)) {
         PolygonPoints(points);
         return;
     }
-    // Cut to the box far outside the picture: the added edges lie where nothing is seen.
     std::vector<raster::PointF> corners;
     corners.reserve(points.size());
     for (const Point& p : points) corners.push_back({double(p.x), double(p.y)});
-    const double c = limits_.coordinate;
-    const std::vector<raster::PointF> cut = raster::ClipPolygon(corners, -c, -c, c, c);
+    const std::vector<raster::PointF> cut = raster::ClipPolygon(corners, box.left, box.top, box.right, box.bottom);
     if (cut.size() < 2) return;
     std::vector<Point> inside;
     inside.reserve(cut.size());
@@ -339,21 +360,24 @@ std::vector<Point> MetafileRecorder::EllipsePoints(int left, int top, int right,
 
 void MetafileRecorder::Ellipse(int left, int top, int right, int bottom) {
     if (!Drawing()) return;
-    if (Fits(left) && Fits(top) && Fits(right) && Fits(bottom)) {
+    const CutBox box = limits_.curvesCutToPicture ? PictureBox() : FarBox();
+    const Point corners[] = {{left, top}, {right, bottom}};
+    if (Inside(box, corners)) {
         PrepareShapes();
         RecordEllipse(left, top, right, bottom);
         return;
     }
-    const std::vector<Point> outline = EllipsePoints(left, top, right, bottom);
-    Polygon(outline);
+    FillCut(EllipsePoints(left, top, right, bottom), box);
 }
 
 void MetafileRecorder::Arc(int left, int top, int right, int bottom, int xStart, int yStart,
                            int xEnd, int yEnd) {
     if (!Drawing()) return;
     PrepareLines();
-    if (Fits(left) && Fits(top) && Fits(right) && Fits(bottom) && Fits(xStart) && Fits(yStart) &&
-        Fits(xEnd) && Fits(yEnd)) {
+    const CutBox box = limits_.curvesCutToPicture ? PictureBox() : FarBox();
+    const Point corners[] = {{left, top}, {right, bottom}};
+    // The start and end points only give directions: anything that a record holds will do.
+    if (Inside(box, corners) && Fits(xStart) && Fits(yStart) && Fits(xEnd) && Fits(yEnd)) {
         RecordArc(left, top, right, bottom, xStart, yStart, xEnd, yEnd);
         return;
     }
@@ -374,7 +398,7 @@ void MetafileRecorder::Arc(int left, int top, int right, int bottom, int xStart,
         const double phi = a0 + sweep * i / (n - 1);
         points.push_back({RoundToInt(cx + rx * std::cos(phi), big), RoundToInt(cy - ry * std::sin(phi), big)});
     }
-    StrokeCut(points, false);
+    StrokeCut(points, false, box);
 }
 
 void MetafileRecorder::FillRect(const Rect& rect, const Brush& brush) {

@@ -67,6 +67,9 @@ protected:
         std::size_t polygons;  // most polygons in one polypolygon record
         std::size_t textChars; // most characters in one text record
         bool clipResetByRestore; // a clip is undone by restoring a saved state
+        // Readers size the picture by what is drawn: an ellipse or arc reaching past the
+        // picture goes as its outline cut to the picture.
+        bool curvesCutToPicture;
     };
     MetafileRecorder(int width, int height, Surface* reference, const Limits& limits);
 
@@ -146,7 +149,15 @@ private:
     void PrepareLines();
     void PrepareShapes();
     void MoveHeldPosition(Point p);
-    void StrokeCut(std::span<const Point> points, bool closed);
+    // A box of logical coordinates that shapes are cut to.
+    struct CutBox {
+        double left, top, right, bottom;
+    };
+    CutBox FarBox() const;
+    CutBox PictureBox() const;
+    bool Inside(const CutBox& box, std::span<const Point> points) const;
+    void StrokeCut(std::span<const Point> points, bool closed, const CutBox& box);
+    void FillCut(std::span<const Point> points, const CutBox& box);
     void PolygonPoints(std::span<const Point> points);
     std::vector<Point> EllipsePoints(int left, int top, int right, int bottom) const;
 

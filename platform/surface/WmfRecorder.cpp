@@ -48,7 +48,7 @@ constexpr std::size_t kPlaceableBytes = 22, kHeaderBytes = 18;
 
 WmfRecorder::WmfRecorder(int width, int height, Header header, int dpi, Surface* reference)
     : MetafileRecorder(std::min(width, kLargest), std::min(height, kLargest), reference,
-                       {kLargest, 0, std::size_t(kLargest), 0xFFFF, std::size_t(kLargest), true}),
+                       {kLargest, 0, std::size_t(kLargest), 0xFFFF, std::size_t(kLargest), true, true}),
       header_(header), dpi_(dpi > 0 ? std::min(dpi, 0xFFFF) : 96) {
     // Room for the headers, which are written once the totals are known.
     records_.Data().resize(HeaderBytes());

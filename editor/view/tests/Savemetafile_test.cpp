@@ -12,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <csignal>
@@ -411,4 +412,34 @@ TEST_F(Picture, EnhancedMetafileConvertedByEmf2svg) {
 TEST_F(Picture, WindowsMetafileConvertedByWmf2svg) {
     if (!Available("wmf2svg")) GTEST_SKIP() << "wmf2svg is missing (Debian package libwmf-bin)";
     ConvertAndCheck(*this, "shapes.wmf", "wmf2svg -o %2 %1");
+}
+
+// A disk taller than the view, centred in it: a reader that sizes the picture by what is drawn
+// still finds the picture's own frame, and the disk's visible part at its place.
+TEST_F(Picture, ADiskReachingPastTheViewLeavesTheFrameOfAWindowsMetafileAsItIs) {
+    if (!Available("wmf2svg")) GTEST_SKIP() << "wmf2svg is missing (Debian package libwmf-bin)";
+    top.AddCircle(400000, 300000, 350000, 3);
+    const std::string picture = dir.File("disk.wmf"), svg = dir.File("disk.svg");
+    ASSERT_EQ(SaveMetaFile(window, picture).Save(), 1);
+    int status = 0;
+    const std::string log = RunTool("wmf2svg -o '" + svg + "' '" + picture + "'", status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string listing = RunTool("/usr/bin/python3 '" SVG_SHAPES_SCRIPT "' '" + svg + "' 801 601", status);
+    ASSERT_EQ(status, 0) << listing;
+    const std::vector<Shape> shapes = Shapes(listing);
+    ExpectShape(shapes, "rect", "FFFFFF", {0, 0, 801, 601}, 3, listing);
+    // The disk's outline passes 350 pixels left and right of the centre, at the middle row.
+    const auto disk = std::find_if(shapes.begin(), shapes.end(), [](const Shape& s) {
+        return s.kind == "polygon" && s.colour == "0000FF";
+    });
+    ASSERT_NE(disk, shapes.end()) << listing;
+    double left = 1e9, right = -1e9, high = 1e9, low = -1e9;
+    for (std::size_t i = 0; i + 1 < disk->v.size(); i += 2) {
+        left = std::min(left, disk->v[i]), right = std::max(right, disk->v[i]);
+        high = std::min(high, disk->v[i + 1]), low = std::max(low, disk->v[i + 1]);
+    }
+    EXPECT_NEAR(left, 50, 2);
+    EXPECT_NEAR(right, 751, 2);
+    EXPECT_NEAR(high, 0, 2);
+    EXPECT_NEAR(low, 601, 2);
 }

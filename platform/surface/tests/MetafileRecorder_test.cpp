@@ -700,3 +700,52 @@ TEST(MetafileRecorders, AFanIsReadByWmf2svgAsOneFilledPathWithEveryPoint) {
     EXPECT_GE(stroked, std::size_t(n) + 1);
     EXPECT_EQ(shapes, 3u);   // one filled path, the outline in two pieces
 }
+
+// Readers of the Windows format size a picture by what it draws: curves reaching past the
+// picture go as their outline cut one pixel outside it. The enhanced format keeps them.
+TEST(MetafileRecorders, CurvesReachingPastThePictureAreCutToItInWindowsMetafilesOnly) {
+    for (const bool wmf : {true, false}) {
+        SCOPED_TRACE(wmf ? "wmf" : "emf");
+        std::unique_ptr<MetafileRecorder> r;
+        if (wmf) r = std::make_unique<WmfRecorder>(100, 100, WmfRecorder::Header::Placeable);
+        else r = std::make_unique<EmfRecorder>(100, 100);
+        r->SetViewportOrg(10, 20);   // the picture is x -10..90, y -20..80 before the origin
+        r->Ellipse(-40, -30, 60, 70);
+        r->Arc(-40, -30, 60, 70, -40, 20, -40, 20);
+        r->Ellipse(0, 0, 50, 50);   // inside: as it is
+        const std::vector<std::uint8_t> b = r->Finish();
+        if (!wmf) {
+            std::vector<std::int32_t> kinds;
+            for (const auto& rec : EmfBody(b))
+                if (rec[0] == 42 || rec[0] == 45 || rec[0] == 86 || rec[0] == 87) kinds.push_back(rec[0]);
+            EXPECT_EQ(kinds, (std::vector<std::int32_t>{42, 45, 42}));
+            continue;
+        }
+        std::vector<std::vector<int>> curves;
+        for (const auto& rec : WmfBody(b))
+            if (rec[0] == 0x0418 || rec[0] == 0x0817 || rec[0] == 0x0324 || rec[0] == 0x0325) curves.push_back(rec);
+        ASSERT_GE(curves.size(), 3u);
+        EXPECT_EQ(curves.front()[0], 0x0324);
+        EXPECT_EQ(curves.back(), (std::vector<int>{0x0418, 50, 50, 0, 0}));
+        for (std::size_t k = 0; k + 1 < curves.size(); ++k) {
+            const auto& c = curves[k];
+            if (k > 0) {
+                EXPECT_EQ(c[0], 0x0325);
+            }
+            int left = 1000, right = -1000, top = 1000, bottom = -1000;
+            for (std::size_t i = 2; i + 1 < c.size(); i += 2) {
+                left = std::min(left, c[i]), right = std::max(right, c[i]);
+                top = std::min(top, c[i + 1]), bottom = std::max(bottom, c[i + 1]);
+                // Each point lies on the ellipse or on the cut one pixel outside the picture.
+                const double ex = (c[i] - 10.0) / 50, ey = (c[i + 1] - 20.0) / 50;
+                if (c[i] != -11 && c[i + 1] != -21) {
+                    EXPECT_NEAR(std::hypot(ex, ey), 1, 0.03) << c[i] << " " << c[i + 1];
+                }
+            }
+            EXPECT_EQ(left, -11);
+            EXPECT_EQ(top, -21);
+            EXPECT_NEAR(right, 60, 1);
+            EXPECT_NEAR(bottom, 70, 1);
+        }
+    }
+}
