@@ -99,7 +99,7 @@ private:
             const SymbolDescription* called = s.Owner().SymbolById(w[CallIdWord]);
             out_.calls.push_back({called ? called->Name() : CFormat("id %d", w[CallIdWord]),
                                   Compose(ReadMatrix(w + CallMatrixWord), m)});
-        } else if (kind == DPTEXT) {
+        } else if (kind == DPTEXT && options_.texts) {
             std::int32_t place[2] = {w[1], w[2]};
             TransformPoints(place, 1, m);
             std::string storage;
@@ -173,8 +173,8 @@ private:
                 engine.Do(BoolOperation::BMinusA);
                 const double onlyActual = CoveredArea(engine.Outlines());
                 if (onlyExpected <= options_.areaTolerance && onlyActual <= options_.areaTolerance) continue;
-                const auto count = [&](int side) {
-                    return sides[side] ? sides[side]->size() : std::size_t(0);
+                const auto count = [&in = sides](int side) {
+                    return in[side] ? in[side]->size() : std::size_t(0);
                 };
                 Say(CFormat(
                     "layer %d %s: area %.10g only in expected, %.10g only in actual (%zu and %zu records)",

@@ -24,6 +24,8 @@ struct LayoutCompareOptions {
     // How far the linear parts of two matrices may differ, entry by entry; translations are
     // whole database units and must be equal.
     double matrixTolerance = 1e-12;
+    // Text records compared; off for formats that keep only a text's glyphs.
+    bool texts = true;
 };
 
 // One line per difference; none when the layouts match.
