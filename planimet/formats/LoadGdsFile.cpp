@@ -100,6 +100,7 @@ private:
     void Array(const GdsRecord& rec);
     void Box();
     void Matrix(double& a, double& b, double& c, double& d) const;
+    bool SelfReference() const;
 
     bool InBody() const { return inStructure_; }
 
@@ -123,6 +124,8 @@ private:
     std::int32_t referenced_ = 0;
     bool groupReference_ = false;
     bool haveReference_ = false;
+    // The structure being read already holds a reference to itself.
+    bool selfReferenced_ = false;
     std::int32_t layer0_ = -1;
     bool warnLayer255_ = false, warnEndStyle_ = false, warnUnknown_ = false, warnAbsolute_ = false,
          warnLongName_ = false;
@@ -157,6 +160,7 @@ void GdsReader::Record(const GdsRecord& rec) {
         }
         inStructure_ = true, groupStructure_ = false, mainStructure_ = false;
         structureId_ = 0;
+        selfReferenced_ = false;
         return;
     case GDS_STRNAME:
         if (rec.dataType != GDS_ASCII) {
@@ -380,6 +384,14 @@ void GdsReader::Matrix(double& a, double& b, double& c, double& d) const {
     a = m * std::cos(theta), b = m * std::sin(theta), c = -s * std::sin(theta), d = s * std::cos(theta);
 }
 
+// The store keeps a reference of a symbol to itself and cuts it, with a message, when the
+// symbol is next used; each further one would be found and cut in a walk of the whole symbol,
+// with a message of its own. One is kept, so that the message comes once, and the others are
+// left out: an array of a structure in itself makes one call.
+bool GdsReader::SelfReference() const {
+    return InBody() && !groupStructure_ && !groupReference_ && referenced_ == structureId_;
+}
+
 void GdsReader::Reference(const GdsRecord& rec) {
     if (!haveReference_) {
         Error("SREF record without SNAME.");
@@ -395,6 +407,10 @@ void GdsReader::Reference(const GdsRecord& rec) {
         return;
     }
     if (absMag_ || absAngle_) warnAbsolute_ = true;
+    if (SelfReference()) {
+        if (selfReferenced_) return;
+        selfReferenced_ = true;
+    }
     double a, b, c, d;
     Matrix(a, b, c, d);
     const double tx = points_[0], ty = points_[1];
@@ -416,6 +432,11 @@ void GdsReader::Array(const GdsRecord& rec) {
     if (absMag_ || absAngle_) warnAbsolute_ = true;
     if (columns_ <= 0 || rows_ <= 0) return;
     const std::int64_t calls = std::int64_t(columns_) * rows_;
+    const bool self = SelfReference();
+    if (self) {
+        if (selfReferenced_) return;
+        selfReferenced_ = true;
+    }
     if (calls > kMaxArrayCalls) {
         Error(CFormat("AREF with %d columns and %d rows exceeds %ld calls.", columns_, rows_,
                       std::int64_t(kMaxArrayCalls)));
@@ -447,11 +468,12 @@ void GdsReader::Array(const GdsRecord& rec) {
                 OutOfRange(rec);
                 return;
             }
-            if (InBody())
-                layout_.AddSymbolRefItem(structureId_, referenced_, a, b, c, d, double(x), double(y),
-                                         groupStructure_);
-            else
-                layout_.AddSymbolRef(referenced_, a, b, c, d, double(x), double(y));
+            // A call the store refuses (it has said why) is refused for every place of the
+            // array: the rest is not tried, and not reported, once per call.
+            const bool made = InBody() ? layout_.AddSymbolRefItem(structureId_, referenced_, a, b, c, d, double(x),
+                                                                  double(y), groupStructure_) != nullptr
+                                       : layout_.AddSymbolRef(referenced_, a, b, c, d, double(x), double(y)) != nullptr;
+            if (!made || self) return;
         }
 }
 
