@@ -118,7 +118,7 @@ void TMainForm::FileOpen() {
     const QString path = QFileInfo(name).absoluteFilePath();
     setWindowTitle(path);
     ListGdsRecords(path.toStdString());
-    expectedThumb_ = 0;
+    ExpectThumb(0);
     ScrollBar1->setValue(0);
     ShowListingPage();
     FileSaveAsItem->setEnabled(true);
@@ -157,7 +157,7 @@ void TMainForm::OnScrollAction(int action) {
     int position = ScrollBar1->value();
     ScrollBar1Scroll(code, position);
     if (code == ScrollCode::Top || code == ScrollCode::Bottom) position = ScrollBar1->value();
-    expectedThumb_ = position;
+    ExpectThumb(position);
     ScrollBar1->setSliderPosition(position);
 }
 
@@ -165,6 +165,10 @@ void TMainForm::OnThumbReleased() {
     int position = ScrollBar1->sliderPosition();
     ScrollBar1Scroll(ScrollCode::ThumbPosition, position);
 }
+
+// Qt tells a thumb set by the code only when it moves: one left expected would swallow the
+// next time the user puts the thumb there.
+void TMainForm::ExpectThumb(int position) { expectedThumb_ = position != ScrollBar1->value() ? position : -1; }
 
 // A thumb put without a drag ("Scroll here" of the bar's menu) is a released thumb.
 void TMainForm::OnThumbSet(int value) {

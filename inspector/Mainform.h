@@ -39,6 +39,7 @@ private:
     void OnScrollAction(int action);
     void OnThumbReleased();
     void OnThumbSet(int value);
+    void ExpectThumb(int position);
 
     int expectedThumb_ = -1;  // the thumb the last scroll code left, which Qt sets after it
 };

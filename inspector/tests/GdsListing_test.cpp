@@ -160,6 +160,24 @@ TEST_F(ListingTest, MissingFileCannotBeOpened) {
     EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Cannot open file!"});
 }
 
+TEST_F(ListingTest, FolderAndUnreadableFileCannotBeOpened) {
+    const std::string folder = path_ + ".folder";
+    fs::create_directory(folder);
+    EXPECT_FALSE(ListGdsRecords(folder));
+    fs::remove(folder);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"File: " + folder, "", "Cannot open file!"}));
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Cannot open file!"});
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+    boxes_.Clear();
+    GdsBuilder s;
+    s.Library().End();
+    s.Write(path_);
+    fs::permissions(path_, fs::perms::none);
+    EXPECT_FALSE(ListGdsRecords(path_));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"File: " + path_, "", "Cannot open file!"}));
+    EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Cannot open file!"});
+}
+
 // A read error is not the end of the file: the process's memory file fails to be read at
 // offset 0.
 TEST_F(ListingTest, ReadErrorSaysTheListingIsIncomplete) {

@@ -251,6 +251,22 @@ TEST_F(MainFormTest, ScrollingALongListingCostsWhatAShortOneCosts) {
     EXPECT_EQ(ShownLines().back().toStdString(), "0400 ENDLIB");
 }
 
+// A thumb put at the top by the bar itself ("Scroll here", "Top") after a drag shows the top,
+// also when the drag was the first move after an Open.
+TEST_F(MainFormTest, ThumbPutAtTheTopAfterADragShowsTheTop) {
+    for (const bool lineUpFirst : {false, true}) {
+        Open(Long(60));
+        if (lineUpFirst) form_.ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepSub);  // moves nothing
+        form_.ScrollBar1->setSliderDown(true);
+        form_.ScrollBar1->setSliderPosition(50);
+        form_.ScrollBar1->setSliderDown(false);
+        ASSERT_EQ(Listing().topLine, 50 * Listing().EntryCount() / 100);
+        form_.ScrollBar1->setValue(0);
+        EXPECT_EQ(Listing().topLine, 0u) << lineUpFirst;
+        EXPECT_EQ(ShownLines()[0].toStdString(), "File: " + openAnswer_.toStdString());
+    }
+}
+
 TEST_F(MainFormTest, SaveWritesTheListingWithCrLf) {
     Open(Long(1));
     saveAnswer_ = Path("out.txt");
