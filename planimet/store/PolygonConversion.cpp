@@ -505,6 +505,67 @@ bool StarShapedOnGrid(const G_Polygon& p, std::vector<std::int64_t>& xy) {
     return quarters == 4;
 }
 
+// Outlines of this many points that reach several tiles go to each tile as a piece of their
+// own, not whole: a plane with thousands of holes under many small shapes would otherwise
+// reach the engine once for every tile.
+constexpr std::size_t kPiecePoints = 1024;
+
+// Cuts away the runs of an outline that lie beyond one side of `region` widened by two
+// units: each run of more than four points beyond the line becomes its first point, two
+// points one unit further out and its last point. The loop between the old run and the new
+// path lies beyond the line, so the winding number of every point on the region's side stays
+// as it was: inside the region the outline covers what it covered. `beyond` tells whether a
+// point lies beyond the line, `out` moves a point one unit past it. False when no point is
+// left on the region's side (the outline covers nothing there).
+template <class Beyond, class Out>
+bool CutRunsBeyond(std::vector<G_Point>& pts, std::vector<G_Point>& scratch, Beyond beyond, Out out) {
+    const std::size_t n = pts.size();
+    std::size_t start = 0;
+    while (start < n && beyond(pts[start])) ++start;
+    if (start == n) return false;
+    scratch.clear();
+    // From a point on the region's side, once round.
+    for (std::size_t k = 0; k < n;) {
+        const G_Point& p = pts[(start + k) % n];
+        if (!beyond(p)) {
+            scratch.push_back(p);
+            ++k;
+            continue;
+        }
+        std::size_t run = 0;
+        while (k + run < n && beyond(pts[(start + k + run) % n])) ++run;
+        const G_Point& first = p;
+        const G_Point& last = pts[(start + k + run - 1) % n];
+        if (run > 4) {
+            scratch.push_back(first);
+            scratch.push_back(out(first));
+            scratch.push_back(out(last));
+            scratch.push_back(last);
+        } else {
+            for (std::size_t r = 0; r < run; ++r) scratch.push_back(pts[(start + k + r) % n]);
+        }
+        k += run;
+    }
+    pts.swap(scratch);
+    return true;
+}
+
+// The part of an outline that matters inside [x0, x1] x [y0, y1] (layout units): covers the
+// same there, with at most a few points for each time it leaves the region. False when it
+// covers nothing there.
+bool PieceFor(std::vector<G_Point>& pts, std::vector<G_Point>& scratch, double x0, double y0, double x1, double y1) {
+    const double left = std::floor(x0) - 2, right = std::ceil(x1) + 2;
+    const double bottom = std::floor(y0) - 2, top = std::ceil(y1) + 2;
+    return CutRunsBeyond(pts, scratch, [&](const G_Point& p) { return p.x < left; },
+                         [&](const G_Point& p) { return G_Point{left - 1, p.y}; }) &&
+           CutRunsBeyond(pts, scratch, [&](const G_Point& p) { return p.x > right; },
+                         [&](const G_Point& p) { return G_Point{right + 1, p.y}; }) &&
+           CutRunsBeyond(pts, scratch, [&](const G_Point& p) { return p.y < bottom; },
+                         [&](const G_Point& p) { return G_Point{p.x, bottom - 1}; }) &&
+           CutRunsBeyond(pts, scratch, [&](const G_Point& p) { return p.y > top; },
+                         [&](const G_Point& p) { return G_Point{p.x, top + 1}; });
+}
+
 }  // namespace
 
 double OutlinesArea(const G_PolygonList& outlines) {
@@ -562,6 +623,17 @@ double AreaInsideBounds(G_PolygonList& list) {
     xs.back() = bx1;
     ys.back() = by1;
     std::vector<std::vector<std::uint32_t>> buckets(std::size_t(nx) * std::size_t(ny));
+    // A bucket entry from `polygons` on is a piece: the part of a large outline that matters
+    // in its tile. It keeps its outline's box and shape test, so that the tile treats it as
+    // it would treat the whole outline.
+    struct Piece {
+        std::vector<G_Point> points;
+        Box64 box;   // of the whole outline, on the grid
+        bool star = false;
+    };
+    std::vector<Piece> pieces;
+    std::vector<std::int64_t> starXy;
+    std::vector<G_Point> scratch;
     for (std::size_t i = 0; i < polygons; ++i) {
         double x0 = list[i].points[0].x, x1 = x0, y0 = list[i].points[0].y, y1 = y0;
         for (const G_Point& q : list[i].points) {
@@ -575,9 +647,49 @@ double AreaInsideBounds(G_PolygonList& list) {
             return std::min(k == 0 ? 0 : k - 1, borders.size() - 2);
         };
         const std::size_t i0 = first(xs, x0), j0 = first(ys, y0);
-        for (std::size_t tx = i0; tx < std::size_t(nx) && xs[tx] < x1; ++tx)
-            for (std::size_t ty = j0; ty < std::size_t(ny) && ys[ty] < y1; ++ty)
-                buckets[ty * std::size_t(nx) + tx].push_back(std::uint32_t(i));
+        std::size_t i1 = i0, j1 = j0;
+        while (i1 < std::size_t(nx) && xs[i1] < x1) ++i1;
+        while (j1 < std::size_t(ny) && ys[j1] < y1) ++j1;
+        auto add = [&](std::size_t a0, std::size_t a1, std::size_t b0, std::size_t b1, std::uint32_t entry) {
+            for (std::size_t tx = a0; tx < a1; ++tx)
+                for (std::size_t ty = b0; ty < b1; ++ty) buckets[ty * std::size_t(nx) + tx].push_back(entry);
+        };
+        if (list[i].points.size() < kPiecePoints || (i1 - i0) * (j1 - j0) <= 1) {
+            add(i0, i1, j0, j1, std::uint32_t(i));
+            continue;
+        }
+        // Halves of the tiles it reaches, each with the part of the outline that matters
+        // there, until each tile has its own piece: every point is handled once per halving.
+        Box64 box;
+        for (const G_Point& q : list[i].points) box.Add(OnGrid(q.x), OnGrid(q.y));
+        const bool star = StarShapedOnGrid(list[i], starXy);
+        const std::uint32_t none = std::uint32_t(polygons + pieces.size());
+        pieces.push_back({{}, box, star});   // for the tiles where it covers nothing
+        struct Span {
+            std::size_t a0, a1, b0, b1;
+            std::vector<G_Point> points;
+        };
+        std::vector<Span> spans;
+        spans.push_back({i0, i1, j0, j1, list[i].points});
+        while (!spans.empty()) {
+            Span span = std::move(spans.back());
+            spans.pop_back();
+            if (span.a1 - span.a0 == 1 && span.b1 - span.b0 == 1) {
+                add(span.a0, span.a1, span.b0, span.b1, std::uint32_t(polygons + pieces.size()));
+                pieces.push_back({std::move(span.points), box, star});
+                continue;
+            }
+            Span halves[2] = {span, span};
+            if (span.a1 - span.a0 >= span.b1 - span.b0) {
+                halves[0].a1 = halves[1].a0 = (span.a0 + span.a1) / 2;
+            } else {
+                halves[0].b1 = halves[1].b0 = (span.b0 + span.b1) / 2;
+            }
+            for (Span& half : halves) {
+                if (PieceFor(half.points, scratch, xs[half.a0], ys[half.b0], xs[half.a1], ys[half.b1])) spans.push_back(std::move(half));
+                else add(half.a0, half.a1, half.b0, half.b1, none);
+            }
+        }
     }
     // Each tile: the union of the polygons that reach it, cut exactly at the tile's borders.
     // Neighbouring tiles cut the same union at the same line, so nothing is lost or counted
@@ -594,11 +706,14 @@ double AreaInsideBounds(G_PolygonList& list) {
         std::vector<Box64> boxes(bucket.size());
         std::vector<std::size_t> order(bucket.size());
         for (std::size_t k = 0; k < bucket.size(); ++k) {
-            const G_Polygon& p = list[bucket[k]];
-            Box64 b;
-            for (const G_Point& q : p.points) b.Add(OnGrid(q.x), OnGrid(q.y));
-            boxes[k] = b;
             order[k] = k;
+            if (bucket[k] >= polygons) {
+                boxes[k] = pieces[bucket[k] - polygons].box;
+                continue;
+            }
+            Box64 b;
+            for (const G_Point& q : list[bucket[k]].points) b.Add(OnGrid(q.x), OnGrid(q.y));
+            boxes[k] = b;
         }
         std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) { return boxes[u].x0 < boxes[v].x0; });
         std::vector<char> alone(bucket.size(), 1);
@@ -614,6 +729,25 @@ double AreaInsideBounds(G_PolygonList& list) {
         BoolOutline outline;
         bool engineNeeded = false;
         for (std::size_t k = 0; k < bucket.size(); ++k) {
+            if (bucket[k] >= polygons) {
+                const Piece& piece = pieces[bucket[k] - polygons];
+                if (piece.points.empty()) continue;
+                if (alone[k] && piece.star) {
+                    xy.clear();
+                    for (const G_Point& q : piece.points) {
+                        xy.push_back(std::llround(q.x * 10));
+                        xy.push_back(std::llround(q.y * 10));
+                    }
+                    const long double a = TwiceClippedArea(xy, tile);
+                    sum += a < 0 ? -a : a;
+                    continue;
+                }
+                outline.clear();
+                for (const G_Point& q : piece.points) outline.push_back({q.x, q.y});
+                engine.AddPolygon(BoolGroup::A, outline);
+                engineNeeded = true;
+                continue;
+            }
             const G_Polygon& p = list[bucket[k]];
             if (alone[k] && StarShapedOnGrid(p, xy)) {
                 const long double a = TwiceClippedArea(xy, tile);

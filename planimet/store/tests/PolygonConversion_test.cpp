@@ -1,5 +1,6 @@
 #include <algorithm>
 #include "StoreFixture.h"
+#include "common/tests/CpuClock.h"
 
 #include <cmath>
 #include <random>
@@ -247,6 +248,99 @@ TEST(TiledAnd, EngineErrorsReachTheCaller) {
     G_PolygonList list = {{{{0, 0}, {10, 0}, {10, 10}}, 0}, {{{0, 0}, {5, 0}, {5, 5}, {0, 5}}, 1}};
     BoolEngineFailureInjection failing([](int) { return true; });
     EXPECT_THROW(AreaInsideBounds(list), Bool_Engine_Error);
+}
+
+}  // namespace
+
+namespace {
+
+// A plane of `holes` square holes in a row, each 10 x 10 and joined to the outline by a seam
+// along the bottom, with three 2 x 2 squares inside each hole and one on the plane beside it.
+G_PolygonList PlaneUnderSquares(int holes) {
+    G_PolygonList list;
+    G_Polygon plane{{{0, 0}}, 0};
+    for (int h = 0; h < holes; ++h) {
+        const double x = 10 + 20 * h;
+        for (G_Point q : {G_Point{x, 0}, {x, 5}, {x, 15}, {x + 10, 15}, {x + 10, 5}, {x, 5}, {x, 0}})
+            plane.points.push_back(q);
+    }
+    const double w = 20 * holes + 10;
+    for (G_Point q : {G_Point{w, 0}, {w, 20}, {0, 20}}) plane.points.push_back(q);
+    list.push_back(std::move(plane));
+    for (int h = 0; h < holes; ++h) {
+        const double x = 10 + 20 * h;
+        for (double sx : {x + 1, x + 4, x + 7, x + 12})
+            list.push_back({{{sx, 6}, {sx + 2, 6}, {sx + 2, 8}, {sx, 8}}, 0});
+    }
+    list.push_back({{{0, 0}, {w, 0}, {w, 20}, {0, 20}}, 1});
+    return list;
+}
+
+// The plane reaches every tile; each tile takes the part of it that matters there, so that
+// four times the holes and squares cost about four times as much (the whole plane in every
+// tile made it sixteen). The area stays exact: the plane less its holes, plus the squares in
+// the holes.
+TEST(TiledAnd, PlaneWithManyHolesUnderManyShapesTakesNearLinearTime) {
+    SetKitParameters();
+    auto run = [](int holes) {
+        G_PolygonList list = PlaneUnderSquares(holes);
+        const double t0 = CpuSeconds();
+        const double area = AreaInsideBounds(list);
+        const double t = CpuSeconds() - t0;
+        const double w = 20.0 * holes + 10;
+        EXPECT_NEAR(area, (20 * w - 100.0 * holes + 12.0 * holes) * 1e-4, 1e-9) << holes << " holes";
+        return t;
+    };
+    const auto [small, large] = SmallAndLarge([&] { return run(1000); }, [&] { return run(4000); },
+                                              [](double s, double l) { return l < 8 * s + 0.05; });
+    EXPECT_LT(large, 8 * small + 0.05) << small << " s, then " << large << " s";
+}
+
+// Large outlines in pieces against one engine run over everything: a frame whose hole holds
+// many shapes (its pieces cover nothing in the middle tiles), a large disc standing alone and
+// a comb of slanted teeth under octagons.
+TEST(TiledAnd, LargeOutlinesInPiecesGiveTheAreaOfOneEngineRun) {
+    SetKitParameters();
+    G_PolygonList list;
+    G_Polygon frame{{}, 0};
+    // Outer square 0..4000 with many points along its sides, inner square 200..3800 through
+    // a seam at the bottom left.
+    for (int k = 0; k < 400; ++k) frame.points.push_back({10.0 * k, 0});
+    for (int k = 0; k < 400; ++k) frame.points.push_back({4000, 10.0 * k});
+    for (int k = 0; k < 400; ++k) frame.points.push_back({4000 - 10.0 * k, 4000});
+    for (int k = 0; k < 380; ++k) frame.points.push_back({0, 4000 - 10.0 * k});
+    for (G_Point q : {G_Point{0, 200}, {200, 200}, {200, 3800}, {3800, 3800}, {3800, 200}, {200, 200}, {0, 200}})
+        frame.points.push_back(q);
+    list.push_back(std::move(frame));
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j) {
+            const double x = 300 + 85.0 * i, y = 300 + 85.0 * j;
+            list.push_back({{{x, y}, {x + 60, y}, {x + 60, y + 40}, {x, y + 40}}, 0});
+        }
+    G_Polygon disc{{}, 0};
+    for (int k = 0; k < 2000; ++k) {
+        const double a = 2 * 3.14159265358979 * k / 2000;
+        disc.points.push_back({std::round(7000 + 1500 * std::cos(a)), std::round(2000 + 1500 * std::sin(a))});
+    }
+    list.push_back(std::move(disc));
+    G_Polygon comb{{{0, 5000}}, 0};
+    for (int t = 0; t < 600; ++t) {
+        const double x = 15.0 * t;
+        for (G_Point q : {G_Point{x, 5000}, {x + 4, 5300}, {x + 9, 5300}, {x + 5, 5000}}) comb.points.push_back(q);
+    }
+    comb.points.push_back({9000, 4990});
+    comb.points.push_back({0, 4990});
+    list.push_back(std::move(comb));
+    for (int k = 0; k < 900; ++k) {
+        const double x = 10.0 * k, y = 5100 + (k % 7) * 20;
+        list.push_back({{{x + 2, y}, {x + 5, y}, {x + 7, y + 2}, {x + 7, y + 5}, {x + 5, y + 7}, {x + 2, y + 7}, {x, y + 5}, {x, y + 2}}, 0});
+    }
+    list.push_back({{{-100, -100}, {9500, -100}, {9500, 5400}, {-100, 5400}}, 1});
+    G_PolygonList once = list;
+    RunBooleanOp(once, BoolAnd);
+    const double expected = OutlinesArea(once);
+    EXPECT_GT(expected, 1000);
+    EXPECT_NEAR(AreaInsideBounds(list), expected, 0.001);
 }
 
 }  // namespace
