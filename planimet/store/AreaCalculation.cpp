@@ -103,12 +103,14 @@ CalculationResult CmCalculate(VEXLayout& layout, CalculateData& data, std::strin
         }
         WaitCursor wait;
         try {
-            G_PolygonList list;
             SetKitParameters();
-            CalcToPolygons(list, layout);
-            // The outlines are summed as the engine gives them: written back as polygon
-            // records they would be cut at the record's length and moved to whole units.
-            total = AreaInsideBounds(list);
+            if (!SelectedRectanglesArea(layout, total)) {
+                G_PolygonList list;
+                CalcToPolygons(list, layout);
+                // The outlines are summed as the engine gives them: written back as polygon
+                // records they would be cut at the record's length and moved to whole units.
+                total = AreaInsideBounds(list);
+            }
         } catch (const Bool_Engine_Error&) {
             engineFailed = true;
         } catch (const std::bad_alloc&) {

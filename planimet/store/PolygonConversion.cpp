@@ -368,35 +368,43 @@ bool AsRectangle(const G_Polygon& p, Box64& r) {
 // Twice the area of the union of rectangles inside the bounds, in (0.1 unit)^2: a sweep
 // over x with the covered length in y kept by a segment tree. This is the region the
 // engine's AND gives for such input, exactly.
-Wide TwiceUnionArea(std::vector<Box64>& rects, const Box64& bounds) {
+// `forEach(f)` calls f with each rectangle, the same ones in the same order every time; it is
+// called twice, so that the rectangles need not be held at once.
+template <class ForEach>
+Wide TwiceUnionAreaOf(ForEach&& forEach, const Box64& bounds) {
     struct Event {
         std::int64_t x;
         int y0, y1;
         int delta;
     };
-    std::vector<std::int64_t> ys;
-    ys.reserve(rects.size() * 2);
-    std::size_t kept = 0;
-    for (Box64 r : rects) {
+    auto clipped = [&](Box64 r) {
         r.x0 = std::max(r.x0, bounds.x0), r.x1 = std::min(r.x1, bounds.x1);
         r.y0 = std::max(r.y0, bounds.y0), r.y1 = std::min(r.y1, bounds.y1);
-        if (r.x0 >= r.x1 || r.y0 >= r.y1) continue;
-        rects[kept++] = r;
+        return r;
+    };
+    std::vector<std::int64_t> ys;
+    std::size_t kept = 0;
+    forEach([&](const Box64& box) {
+        const Box64 r = clipped(box);
+        if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
+        ++kept;
         ys.push_back(r.y0);
         ys.push_back(r.y1);
-    }
-    rects.resize(kept);
+    });
     if (kept == 0) return 0;
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    ys.shrink_to_fit();
     auto yIndex = [&](std::int64_t y) { return int(std::lower_bound(ys.begin(), ys.end(), y) - ys.begin()); };
     std::vector<Event> events;
     events.reserve(kept * 2);
-    for (const Box64& r : rects) {
+    forEach([&](const Box64& box) {
+        const Box64 r = clipped(box);
+        if (r.x0 >= r.x1 || r.y0 >= r.y1) return;
         const int a = yIndex(r.y0), b = yIndex(r.y1);
         events.push_back({r.x0, a, b, 1});
         events.push_back({r.x1, a, b, -1});
-    }
+    });
     std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.x < b.x; });
     const int segments = int(ys.size()) - 1;
     std::vector<int> cover(std::size_t(4 * segments), 0);
@@ -425,6 +433,12 @@ Wide TwiceUnionArea(std::vector<Box64>& rects, const Box64& bounds) {
         update(update, 1, 0, segments, e.y0, e.y1, e.delta);
     }
     return 2 * area;
+}
+
+Wide TwiceUnionArea(const std::vector<Box64>& rects, const Box64& bounds) {
+    return TwiceUnionAreaOf([&](auto&& f) {
+        for (const Box64& r : rects) f(r);
+    }, bounds);
 }
 
 // Twice the signed area of the part of a closed outline (grid coordinates) inside the
@@ -778,4 +792,35 @@ double AreaInsideBounds(G_PolygonList& list) {
     for (const long double v : twice) total += v;
     list.clear();
     return double(total < 0 ? -total : total) / 2e6;
+}
+
+// The rectangles of the selection as the conversion would give them, on the engine's grid.
+// False (and nothing done) when a selected element is anything else.
+bool SelectedRectanglesArea(VEXLayout& layout, double& area) {
+    layout.LockLayout();
+    std::size_t count = 0;
+    bool all = true;
+    for (const ElementRecord* e = layout.FirstSelected(); e && all; e = layout.NextSelected(e)) {
+        all = RecordType(e[0]) == Rectangle && RecordLength(e[0]) >= 4;
+        ++count;
+    }
+    // Few shapes go through the engine at once, as AreaInsideBounds takes them.
+    if (!all || count <= kTilePolygons) {
+        layout.UnlockLayout();
+        return false;
+    }
+    const auto forEach = [&](auto&& f) {
+        for (const ElementRecord* e = layout.FirstSelected(); e; e = layout.NextSelected(e)) {
+            const std::int64_t x = Int(e[1]), y = Int(e[2]);
+            if (RecordLength(e[0]) == 4)
+                f(Box64::Spanning(10 * x, 10 * y, 10 * (x + (e[3] & 0xFFFFu)), 10 * (y + (e[3] >> 16))));
+            else
+                f(Box64::Spanning(10 * x, 10 * y, 10 * std::int64_t(Int(e[3])), 10 * std::int64_t(Int(e[4]))));
+        }
+    };
+    const Box32 b = layout.CalcBounds();
+    area = SquareMicrometres(TwiceUnionAreaOf(forEach, Box64::Spanning(10 * std::int64_t(b.x0), 10 * std::int64_t(b.y0),
+                                                                    10 * std::int64_t(b.x1), 10 * std::int64_t(b.y1))));
+    layout.UnlockLayout();
+    return true;
 }

@@ -64,3 +64,7 @@ double OutlinesArea(const G_PolygonList& outlines);
 // puts it) in square micrometres, through the engine's AND. Many polygons are united tile by
 // tile and each tile's union is cut exactly at the tile's borders, which covers the same region.
 double AreaInsideBounds(G_PolygonList& list);
+// AreaInsideBounds of what CalcToPolygons would give, straight from the records, when every
+// selected element is a rectangle and they are too many for one engine run: a layer of
+// millions of rectangles is not held as polygons. False (nothing done) otherwise.
+bool SelectedRectanglesArea(VEXLayout& layout, double& area);

@@ -344,3 +344,47 @@ TEST(TiledAnd, LargeOutlinesInPiecesGiveTheAreaOfOneEngineRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Selected rectangles, compact and long, drawn either way round, some reaching out of the
+// bounds and some empty, summed straight from the records: exactly what the polygons of the
+// conversion give. Other elements, or too few rectangles, are left to the polygons.
+TEST_F(Conversion, SelectedRectanglesGiveTheAreaOfTheirPolygons) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> pos(-3000, 3000), size(0, 400), wide(0, 70000);
+    for (int k = 0; k < 3000; ++k) {
+        const int x = pos(rng), y = pos(rng);
+        ElementRecord* r = k % 3 == 0 ? layout.AddRectangle(x + size(rng), y + size(rng), x, y, 1)
+                           : k % 3 == 1 ? layout.AddRectangle(x, y, x + wide(rng), y + size(rng), 1)
+                                        : layout.AddRectangle(x, y, x + size(rng), y + size(rng), 1);
+        ASSERT_NE(r, nullptr);
+        if (k % 5 != 0) layout.SelectElement(r);
+    }
+    layout.CalcBounds() = {-2500, -2000, 2700, 2900};
+    layout.UnlockLayout();
+    SetKitParameters();
+    G_PolygonList list;
+    CalcToPolygons(list, layout);
+    const double expected = AreaInsideBounds(list);
+    double area = -1;
+    EXPECT_TRUE(SelectedRectanglesArea(layout, area));
+    EXPECT_GT(expected, 100);
+    EXPECT_EQ(area, expected);
+    layout.LockLayout();
+    const std::int32_t octagon[16] = {2, 0, 5, 0, 7, 2, 7, 5, 5, 7, 2, 7, 0, 5, 0, 2};
+    layout.SelectElement(layout.AddPolygon(octagon, 8, 1));
+    layout.UnlockLayout();
+    area = -1;
+    EXPECT_FALSE(SelectedRectanglesArea(layout, area));
+    EXPECT_EQ(area, -1);
+    layout.LockLayout();
+    layout.DeselectAll();
+    for (ElementRecord* r = layout.FirstElement(); r && layout.FirstSelected() == nullptr; r = layout.NextElement(r))
+        layout.SelectElement(r);
+    layout.UnlockLayout();
+    EXPECT_FALSE(SelectedRectanglesArea(layout, area));
+    layout.LockLayout();
+}
+
+}  // namespace
