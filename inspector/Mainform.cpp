@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <exception>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -54,6 +55,8 @@ template <class F>
 void Guarded(F&& command) {
     try {
         command();
+    } catch (const std::bad_alloc&) {
+        ShowMessageBox("Out of memory.", "Error", MsgButtons::Ok, MsgIcon::Error);
     } catch (const std::exception& e) {
         ShowMessageBox(e.what(), "Error", MsgButtons::Ok, MsgIcon::Error);
     }
@@ -117,11 +120,18 @@ void TMainForm::FileOpen() {
     if (name.isEmpty()) return;
     const QString path = QFileInfo(name).absoluteFilePath();
     setWindowTitle(path);
-    ListGdsRecords(path.toStdString());
+    // a listing that fails on the way (out of memory, say) still shows what it listed before
+    std::exception_ptr failure;
+    try {
+        ListGdsRecords(path.toStdString());
+    } catch (...) {
+        failure = std::current_exception();
+    }
     ExpectThumb(0);
     ScrollBar1->setValue(0);
     ShowListingPage();
     FileSaveAsItem->setEnabled(true);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TMainForm::FileSaveAs() {

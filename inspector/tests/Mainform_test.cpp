@@ -159,6 +159,36 @@ TEST_F(MainFormTest, FailedListingStillShowsAndEnablesSave) {
     EXPECT_EQ(boxes_.shown().size(), 1u);
 }
 
+// Memory that runs out during a listing (here at its first box) is told plainly, and the
+// window shows the part listed, as after any failed listing.
+TEST_F(MainFormTest, ListingThatRunsOutOfMemoryShowsWhatItListed) {
+    class FailingOnce : public MessageBoxService {
+    public:
+        FailingOnce() : previous_(InstalledMessageBoxService()) { InstallMessageBoxService(this); }
+        ~FailingOnce() override { InstallMessageBoxService(previous_); }
+        MsgAnswer Show(std::string_view text, std::string_view caption, MsgButtons, MsgIcon) override {
+            if (!failed_) {
+                failed_ = true;
+                throw std::bad_alloc();
+            }
+            texts.push_back(std::string(caption) + ": " + std::string(text));
+            return MsgAnswer::Ok;
+        }
+        std::vector<std::string> texts;
+
+    private:
+        MessageBoxService* previous_;
+        bool failed_ = false;
+    } boxes;
+    GdsBuilder s;
+    s.Raw({'h', 'e', 'l', 'l', 'o', '!'});
+    const QString path = Open(s);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Error: Out of memory."});
+    EXPECT_EQ(ShownLines().join('\n').toStdString(),
+              ("File: " + path + "\n\nThe file " + path + " is not a valid GDS-II file.").toStdString());
+    EXPECT_TRUE(form_.FileSaveAsItem->isEnabled());
+}
+
 TEST_F(MainFormTest, CancelledOpenChangesNothing) {
     const QString path = Open(Long(3));
     const QStringList before = ShownLines();
