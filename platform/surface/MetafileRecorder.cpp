@@ -360,7 +360,7 @@ std::vector<Point> MetafileRecorder::EllipsePoints(int left, int top, int right,
 
 void MetafileRecorder::Ellipse(int left, int top, int right, int bottom) {
     if (!Drawing()) return;
-    const CutBox box = limits_.curvesCutToPicture ? PictureBox() : FarBox();
+    const CutBox box = limits_.cutToPicture ? PictureBox() : FarBox();
     const Point corners[] = {{left, top}, {right, bottom}};
     if (Inside(box, corners)) {
         PrepareShapes();
@@ -374,7 +374,7 @@ void MetafileRecorder::Arc(int left, int top, int right, int bottom, int xStart,
                            int xEnd, int yEnd) {
     if (!Drawing()) return;
     PrepareLines();
-    const CutBox box = limits_.curvesCutToPicture ? PictureBox() : FarBox();
+    const CutBox box = limits_.cutToPicture ? PictureBox() : FarBox();
     const Point corners[] = {{left, top}, {right, bottom}};
     // The start and end points only give directions: anything that a record holds will do.
     if (Inside(box, corners) && Fits(xStart) && Fits(yStart) && Fits(xEnd) && Fits(yEnd)) {
@@ -437,7 +437,6 @@ Size MetafileRecorder::GetTextExtent(std::string_view text) { return Measure(tex
 void MetafileRecorder::TextOut(int x, int y, std::string_view text) {
     if (!Drawing() || text.empty() || !Fits(x) || !Fits(y)) return;
     text = text.substr(0, limits_.textChars);
-    UseText();
     // Advances from the widths of growing prefixes, so that kerning stays as measured; a
     // long text takes its average width per character.
     std::vector<int> advances(text.size());
@@ -455,6 +454,27 @@ void MetafileRecorder::TextOut(int x, int y, std::string_view text) {
             advances[i] = int(std::int64_t(total) * std::int64_t(i + 1) / std::int64_t(text.size()) -
                               std::int64_t(total) * std::int64_t(i) / std::int64_t(text.size()));
     }
+    // Left-aligned upright text drawn at its own place: its characters beyond the picture
+    // are left out, those in part inside it kept.
+    const unsigned align = state_.textAlign;
+    if (limits_.cutToPicture && (align & TA_HORIZONTAL_MASK) == TA_LEFT &&
+        state_.font.escapement == 0) {
+        const CutBox box = PictureBox();
+        const std::int64_t cell = Measure("").cy;
+        if (double(y) + cell < box.top || double(y) - cell > box.bottom) return;
+        std::size_t first = 0, last = 0;
+        std::int64_t start = x;
+        while (first < text.size() && double(start + advances[first]) <= box.left) start += advances[first++];
+        std::int64_t end = start;
+        for (last = first; last < text.size() && double(end) < box.right; ++last) end += advances[last];
+        if (first == last) return;
+        if (first > 0 || last < text.size()) {
+            text = text.substr(first, last - first);
+            advances = std::vector<int>(advances.begin() + std::ptrdiff_t(first), advances.begin() + std::ptrdiff_t(last));
+            x = int(start);
+        }
+    }
+    UseText();
     RecordTextOut(x, y, text, advances);
 }
 

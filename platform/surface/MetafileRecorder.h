@@ -68,8 +68,9 @@ protected:
         std::size_t textChars; // most characters in one text record
         bool clipResetByRestore; // a clip is undone by restoring a saved state
         // Readers size the picture by what is drawn: an ellipse or arc reaching past the
-        // picture goes as its outline cut to the picture.
-        bool curvesCutToPicture;
+        // picture goes as its outline cut to the picture, a text without the characters
+        // that lie wholly beyond it.
+        bool cutToPicture;
     };
     MetafileRecorder(int width, int height, Surface* reference, const Limits& limits);
 

@@ -443,3 +443,32 @@ TEST_F(Picture, ADiskReachingPastTheViewLeavesTheFrameOfAWindowsMetafileAsItIs) 
     EXPECT_NEAR(high, 0, 2);
     EXPECT_NEAR(low, 601, 2);
 }
+
+// The name of a call near the right edge runs past the view: a reader that sizes the picture
+// by what is drawn still finds the picture's own frame, and the name where the call is.
+TEST_F(Picture, ANameRunningPastTheViewLeavesTheFrameOfAWindowsMetafileAsItIs) {
+    if (!Available("wmf2svg")) GTEST_SKIP() << "wmf2svg is missing (Debian package libwmf-bin)";
+    SymbolDescription& cell = *l.NewSymbol(1, "a_cell_whose_name_runs_far_past_the_right_edge_of_the_view");
+    cell.AddRectangle(0, 0, 20000, 20000, 1);
+    top.AddCall(1, 760000, 300000);
+    const std::string picture = dir.File("name.wmf"), svg = dir.File("name.svg");
+    ASSERT_EQ(SaveMetaFile(window, picture).Save(), 1);
+    int status = 0;
+    const std::string log = RunTool("wmf2svg -o '" + svg + "' '" + picture + "'", status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string listing = RunTool("/usr/bin/python3 '" SVG_SHAPES_SCRIPT "' '" + svg + "' 801 601", status);
+    ASSERT_EQ(status, 0) << listing;
+    const std::vector<Shape> shapes = Shapes(listing);
+    // The reader measures text by fonts of its own, a little wider than ours: the frame may
+    // lose a character's width, not the name's.
+    const auto frame = std::find_if(shapes.begin(), shapes.end(), [](const Shape& s) {
+        return s.kind == "rect" && s.colour == "FFFFFF" && s.v.size() == 4;
+    });
+    ASSERT_NE(frame, shapes.end()) << listing;
+    EXPECT_TRUE(Near(frame->v, {0, 0}, 1.5) && std::abs(frame->v[3] - 601) < 1.5) << listing;
+    EXPECT_GT(frame->v[2], 801 - 24) << listing;
+    const bool label = std::any_of(shapes.begin(), shapes.end(), [](const Shape& s) {
+        return s.kind == "text" && s.text.starts_with("a_cell_") && s.v[0] > 720 && s.v[0] < 770;
+    });
+    EXPECT_TRUE(label) << listing;
+}

@@ -463,7 +463,8 @@ TEST(WmfRecorder, ClipIsUndoneByRestoringTheStateSavedBeforeIt) {
 }
 
 TEST(WmfRecorder, OriginMovesTheWindowTheOtherWayAndTextIsEightBit) {
-    WmfRecorder r(100, 100, WmfRecorder::Header::Placeable);
+    // A picture large enough that the moved text lies in it.
+    WmfRecorder r(1000, 1000, WmfRecorder::Header::Placeable);
     r.SetViewportOrg(900, 500);
     r.SetPixel(1, 2, RGB(1, 2, 3));
     r.SelectFont({"MS Sans Serif", 12, FW_BOLD, true, 0});
@@ -746,6 +747,64 @@ TEST(MetafileRecorders, CurvesReachingPastThePictureAreCutToItInWindowsMetafiles
             EXPECT_EQ(top, -21);
             EXPECT_NEAR(right, 60, 1);
             EXPECT_NEAR(bottom, 70, 1);
+        }
+    }
+}
+
+// Without a reference a font of height 12 has characters 6 wide: the picture of 800 keeps the
+// characters that start left of 801 and end right of -1.
+TEST(MetafileRecorders, TextsReachingPastThePictureLoseTheCharactersBeyondItInWindowsMetafilesOnly) {
+    struct Case {
+        const char* name;
+        int x, y, length;
+        unsigned align;
+        int escapement;
+        int wantX, wantLength;   // 0 characters: no text record
+    };
+    const Case cases[] = {
+        {"inside", 10, 300, 100, TA_LEFT, 0, 10, 100},
+        {"past the right edge", 700, 300, 100, TA_LEFT, 0, 700, 17},
+        {"past both edges", -5000, 300, 3000, TA_BOTTOM, 0, -2, 134},
+        {"wholly right", 900, 300, 5, TA_LEFT, 0, 0, 0},
+        {"wholly above", 10, -14, 5, TA_LEFT, 0, 0, 0},
+        {"touching from above", 10, -12, 5, TA_TOP, 0, 10, 5},
+        {"centred: as it is", 700, 300, 100, TA_CENTER, 0, 700, 100},
+        {"turned: as it is", 700, 300, 100, TA_LEFT, 900, 700, 100},
+    };
+    for (const Case& c : cases) {
+        for (const bool wmf : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (wmf ? " wmf" : " emf"));
+            std::unique_ptr<MetafileRecorder> r;
+            if (wmf) r = std::make_unique<WmfRecorder>(800, 600, WmfRecorder::Header::Placeable);
+            else r = std::make_unique<EmfRecorder>(800, 600);
+            r->SelectFont({"Arial", 12, FW_NORMAL, false, c.escapement});
+            r->SetTextAlign(c.align);
+            std::string text;
+            for (int i = 0; i < c.length; ++i) text += char('a' + i % 26);
+            r->TextOut(c.x, c.y, text);
+            const std::vector<std::uint8_t> b = r->Finish();
+            const bool whole = !wmf;
+            int gotX = 0, gotLength = 0;
+            std::string gotText;
+            if (wmf) {
+                for (const auto& rec : WmfBody(b))
+                    if (rec[0] == 0x0521) {   // length, characters, y, x
+                        gotLength = rec[1];
+                        gotX = rec.back();
+                        for (int i = 0; i < gotLength; ++i)
+                            gotText += char(std::uint16_t(rec[2 + std::size_t(i / 2)]) >> (8 * (i % 2)) & 0xFF);
+                    }
+            } else {
+                for (const auto& rec : EmfBody(b))
+                    if (rec[0] == 84) gotX = rec[8], gotLength = rec[10];   // EMR_EXTTEXTOUTW
+            }
+            const int wantLength = whole ? c.length : c.wantLength;
+            EXPECT_EQ(gotLength, wantLength);
+            if (wantLength == 0) continue;
+            EXPECT_EQ(gotX, whole ? c.x : c.wantX);
+            if (wmf) {
+                EXPECT_EQ(gotText, text.substr(std::size_t(c.wantX - c.x) / 6, std::size_t(wantLength)));
+            }
         }
     }
 }
