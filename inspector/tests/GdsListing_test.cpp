@@ -363,7 +363,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "     Record size is not a whole number of points: 4 data bytes"}},
         RecordCase{"XYWithATrailingHalfPoint", [](GdsBuilder& s) { s.Empty(GDS_BOUNDARY).Int32(GDS_XY, {0, 0, 1, 1, 2}); },
                    {kBoundary, "0800 BOUNDARY", "1003>XY, 2 points",
-                    "     Record size is not a whole number of points: 20 data bytes"}}),
+                    "     Record size is not a whole number of points: 20 data bytes"}},
+        // the largest and smallest exponents, and an exponent without a fraction, give finite numbers
+        RecordCase{"RealsOfTheExtremeExponents",
+                   [](GdsBuilder& s) {
+                       s.Record(GDS_MAG, GDS_REAL8, {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+                       s.Record(GDS_ANGLE, GDS_REAL8, {0x80, 0, 0, 0, 0, 0, 0, 1});
+                       s.Record(GDS_MAG, GDS_REAL8, {0x00, 0x10, 0, 0, 0, 0, 0, 0});
+                       s.Record(GDS_ANGLE, GDS_REAL8, {0xFF, 0, 0, 0, 0, 0, 0, 0});
+                   },
+                   {"1B05 MAG, magnification factor: 7.23701e+75", "1C05 ANGLE, rotation angle: -1.19851e-94 degrees",
+                    "1B05 MAG, magnification factor: 5.39761e-79", "1C05 ANGLE, rotation angle: -0 degrees"}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ListingTest, NamesWithControlBytesStayOnOneLine) {
