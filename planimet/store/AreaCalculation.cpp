@@ -104,7 +104,12 @@ CalculationResult CmCalculate(VEXLayout& layout, CalculateData& data, std::strin
         WaitCursor wait;
         try {
             SetKitParameters();
-            if (!SelectedRectanglesArea(layout, total)) {
+            // Beyond this many points the outlines are converted again wherever they are read
+            // instead of being held: a second conversion costs less than memory many times
+            // that of the records.
+            constexpr std::size_t kHeldPoints = std::size_t(8) << 20;
+            if (!SelectedRectanglesArea(layout, total) &&
+                !(SelectedOutlinePoints(layout) > kHeldPoints && SelectedElementsArea(layout, total))) {
                 G_PolygonList list;
                 CalcToPolygons(list, layout);
                 // The outlines are summed as the engine gives them: written back as polygon

@@ -48,33 +48,39 @@ void BoxCorners(const ElementRecord* e, G_PolygonList& list, int group) {
                     group});
 }
 
-void WireCapsules(const ElementRecord* e, G_PolygonList& list, int group) {
-    const double w = Int(e[5]);
-    if (w <= 0) return;
-    const int n = RecordPointCount(e);
+// The capsule of segment k of a wire; false when the segment gives none.
+bool WireCapsule(const ElementRecord* e, int k, G_Polygon& p) {
     constexpr double step = 0.5235987755982988;
+    const double w = Int(e[5]);
+    std::int32_t ax, ay, bx, by;
+    RecordPoint(e, k, ax, ay);
+    RecordPoint(e, k + 1, bx, by);
+    const double x1 = ax, y1 = ay, x2 = bx, y2 = by;
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (dx == 0 && dy == 0) return false;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    const double q = R(dy * w / len), r = R(dx * w / len);
+    p.points.clear();
+    p.points.reserve(14);
+    p.points.push_back({x1 - q, y1 + r});
+    const double t0 = std::atan2(r, -q);
+    for (int i = 1; i <= 5; ++i)
+        p.points.push_back({R(x1 + w * std::cos(t0 + i * step)), R(y1 + w * std::sin(t0 + i * step))});
+    p.points.push_back({x1 + q, y1 - r});
+    p.points.push_back({x2 + q, y2 - r});
+    const double t1 = std::atan2(-r, q);
+    for (int i = 1; i <= 5; ++i)
+        p.points.push_back({R(x2 + w * std::cos(t1 + i * step)), R(y2 + w * std::sin(t1 + i * step))});
+    p.points.push_back({x2 - q, y2 + r});
+    return true;
+}
+
+void WireCapsules(const ElementRecord* e, G_PolygonList& list, int group) {
+    if (Int(e[5]) <= 0) return;
+    const int n = RecordPointCount(e);
     for (int k = 0; k + 1 < n; ++k) {
-        std::int32_t ax, ay, bx, by;
-        RecordPoint(e, k, ax, ay);
-        RecordPoint(e, k + 1, bx, by);
-        const double x1 = ax, y1 = ay, x2 = bx, y2 = by;
-        const double dx = x2 - x1, dy = y2 - y1;
-        if (dx == 0 && dy == 0) continue;
-        const double len = std::sqrt(dx * dx + dy * dy);
-        const double q = R(dy * w / len), r = R(dx * w / len);
         G_Polygon p{{}, group};
-        p.points.reserve(14);
-        p.points.push_back({x1 - q, y1 + r});
-        const double t0 = std::atan2(r, -q);
-        for (int i = 1; i <= 5; ++i)
-            p.points.push_back({R(x1 + w * std::cos(t0 + i * step)), R(y1 + w * std::sin(t0 + i * step))});
-        p.points.push_back({x1 + q, y1 - r});
-        p.points.push_back({x2 + q, y2 - r});
-        const double t1 = std::atan2(-r, q);
-        for (int i = 1; i <= 5; ++i)
-            p.points.push_back({R(x2 + w * std::cos(t1 + i * step)), R(y2 + w * std::sin(t1 + i * step))});
-        p.points.push_back({x2 - q, y2 + r});
-        list.push_back(std::move(p));
+        if (WireCapsule(e, k, p)) list.push_back(std::move(p));
     }
 }
 
@@ -591,16 +597,12 @@ double OutlinesArea(const G_PolygonList& outlines) {
 // Cutting the rectangle into tiles and adding up the areas of each tile's union cut exactly
 // at the tile's borders gives the area of one AND over everything (to the engine's rounding
 // where shapes cross), without one engine run over a million polygons.
-double AreaInsideBounds(G_PolygonList& list) {
-    if (list.empty()) return 0;
-    const std::size_t polygons = list.size() - 1;
-    const G_Polygon& bounds = list.back();
-    bool tiled = polygons > kTilePolygons && bounds.group == 1 && AxisParallel(bounds);
-    for (std::size_t i = 0; tiled && i < polygons; ++i) tiled = list[i].group == 0;
-    if (!tiled) {
-        RunBooleanOp(list, BoolAnd);
-        return OutlinesArea(list);
-    }
+namespace {
+
+// The tiled AND of `polygons` outlines of group 0, read through `src`, with the bounds.
+template <class Source>
+double TiledArea(const Source& src, std::size_t polygons, const G_Polygon& bounds) {
+    G_Polygon buffer;
     // Rectangles alone, the usual mask: their union inside the bounds by one sweep.
     {
         Box64 b;
@@ -609,23 +611,17 @@ double AreaInsideBounds(G_PolygonList& list) {
         if (all) rects.reserve(polygons);
         for (std::size_t i = 0; all && i < polygons; ++i) {
             Box64 r;
-            all = AsRectangle(list[i], r);
+            all = AsRectangle(src.Get(i, buffer), r);
             rects.push_back(r);
         }
-        if (all) {
-            list.clear();
-            return SquareMicrometres(TwiceUnionArea(rects, b));
-        }
+        if (all) return SquareMicrometres(TwiceUnionArea(rects, b));
     }
     double bx0 = bounds.points[0].x, bx1 = bx0, by0 = bounds.points[0].y, by1 = by0;
     for (const G_Point& q : bounds.points) {
         bx0 = std::min(bx0, q.x), bx1 = std::max(bx1, q.x);
         by0 = std::min(by0, q.y), by1 = std::max(by1, q.y);
     }
-    if (!(bx1 > bx0) || !(by1 > by0)) {
-        list.clear();
-        return 0;
-    }
+    if (!(bx1 > bx0) || !(by1 > by0)) return 0;
     const double w = bx1 - bx0, h = by1 - by0;
     const double tiles = std::max(1.0, double(polygons) / kTilePolygons);
     const int nx = int(std::clamp(std::round(std::sqrt(tiles * w / h)), 1.0, std::min(4096.0, w)));
@@ -649,11 +645,8 @@ double AreaInsideBounds(G_PolygonList& list) {
     std::vector<std::int64_t> starXy;
     std::vector<G_Point> scratch;
     for (std::size_t i = 0; i < polygons; ++i) {
-        double x0 = list[i].points[0].x, x1 = x0, y0 = list[i].points[0].y, y1 = y0;
-        for (const G_Point& q : list[i].points) {
-            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
-            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-        }
+        double x0, y0, x1, y1;
+        src.Box(i, x0, y0, x1, y1);
         if (x1 <= bx0 || x0 >= bx1 || y1 <= by0 || y0 >= by1) continue;
         // Tiles whose inside the polygon's box reaches.
         auto first = [](const std::vector<double>& borders, double v) {
@@ -668,15 +661,15 @@ double AreaInsideBounds(G_PolygonList& list) {
             for (std::size_t tx = a0; tx < a1; ++tx)
                 for (std::size_t ty = b0; ty < b1; ++ty) buckets[ty * std::size_t(nx) + tx].push_back(entry);
         };
-        if (list[i].points.size() < kPiecePoints || (i1 - i0) * (j1 - j0) <= 1) {
+        if (src.Size(i) < kPiecePoints || (i1 - i0) * (j1 - j0) <= 1) {
             add(i0, i1, j0, j1, std::uint32_t(i));
             continue;
         }
         // Halves of the tiles it reaches, each with the part of the outline that matters
         // there, until each tile has its own piece: every point is handled once per halving.
-        Box64 box;
-        for (const G_Point& q : list[i].points) box.Add(OnGrid(q.x), OnGrid(q.y));
-        const bool star = StarShapedOnGrid(list[i], starXy);
+        const G_Polygon& whole = src.Get(i, buffer);
+        const Box64 box = src.GridBox(i);
+        const bool star = StarShapedOnGrid(whole, starXy);
         const std::uint32_t none = std::uint32_t(polygons + pieces.size());
         pieces.push_back({{}, box, star});   // for the tiles where it covers nothing
         struct Span {
@@ -684,7 +677,7 @@ double AreaInsideBounds(G_PolygonList& list) {
             std::vector<G_Point> points;
         };
         std::vector<Span> spans;
-        spans.push_back({i0, i1, j0, j1, list[i].points});
+        spans.push_back({i0, i1, j0, j1, whole.points});
         while (!spans.empty()) {
             Span span = std::move(spans.back());
             spans.pop_back();
@@ -725,9 +718,7 @@ double AreaInsideBounds(G_PolygonList& list) {
                 boxes[k] = pieces[bucket[k] - polygons].box;
                 continue;
             }
-            Box64 b;
-            for (const G_Point& q : list[bucket[k]].points) b.Add(OnGrid(q.x), OnGrid(q.y));
-            boxes[k] = b;
+            boxes[k] = src.GridBox(bucket[k]);
         }
         std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) { return boxes[u].x0 < boxes[v].x0; });
         std::vector<char> alone(bucket.size(), 1);
@@ -742,6 +733,7 @@ double AreaInsideBounds(G_PolygonList& list) {
         ApplyKitParameters(engine);
         BoolOutline outline;
         bool engineNeeded = false;
+        G_Polygon converted;
         for (std::size_t k = 0; k < bucket.size(); ++k) {
             if (bucket[k] >= polygons) {
                 const Piece& piece = pieces[bucket[k] - polygons];
@@ -762,7 +754,7 @@ double AreaInsideBounds(G_PolygonList& list) {
                 engineNeeded = true;
                 continue;
             }
-            const G_Polygon& p = list[bucket[k]];
+            const G_Polygon& p = src.Get(bucket[k], converted);
             if (alone[k] && StarShapedOnGrid(p, xy)) {
                 const long double a = TwiceClippedArea(xy, tile);
                 sum += a < 0 ? -a : a;
@@ -790,8 +782,43 @@ double AreaInsideBounds(G_PolygonList& list) {
     });
     long double total = 0;
     for (const long double v : twice) total += v;
-    list.clear();
     return double(total < 0 ? -total : total) / 2e6;
+}
+
+// Outlines held in a list.
+struct ListSource {
+    const G_PolygonList& list;
+    const G_Polygon& Get(std::size_t i, G_Polygon&) const { return list[i]; }
+    std::size_t Size(std::size_t i) const { return list[i].points.size(); }
+    void Box(std::size_t i, double& x0, double& y0, double& x1, double& y1) const {
+        x0 = x1 = list[i].points[0].x, y0 = y1 = list[i].points[0].y;
+        for (const G_Point& q : list[i].points) {
+            x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+            y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+        }
+    }
+    Box64 GridBox(std::size_t i) const {
+        Box64 b;
+        for (const G_Point& q : list[i].points) b.Add(OnGrid(q.x), OnGrid(q.y));
+        return b;
+    }
+};
+
+}  // namespace
+
+double AreaInsideBounds(G_PolygonList& list) {
+    if (list.empty()) return 0;
+    const std::size_t polygons = list.size() - 1;
+    const G_Polygon& bounds = list.back();
+    bool tiled = polygons > kTilePolygons && bounds.group == 1 && AxisParallel(bounds);
+    for (std::size_t i = 0; tiled && i < polygons; ++i) tiled = list[i].group == 0;
+    if (!tiled) {
+        RunBooleanOp(list, BoolAnd);
+        return OutlinesArea(list);
+    }
+    const double area = TiledArea(ListSource{list}, polygons, bounds);
+    list.clear();
+    return area;
 }
 
 // The rectangles of the selection as the conversion would give them, on the engine's grid.
@@ -823,4 +850,112 @@ bool SelectedRectanglesArea(VEXLayout& layout, double& area) {
                                                                     10 * std::int64_t(b.x1), 10 * std::int64_t(b.y1))));
     layout.UnlockLayout();
     return true;
+}
+
+namespace {
+
+// The selected elements' outlines, converted again whenever they are read: a layer of a
+// million circles is held as the records and a box for each outline, not as points.
+struct SelectionSource {
+    struct Outline {
+        std::size_t at;     // the element's word index
+        std::int32_t k;     // a wire's segment; 0 for other elements
+        std::uint32_t size;
+        double x0, y0, x1, y1;
+    };
+    VEXLayout& layout;
+    std::vector<Outline> outlines;
+
+    const G_Polygon& Get(std::size_t i, G_Polygon& buffer) const {
+        const Outline& o = outlines[i];
+        const ElementRecord* e = layout.ElementAt(o.at);
+        const std::uint32_t type = RecordType(e[0]);
+        if (type == Wire || type == ShortWire) {
+            WireCapsule(e, o.k, buffer);
+            return buffer;
+        }
+        G_PolygonList one;
+        ElementToPolygons(e, one, 0, layout);
+        buffer = std::move(one.front());
+        return buffer;
+    }
+    std::size_t Size(std::size_t i) const { return outlines[i].size; }
+    void Box(std::size_t i, double& x0, double& y0, double& x1, double& y1) const {
+        const Outline& o = outlines[i];
+        x0 = o.x0, y0 = o.y0, x1 = o.x1, y1 = o.y1;
+    }
+    // The grid rounding keeps the order, so the box of the rounded points is the rounded box.
+    Box64 GridBox(std::size_t i) const {
+        const Outline& o = outlines[i];
+        return {OnGrid(o.x0), OnGrid(o.y0), OnGrid(o.x1), OnGrid(o.y1)};
+    }
+    void Add(std::size_t at, std::int32_t k, const G_Polygon& p) {
+        Outline o{at, k, std::uint32_t(p.points.size()), p.points[0].x, p.points[0].y, p.points[0].x, p.points[0].y};
+        for (const G_Point& q : p.points) {
+            o.x0 = std::min(o.x0, q.x), o.x1 = std::max(o.x1, q.x);
+            o.y0 = std::min(o.y0, q.y), o.y1 = std::max(o.y1, q.y);
+        }
+        outlines.push_back(o);
+    }
+};
+
+}  // namespace
+
+bool SelectedElementsArea(VEXLayout& layout, double& area) {
+    layout.LockLayout();
+    SelectionSource src{layout, {}};
+    G_PolygonList one;
+    G_Polygon capsule;
+    bool streamed = true;
+    for (const ElementRecord* e = layout.FirstSelected(); e && streamed; e = layout.NextSelected(e)) {
+        const std::size_t at = layout.IndexOf(e);
+        switch (RecordType(e[0])) {
+        case GroupRef: streamed = false; break;   // members are read from the group list
+        case Wire:
+        case ShortWire:
+            if (Int(e[5]) <= 0) break;
+            for (int k = 0; k + 1 < RecordPointCount(e); ++k)
+                if (WireCapsule(e, k, capsule)) src.Add(at, k, capsule);
+            break;
+        default:
+            one.clear();
+            ElementToPolygons(e, one, 0, layout);
+            if (!one.empty()) src.Add(at, 0, one.front());
+            break;
+        }
+    }
+    const Box32 b = layout.CalcBounds();
+    const G_Polygon bounds{{{double(b.x0), double(b.y0)}, {double(b.x1), double(b.y0)},
+                            {double(b.x1), double(b.y1)}, {double(b.x0), double(b.y1)}}, 1};
+    // Few outlines go through the engine at once, as AreaInsideBounds takes them.
+    if (!streamed || src.outlines.size() <= kTilePolygons || !AxisParallel(bounds)) {
+        layout.UnlockLayout();
+        return false;
+    }
+    try {
+        area = TiledArea(src, src.outlines.size(), bounds);
+    } catch (...) {
+        layout.UnlockLayout();
+        throw;
+    }
+    layout.UnlockLayout();
+    return true;
+}
+
+std::size_t SelectedOutlinePoints(VEXLayout& layout) {
+    const PolygonConversionSettings& settings = ConversionSettings();
+    layout.LockLayout();
+    std::size_t points = 0;
+    for (const ElementRecord* e = layout.FirstSelected(); e; e = layout.NextSelected(e)) {
+        switch (RecordType(e[0])) {
+        case Rectangle: case Box: points += 4; break;
+        case Polygon: case ShortPolygon: points += std::size_t(std::max(RecordPointCount(e), 0)); break;
+        case Wire: case ShortWire: points += 14 * std::size_t(std::max(RecordPointCount(e) - 1, 0)); break;
+        case Circle: points += std::size_t(Segments(settings.circleSegments)); break;
+        case Ring: points += 2 * std::size_t(Segments(settings.ringSegments)) + 2; break;
+        default: break;
+        }
+    }
+    layout.UnlockLayout();
+    return points;
 }

@@ -68,3 +68,9 @@ double AreaInsideBounds(G_PolygonList& list);
 // selected element is a rectangle and they are too many for one engine run: a layer of
 // millions of rectangles is not held as polygons. False (nothing done) otherwise.
 bool SelectedRectanglesArea(VEXLayout& layout, double& area);
+// The same for any selection without group references, each outline converted when it is
+// read rather than all held at once. False (nothing done) when the selection holds a group
+// reference or too few outlines for the tiles.
+bool SelectedElementsArea(VEXLayout& layout, double& area);
+// About how many points the conversion of the selection gives (group references not counted).
+std::size_t SelectedOutlinePoints(VEXLayout& layout);

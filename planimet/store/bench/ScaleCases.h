@@ -110,7 +110,7 @@ inline Case Build(VEXLayout& l, const std::string& kind, int n) {
         l.AddWire(p.data(), n, 10, 1);
     } else if (kind == "circles") {
         for (int i = 0; i < n; ++i) l.AddCircle((i % 1000) * 300, (i / 1000) * 300, 100 + (i % 7) * 10, 1);
-        c.area.numCircelToPolygon = 16;
+        c.area.numCircelToPolygon = 72;
     } else if (kind == "wires") {
         for (int i = 0; i < n; ++i) {
             const int x = (i % 1000) * 300, y = (i / 1000) * 300;

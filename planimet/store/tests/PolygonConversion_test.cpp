@@ -388,3 +388,67 @@ TEST_F(Conversion, SelectedRectanglesGiveTheAreaOfTheirPolygons) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind of element, the conversion read again outline by outline: exactly the area
+// of the polygons held in a list. A group reference in the selection is left to the list.
+TEST_F(Conversion, OutlinesReadAgainGiveTheAreaOfTheHeldPolygons) {
+    ConversionSettings().circleSegments = 40;
+    ConversionSettings().ringSegments = 30;
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> pos(-3000, 3000), size(1, 300);
+    for (int k = 0; k < 1500; ++k) {
+        const int x = pos(rng), y = pos(rng), s = size(rng);
+        ElementRecord* r = nullptr;
+        switch (k % 7) {
+        case 0: r = layout.AddRectangle(x, y, x + s, y + size(rng), 1); break;
+        case 1: r = layout.AddBox(x, y, std::uint32_t(s), std::uint32_t(size(rng)), PackDirection(3, 1 + k % 5), 1); break;
+        case 2: r = layout.AddCircle(x, y, s, 1); break;
+        case 3: r = layout.AddRing(x, y, s, k % 3 == 0 ? 0 : s / 3, 1); break;
+        case 4: {
+            const std::int32_t w[8] = {x, y, x + s, y, x + s, y, x + s, y + 2 * s};   // a repeated point
+            r = layout.AddWire(w, 4, k % 4 == 0 ? 0 : 7, 1);
+            break;
+        }
+        case 5: {
+            const std::int32_t t[6] = {x, y, x + s, y + s / 2, x, y + s};
+            r = layout.AddPolygon(t, 3, 1);
+            break;
+        }
+        default: {
+            if (k % 70 != 6) {
+                r = layout.AddCircle(x, y, s / 4 + 1, 1);
+                break;
+            }
+            // An outline of many points, split into pieces across the tiles.
+            std::vector<std::int32_t> comb;
+            for (int t = 0; t < 350; ++t) comb.insert(comb.end(), {x + 8 * t, y, x + 8 * t + 2, y + s, x + 8 * t + 5, y + s});
+            comb.insert(comb.end(), {x + 2800, y - 10, x, y - 10});
+            r = layout.AddPolygon(comb.data(), int(comb.size() / 2), 1);
+            break;
+        }
+        }
+        ASSERT_NE(r, nullptr) << k;
+        layout.SelectElement(r);
+    }
+    layout.CalcBounds() = {-2500, -2000, 2700, 2900};
+    layout.UnlockLayout();
+    G_PolygonList list;
+    CalcToPolygons(list, layout);
+    const double expected = AreaInsideBounds(list);
+    double area = -1;
+    EXPECT_TRUE(SelectedElementsArea(layout, area));
+    EXPECT_GT(expected, 1000);
+    EXPECT_EQ(area, expected);
+    layout.LockLayout();
+    layout.AddRectangleItem(4, 0, 0, 10, 10, 1, true);
+    layout.SelectElement(layout.AddGroupRef(4));
+    layout.UnlockLayout();
+    area = -1;
+    EXPECT_FALSE(SelectedElementsArea(layout, area));
+    EXPECT_EQ(area, -1);
+    layout.LockLayout();
+}
+
+}  // namespace
