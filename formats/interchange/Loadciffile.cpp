@@ -840,7 +840,14 @@ private:
             sc.pos = 12;
             std::int32_t style;
             if (!sc.Int(style)) return NumberedError("Unexpected end of statement# %ld\nMissing wire style information");
-            wireStyle_ = style & 0xF;   // the four bits a width word holds
+            // Round, flat and extended are the ends a wire has: any other would make wires
+            // without an outline, which the GDS-II writer then writes extended.
+            if (Overflowed(sc, text)) return;
+            if (style < WireEndRound || style > WireEndExtended) {
+                Error(CFormat("Unknown wire style in statement# %ld\nThe wires keep their end style.", long(statement_)));
+                return;
+            }
+            wireStyle_ = style;
         }
     }
 

@@ -318,6 +318,8 @@ TEST_F(CifReader, DefinitionMessages) {
         {"L L1; (VexText 1 2 3);", "Unexpected end of text statement# 2Height expected"},
         {"L L1; (VexGroup 1);", "Unexpected end of group statement# 2\nY position of group expected"},
         {"L L1; (VexWireStyle);", "Unexpected end of statement# 2\nMissing wire style information"},
+        {"L L1; (VexWireStyle 1000);", "Unknown wire style in statement# 2\nThe wires keep their end style."},
+        {"L L1; (VexWireStyle -1);", "Unknown wire style in statement# 2\nThe wires keep their end style."},
         {"L L1; B 99999999999 2 0 0;", "Number out of range.\nStatement: 2\nB 99999999999 2 0 0;"},
         {"L L1; B 500000000 2 0 0;", "Coordinate out of range.\nStatement: 2\nB 500000000 2 0 0;"},
         // Calls placed or scaled beyond the coordinate range were taken and did not save.
@@ -334,6 +336,16 @@ TEST_F(CifReader, DefinitionMessages) {
         ASSERT_TRUE(LoadCifFile(fresh, path).Load());
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.message}) << c.text;
     }
+}
+
+// An end style that no wire has was kept (cut to four bits): the wires after it had no outline
+// and were saved as GDS-II paths with extended ends.
+TEST_F(CifReader, AnUnknownWireStyleLeavesTheStyleBeforeIt) {
+    ASSERT_TRUE(Load("L L1;\n(VexWireStyle 1);\n(VexWireStyle 8);\nW 20 0 0 50 0;\nE"));
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Unknown wire style in statement# 3\nThe wires keep their end style."});
+    const auto recs = RecordsOf(Main());
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(WireEndOf(Rec(Main(), 0)[5]), WireEndFlat);
 }
 
 TEST_F(CifReader, PolygonsBeyondTheRecordLimitAreRefusedAndWiresSplit) {
