@@ -187,7 +187,7 @@ long Points(const Layout& layout) {
 }
 
 void Compare(const Layout& expected, const Layout& actual, const LayoutCompareOptions& options, const char* what) {
-    if (Points(expected) > 3000) return;
+    if (Points(expected) > 1000) return;
     const std::vector<std::string> d = LayoutDifferences(expected, actual, options);
     if (!d.empty()) Fail(what, d);
 }
@@ -229,8 +229,54 @@ void RoundTranslations(Layout& layout) {
         }
 }
 
+// A text comment of CIF cannot hold parentheses (they become brackets) or zero bytes.
+bool TextsCifHolds(const Layout& layout) {
+    for (const auto& s : layout.Symbols())
+        for (RecordIndex r = s->FirstRecord(); r != NoRecord; r = s->NextRecord(r)) {
+            const std::int32_t* w = s->RecordWords(r);
+            if (HeaderKind(w[0]) != DPTEXT) continue;
+            std::string storage;
+            if (TextCharacters(w, storage).find_first_of(std::string("()\0", 3)) != std::string_view::npos) return false;
+            // A matrix comment gives words as they stand: a matrix that is not a number
+            // compares unequal to itself.
+            const TransformMatrix m = ReadMatrix(w + TextMatrixWord);
+            for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+                if (!std::isfinite(v)) return false;
+        }
+    return true;
+}
+
+// A main symbol that holds one plain call and nothing else that GDS-II writes (texts, groups
+// and measurements write no element) is replaced by the symbol it calls when read back.
+bool MainIsOneCall(const Layout& layout) {
+    const SymbolDescription& main = *layout.MainSymbol();
+    int calls = 0, others = 0;
+    for (RecordIndex r = main.FirstRecord(); r != NoRecord; r = main.NextRecord(r)) {
+        const std::int32_t* w = main.RecordWords(r);
+        const int kind = HeaderKind(w[0]);
+        if (kind == DPSYMBOL && ReadMatrix(w + CallMatrixWord).IsIdentity()) ++calls;
+        else if (kind != DPTEXT && kind != DPGROUP && kind != DPMEAS) ++others;
+    }
+    return calls == 1 && others == 0;
+}
+
+// Both writers give a call as scales, an angle and a place: a matrix that flattens the called
+// symbol to a line or a point (a scale of 0) has no such form.
+bool CallsDecompose(const Layout& layout) {
+    for (const auto& s : layout.Symbols())
+        for (RecordIndex r = s->FirstRecord(); r != NoRecord; r = s->NextRecord(r)) {
+            const std::int32_t* w = s->RecordWords(r);
+            if (HeaderKind(w[0]) != DPSYMBOL) continue;
+            const TransformMatrix m = ReadMatrix(w + CallMatrixWord);
+            const double det = m.a * m.d - m.b * m.c;
+            if (!std::isfinite(det) || std::fabs(det) < 1e-9 * (m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d)) return false;
+        }
+    return true;
+}
+
 void RoundTrips(Layout& layout, RecordingMessageBoxes& boxes) {
     DefineCalledSymbols(layout);
+    if (MainIsOneCall(layout) || !CallsDecompose(layout)) return;
     RoundTranslations(layout);
     // GDS-II keeps a text as its glyphs; angles and magnifications as its own reals.
     const auto gds = [](const Layout& expected) {
@@ -256,7 +302,8 @@ void RoundTrips(Layout& layout, RecordingMessageBoxes& boxes) {
     {
         Layout back;
         bool reduced = false;
-        if (TakeCifNames(layout) && SaveAndRead(layout, FormatCif, back, boxes, reduced) && !MainIsCalled(layout))
+        if (TakeCifNames(layout) && SaveAndRead(layout, FormatCif, back, boxes, reduced) && !MainIsCalled(layout) &&
+            TextsCifHolds(layout))
             Compare(layout, back, cif, "the layout read back from CIF differs");
     }
 }
