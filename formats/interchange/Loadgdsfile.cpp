@@ -397,7 +397,19 @@ private:
         if (std::fabs(RoundHalfAway(dist(0, 2)) - RoundHalfAway(dist(1, 3))) > 1) return false;
         const double m12x = (double(P(1)[0]) + P(2)[0]) / 2, m12y = (double(P(1)[1]) + P(2)[1]) / 2;
         const double m01x = (double(P(0)[0]) + P(1)[0]) / 2, m01y = (double(P(0)[1]) + P(1)[1]) / 2;
-        const double angle = std::atan2(m12y - cy, m12x - cx) * DegreesPerRadian;
+        // The length runs from the centre to the middle of P1-P2. When that is the short
+        // half, the corners' rounding to whole units turns its direction the more the shorter
+        // it is (a 910 x 10 box at 86 degrees read back upright): where that moves the box's
+        // far corners by more than a unit, the direction is taken from the long half instead,
+        // turned by a quarter.
+        double angle = std::atan2(m12y - cy, m12x - cx) * DegreesPerRadian;
+        const double ux = m01x - cx, uy = m01y - cy, vx = m12x - cx, vy = m12y - cy;
+        const double longHalf = std::hypot(ux, uy);
+        if (longHalf > std::hypot(vx, vy)) {
+            const double across = std::atan2(uy, ux) * DegreesPerRadian + (ux * vy - uy * vx >= 0 ? 90 : -90);
+            const double turn = std::fabs(std::remainder(across - angle, 180.0));
+            if (turn / DegreesPerRadian * longHalf > 1) angle = across;
+        }
         std::int32_t length, width;
         if (!RoundHalfAwayToInt32(2 * std::hypot(m12x - cx, m12y - cy), length) ||
             !RoundHalfAwayToInt32(2 * std::hypot(m01x - cx, m01y - cy), width))

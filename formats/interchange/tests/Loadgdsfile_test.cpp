@@ -28,6 +28,25 @@ protected:
     std::string path;
 };
 
+// A thin box keeps its direction through the corners the writer rounds to whole units: the
+// direction comes from its long sides, not from the short ones a unit of rounding turns by
+// degrees.
+TEST_F(GdsReader, AThinRotatedBoxKeepsItsDirection) {
+    GdsBuilder b;
+    b.Library().BeginStructure("A");
+    // 910 x 10 at 86 degrees about (0, 0), its corners rounded.
+    b.Boundary(1, {-37, -454, -27, -454, 37, 454, 27, 454, -37, -454});
+    ASSERT_TRUE(Load(b.End()));
+    const auto recs = RecordsOf(Sym("A"));
+    ASSERT_EQ(recs.size(), 1u);
+    const auto w = RecordWordsOf(Sym("A"), recs[0]);
+    ASSERT_EQ(HeaderKind(w[0]), DPBOX);
+    EXPECT_EQ(w[3], 10);
+    EXPECT_EQ(w[4], 910);
+    // The long sides run at atan2(908, 64) = 85.97 degrees; the box's length across them.
+    EXPECT_NEAR(w[5], -4030, 20);
+}
+
 TEST_F(GdsReader, RefusesAFileThatIsNoLibrary) {
     GdsBuilder b;
     b.Raw({0x00, 0x06, 0x00, 0x03, 0x02, 0x58});
