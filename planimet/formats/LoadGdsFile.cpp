@@ -137,11 +137,25 @@ private:
 void GdsReader::Read(GdsRecordReader& in, double scale) {
     scale_ = scale;
     GdsRecord rec;
-    while (!stop_ && in.Next(rec) == GdsRecordReader::Result::Ok) {
+    unsigned lastType = GDS_UNITS;
+    while (!stop_) {
+        const GdsRecordReader::Result r = in.Next(rec);
+        // A cut file must not pass for a whole one: the area of what was read is not the
+        // layout's. What was read stays.
+        if (r == GdsRecordReader::Result::BadLength) {
+            Error(CFormat("Illegal length %u of %s record.", rec.length,
+                          std::string(rec.type > GdsLastRecordType ? "unknown" : GdsRecordName(rec.type))));
+            return;
+        }
+        if (r != GdsRecordReader::Result::Ok) {
+            Error(CFormat("Unexpected end of file after %s record.", std::string(GdsRecordName(lastType))));
+            return;
+        }
         if (rec.type > GdsLastRecordType) {
             warnUnknown_ = true;
             continue;
         }
+        lastType = rec.type;
         Record(rec);
     }
 }

@@ -148,6 +148,42 @@ TEST_F(GdsReadTest, RecordErrorsStopTheReadAndKeepWhatCameBefore) {
     }
 }
 
+// A file that ends before ENDLIB, inside a record or at a length below a record's header was
+// read without a word: the area calculated from it was not the layout's. The elements read
+// stay, and the message says where the file ends.
+TEST_F(GdsReadTest, ACutFileIsReportedAndKeepsWhatCameBefore) {
+    const struct {
+        const char* name;
+        std::function<void(GdsBuilder&)> end;
+        const char* message;
+    } cases[] = {
+        {"no ENDLIB", [](GdsBuilder& g) { g.Empty(GDS_ENDSTR); }, "Unexpected end of file after ENDSTR record."},
+        {"inside XY",
+         [](GdsBuilder& g) { g.Empty(GDS_BOUNDARY).Int16(GDS_LAYER, {1}).Raw({0, 44, GDS_XY, GDS_INT32, 0, 0, 0}); },
+         "Unexpected end of file after LAYER record."},
+        {"inside a header", [](GdsBuilder& g) { g.Raw({0, 4}); }, "Unexpected end of file after ENDEL record."},
+        {"length below four", [](GdsBuilder& g) { g.Raw({0, 2, GDS_XY, GDS_INT32}); }, "Illegal length 2 of XY record."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VEXLayout fresh;
+        TLayers freshLayers;
+        fresh.SetLayers(&freshLayers);
+        fresh.LockLayout();
+        GdsBuilder g;
+        g.Library(1e-8).BeginStructure("Vexlay Main").Boundary(1, {0, 0, 10, 0, 10, 10});
+        c.end(g);
+        g.Write(PathOf("cut.gds"));
+        boxes.Clear();
+        EXPECT_EQ(LoadGdsFile(fresh, PathOf("cut.gds")), 1);
+        EXPECT_EQ(boxes.texts(), Strings{c.message});
+        int count = 0;
+        for (ElementRecord* r = fresh.FirstElement(); r; r = fresh.NextElement(r)) ++count;
+        EXPECT_EQ(count, 1);
+        fresh.UnlockLayout();
+    }
+}
+
 TEST_F(GdsReadTest, BadStartsAreRefusedWithNothingRead) {
     GdsBuilder wrongHeader;
     wrongHeader.Raw({0, 6, 0, 3, 2, 0x58}).Int16(GDS_BGNLIB, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
