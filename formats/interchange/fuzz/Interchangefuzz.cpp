@@ -274,6 +274,13 @@ bool CallsDecompose(const Layout& layout) {
     return true;
 }
 
+// The GDS-II reader fills the main symbol from the structure named "MainSymbol": another
+// symbol of that name takes the main symbol's place when read back.
+bool MainNameElsewhere(const Layout& layout) {
+    const SymbolDescription* named = layout.SymbolByName(MainSymbolName);
+    return named && named != layout.MainSymbol();
+}
+
 void RoundTrips(Layout& layout, RecordingMessageBoxes& boxes) {
     DefineCalledSymbols(layout);
     if (MainIsOneCall(layout) || !CallsDecompose(layout)) return;
@@ -289,7 +296,9 @@ void RoundTrips(Layout& layout, RecordingMessageBoxes& boxes) {
         Layout back;
         bool reduced = false;
         if (SaveAndRead(layout, FormatGds, back, boxes, reduced)) {
-            if (!reduced && !HasRoundShapes(layout)) {
+            if (MainNameElsewhere(layout)) {
+                // compared by the CIF round trip only
+            } else if (!reduced && !HasRoundShapes(layout)) {
                 Compare(layout, back, gds(layout), "the layout read back from GDS-II differs");
             } else {
                 // What the writer reduced must then stay as it is.
