@@ -260,7 +260,7 @@ TEST_F(MainFormTest, ScrollingALongListingCostsWhatAShortOneCosts) {
             form_.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepAdd);
             form_.ScrollBar1->triggerAction(QAbstractSlider::SliderSingleStepSub);
             form_.ScrollBar1->setSliderDown(true);
-            form_.ScrollBar1->setSliderPosition(100 - k % 3);
+            form_.ScrollBar1->setSliderPosition(90 - k % 3);  // full pages in both listings
             form_.ScrollBar1->setSliderDown(false);
             form_.ScrollBar1->triggerAction(QAbstractSlider::SliderPageStepSub);
         }
