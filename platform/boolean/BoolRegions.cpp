@@ -4,6 +4,7 @@
 #include "common/Wide.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -34,66 +35,138 @@ Regions RegionsOf(ClipperLib::PolyTree& tree) {
 
 namespace {
 
-// The edges the sweep line crosses, summed over the vertices where the sweep stops: the
-// walks of the active edges that the library makes, along y and along x. Counted on bands
-// of the extent (an edge counts in every band it meets), which is near enough to choose.
-struct SweepWorks {
-    double alongY = 0, alongX = 0;
-};
+// The frames a pass can run in: as it is, with x and y exchanged, or turned by 45 degrees
+// either way (x + y, y - x) or (x - y, x + y), which doubles every area and keeps the
+// turning sense. The library sweeps along the frame's y.
+enum class Frame { Plain, Exchanged, Diagonal, AntiDiagonal };
+constexpr Frame kFrames[] = {Frame::Plain, Frame::Exchanged, Frame::Diagonal, Frame::AntiDiagonal};
 
-SweepWorks EstimateSweepWork(const Paths& subject, const Paths& clip) {
-    Box64 extent;
+IntPoint Into(Frame f, const IntPoint& q) {
+    switch (f) {
+    case Frame::Plain: return q;
+    case Frame::Exchanged: return {q.Y, q.X};
+    case Frame::Diagonal: return {q.X + q.Y, q.Y - q.X};
+    case Frame::AntiDiagonal: return {q.X - q.Y, q.X + q.Y};
+    }
+    return q;
+}
+
+IntPoint OutOf(Frame f, const IntPoint& q) {
+    auto half = [](cInt v) {  // floor((v + 1) / 2)
+        const cInt w = v + 1;
+        return w >= 0 ? w / 2 : -((-w + 1) / 2);
+    };
+    switch (f) {
+    case Frame::Plain: return q;
+    case Frame::Exchanged: return {q.Y, q.X};
+    case Frame::Diagonal: return {half(q.X - q.Y), half(q.X + q.Y)};
+    case Frame::AntiDiagonal: return {half(q.X + q.Y), half(q.Y - q.X)};
+    }
+    return q;
+}
+
+// Counted on bands of the extent along the frame's y (an edge counts in every band it meets).
+double SweepWorkIn(Frame f, const Paths& subject, const Paths& clip) {
+    cInt lo = 0, hi = 0;
+    bool any = false;
     for (const Paths* group : {&subject, &clip})
         for (const Path& p : *group)
-            for (const IntPoint& q : p) extent.Add(q.X, q.Y);
+            for (const IntPoint& q : p) {
+                const cInt c = Into(f, q).Y;
+                lo = any ? std::min(lo, c) : c;
+                hi = any ? std::max(hi, c) : c;
+                any = true;
+            }
+    if (!any) return 0;
     constexpr std::size_t kBands = 4096;
-    auto work = [&](bool alongX) {
-        const cInt lo = alongX ? extent.x0 : extent.y0, hi = alongX ? extent.x1 : extent.y1;
-        const double scale = double(kBands) / (double(hi - lo) + 1);
-        auto band = [&](cInt c) { return std::min(kBands - 1, std::size_t(double(c - lo) * scale)); };
-        std::vector<std::int64_t> opened(kBands + 1, 0), vertices(kBands, 0);
-        for (const Paths* group : {&subject, &clip})
-            for (const Path& p : *group)
-                for (std::size_t i = 0; i < p.size(); ++i) {
-                    const IntPoint& a = p[i];
-                    const IntPoint& b = p[i + 1 < p.size() ? i + 1 : 0];
-                    const cInt ca = alongX ? a.X : a.Y, cb = alongX ? b.X : b.Y;
-                    ++opened[band(std::min(ca, cb))];
-                    --opened[band(std::max(ca, cb)) + 1];
-                    ++vertices[band(ca)];
-                }
-        double total = 0;
-        std::int64_t crossing = 0;
-        for (std::size_t k = 0; k < kBands; ++k) {
-            crossing += opened[k];
-            total += double(vertices[k]) * double(crossing);
-        }
-        return total;
-    };
-    if (extent.Empty()) return {};
-    return {work(false), work(true)};
+    const double scale = double(kBands) / (double(hi - lo) + 1);
+    auto band = [&](cInt c) { return std::min(kBands - 1, std::size_t(double(c - lo) * scale)); };
+    std::vector<std::int64_t> opened(kBands + 1, 0), vertices(kBands, 0);
+    for (const Paths* group : {&subject, &clip})
+        for (const Path& p : *group)
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                const cInt ca = Into(f, p[i]).Y, cb = Into(f, p[i + 1 < p.size() ? i + 1 : 0]).Y;
+                ++opened[band(std::min(ca, cb))];
+                --opened[band(std::max(ca, cb)) + 1];
+                ++vertices[band(ca)];
+            }
+    double total = 0;
+    std::int64_t crossing = 0;
+    for (std::size_t k = 0; k < kBands; ++k) {
+        crossing += opened[k];
+        total += double(vertices[k]) * double(crossing);
+    }
+    return total;
 }
 
 // Below this many points no input costs enough for the choice to matter.
 constexpr std::size_t kSweepChoicePoints = 2048;
-// The sweep along y stays unless it costs this much and this many times the other.
+// The plain sweep stays unless it costs this much and this many times another.
 constexpr double kSweepWorkWorthTurning = 1e6;
 constexpr double kSweepWorkRatio = 4;
 
-void Exchange(Path& p) {
-    for (IntPoint& q : p) std::swap(q.X, q.Y);
+std::atomic<int> g_forcedFrame{-1};
+
+Frame FrameFor(const Paths& subject, const Paths& clip) {
+    if (const int forced = g_forcedFrame; forced >= 0) return kFrames[forced];
+    std::size_t points = 0;
+    for (const Paths* group : {&subject, &clip})
+        for (const Path& p : *group) points += p.size();
+    if (points < kSweepChoicePoints) return Frame::Plain;
+    const double plain = SweepWorkIn(Frame::Plain, subject, clip);
+    if (plain < kSweepWorkWorthTurning) return Frame::Plain;
+    Frame best = Frame::Plain;
+    double least = plain;
+    for (const Frame f : kFrames) {
+        if (f == Frame::Plain) continue;
+        const double w = SweepWorkIn(f, subject, clip);
+        if (w * kSweepWorkRatio < plain && w < least) best = f, least = w;
+    }
+    return best;
 }
 
-Paths Exchanged(const Paths& in) {
+Paths InFrame(Frame f, const Paths& in) {
     Paths out = in;
-    for (Path& p : out) Exchange(p);
+    for (Path& p : out)
+        for (IntPoint& q : p) q = Into(f, q);
     return out;
 }
 
-// Back from exchanged coordinates: exchanging mirrors, so each contour is also reversed.
-void ExchangeBack(Path& p) {
-    Exchange(p);
-    std::reverse(p.begin(), p.end());
+// Back from a frame. Exchanging mirrors, so each contour is also reversed; out of a turned
+// frame a point the library made between grid points of the plain one is snapped to them,
+// and what that folds together (repeated points, spikes) is taken out.
+void BackFrom(Frame f, Path& p) {
+    for (IntPoint& q : p) q = OutOf(f, q);
+    if (f == Frame::Exchanged) std::reverse(p.begin(), p.end());
+    if (f == Frame::Plain || f == Frame::Exchanged) return;
+    Path out;
+    out.reserve(p.size());
+    for (const IntPoint& q : p) {
+        if (!out.empty() && out.back() == q) continue;
+        if (out.size() >= 2 && out[out.size() - 2] == q) {  // a-b-a: the spike goes
+            out.pop_back();
+            continue;
+        }
+        out.push_back(q);
+    }
+    bool changed = true;
+    while (changed && out.size() >= 3) {
+        changed = false;
+        if (out.back() == out.front()) {
+            out.pop_back();
+            changed = true;
+        } else if (out[out.size() - 2] == out.front()) {
+            out.pop_back();
+            out.erase(out.begin());
+            changed = true;
+        } else if (out[1] == out.back()) {
+            out.erase(out.begin());
+            out.erase(out.begin());
+            changed = true;
+        }
+    }
+    if (out.size() < 3) out.clear();
+    p = std::move(out);
 }
 
 template <class Out>
@@ -108,27 +181,24 @@ bool Run(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, Cli
 
 }  // namespace
 
-bool SweepAlongX(const Paths& subject, const Paths& clip) {
-    std::size_t points = 0;
-    for (const Paths* group : {&subject, &clip})
-        for (const Path& p : *group) points += p.size();
-    if (points < kSweepChoicePoints) return false;
-    const SweepWorks work = EstimateSweepWork(subject, clip);
-    return work.alongY >= kSweepWorkWorthTurning && work.alongY > kSweepWorkRatio * work.alongX;
-}
+bool SweepTurned(const Paths& subject, const Paths& clip) { return FrameFor(subject, clip) != Frame::Plain; }
+
+BoolSweepForced::BoolSweepForced(int frame) { g_forcedFrame = std::clamp(frame, 0, 3); }
+BoolSweepForced::~BoolSweepForced() { g_forcedFrame = -1; }
 
 bool Clip(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, ClipperLib::PolyFillType fill,
           ClipperLib::PolyTree& out) {
     out.Clear();
-    if (!SweepAlongX(subject, clip)) return Run(type, subject, clip, fill, out);
-    // Exchanging mirrors every path alike, so each winding number only changes its sign:
-    // the fills and operations keep the same areas.
-    if (!Run(type, Exchanged(subject), Exchanged(clip), fill, out)) return false;
+    const Frame f = FrameFor(subject, clip);
+    if (f == Frame::Plain) return Run(type, subject, clip, fill, out);
+    // Exchanging mirrors every path alike, so each winding number only changes its sign, and
+    // turning keeps them: the fills and operations keep the same areas.
+    if (!Run(type, InFrame(f, subject), InFrame(f, clip), fill, out)) return false;
     std::vector<ClipperLib::PolyNode*> nodes(out.Childs.begin(), out.Childs.end());
     while (!nodes.empty()) {
         ClipperLib::PolyNode* node = nodes.back();
         nodes.pop_back();
-        ExchangeBack(node->Contour);
+        BackFrom(f, node->Contour);
         nodes.insert(nodes.end(), node->Childs.begin(), node->Childs.end());
     }
     return true;
@@ -137,9 +207,11 @@ bool Clip(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, Cl
 bool Clip(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, ClipperLib::PolyFillType fill,
           Paths& out) {
     out.clear();
-    if (!SweepAlongX(subject, clip)) return Run(type, subject, clip, fill, out);
-    if (!Run(type, Exchanged(subject), Exchanged(clip), fill, out)) return false;
-    for (Path& p : out) ExchangeBack(p);
+    const Frame f = FrameFor(subject, clip);
+    if (f == Frame::Plain) return Run(type, subject, clip, fill, out);
+    if (!Run(type, InFrame(f, subject), InFrame(f, clip), fill, out)) return false;
+    for (Path& p : out) BackFrom(f, p);
+    out.erase(std::remove_if(out.begin(), out.end(), [](const Path& p) { return p.empty(); }), out.end());
     return true;
 }
 

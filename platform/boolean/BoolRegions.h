@@ -30,15 +30,26 @@ std::vector<BoolRegion> RegionsOf(ClipperLib::PolyTree& tree);
 
 // One run of the clipping library. It sweeps a line along y and at every vertex walks the
 // edges that line crosses, so a comb whose teeth stand across the sweep costs time quadratic
-// in its teeth while along them it costs next to nothing: for a large input the work of both
-// sweeps is estimated, and where the sweep along x is far cheaper the run takes the
-// coordinates exchanged (the result is exchanged back, outer boundaries still
-// counterclockwise). False when no path had an area to work on (`out` is then empty); a
-// failure of the library is thrown as Bool_Engine_Error.
+// in its teeth while along them it costs next to nothing: for a large input the work of the
+// sweep is estimated along y, along x and along both diagonals, and where another is far
+// cheaper the run takes coordinates exchanged or turned by 45 degrees (the result is taken
+// back, outer boundaries still counterclockwise; out of a turned frame, points the library
+// made between grid points are snapped to the grid). False when no path had an area to work
+// on (`out` is then empty); a failure of the library is thrown as Bool_Engine_Error.
 bool Clip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
           ClipperLib::PolyFillType fill, ClipperLib::PolyTree& out);
 bool Clip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
           ClipperLib::PolyFillType fill, ClipperLib::Paths& out);
 
-// Whether a run on these paths goes better along x (the estimate Clip uses).
-bool SweepAlongX(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip);
+// Whether a run on these paths leaves the plain sweep along y (the estimate Clip uses).
+bool SweepTurned(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip);
+
+// Test hook: while one exists, every run takes the frame given (0 as it is, 1 exchanged,
+// 2 and 3 turned by 45 degrees either way). Not for nesting.
+class BoolSweepForced {
+public:
+    explicit BoolSweepForced(int frame);
+    ~BoolSweepForced();
+    BoolSweepForced(const BoolSweepForced&) = delete;
+    BoolSweepForced& operator=(const BoolSweepForced&) = delete;
+};

@@ -1,5 +1,6 @@
 // Results of slanted input, checked for what every result must be (OutlineValidity.h).
 #include "boolean/BoolEngine.h"
+#include "boolean/BoolRegions.h"
 #include "OutlineValidity.h"
 #include "Operate.h"
 
@@ -138,6 +139,39 @@ TEST(BoolEngineSweep, SlantedShapesOnACombSweptAlongItsTeethGiveValidResults) {
     for (int i = 0; i < 120; ++i) b.push_back(AnyShape(rng, 3000));
     ExpectValidForEveryOperation(a, b);
 }
+
+// The same shapes with every run of the library in another frame: exchanged, or turned by 45
+// degrees, where the points it makes between grid points are snapped back to the grid. The
+// outlines must be as valid as those of the plain sweep.
+struct FramedCase {
+    RandomCase shapes;
+    int frame;
+};
+void PrintTo(const FramedCase& c, std::ostream* os) { *os << c.shapes.name << " in frame " << c.frame; }
+class RandomSlantedInputInAnotherFrame : public ::testing::TestWithParam<FramedCase> {};
+
+TEST_P(RandomSlantedInputInAnotherFrame, GivesValidOutlinesForEveryOperation) {
+    const RandomCase& c = GetParam().shapes;
+    std::mt19937 rng(c.seed);
+    std::vector<BoolOutline> a, b;
+    for (int i = 0; i < c.a; ++i) a.push_back(c.shape(rng, c.field));
+    for (int i = 0; i < c.b; ++i) b.push_back(c.shape(rng, c.field));
+    const BoolSweepForced frame(GetParam().frame);
+    ExpectValidForEveryOperation(a, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boolean, RandomSlantedInputInAnotherFrame,
+    ::testing::Values(FramedCase{{"RotatedBoxes", RotatedBox, 300, 150, 2000, 31}, 1},
+                      FramedCase{{"RotatedBoxes", RotatedBox, 300, 150, 2000, 32}, 2},
+                      FramedCase{{"RotatedBoxesDense", RotatedBox, 400, 300, 1000, 33}, 3},
+                      FramedCase{{"Stars", Star, 150, 80, 2000, 34}, 2},
+                      FramedCase{{"Stars", Star, 150, 80, 2000, 35}, 3},
+                      FramedCase{{"Rings", Ring, 150, 50, 3000, 36}, 2},
+                      FramedCase{{"Mixed", AnyShape, 300, 300, 2500, 37}, 3}),
+    [](const auto& testInfo) {
+        return std::string(testInfo.param.shapes.name) + "Frame" + std::to_string(testInfo.param.frame);
+    });
 
 // Squares of a grid, each in A, in B, in both with B shifted by half a square, or in neither:
 // results whose pieces meet along stretches of their edges.

@@ -399,6 +399,7 @@ struct CombCase {
     std::vector<BoolOutline> (*a)(int teeth);
     std::vector<BoolOutline> (*b)(int teeth);
     BoolOperation op;
+    double scale = 1;  // of the area
 };
 void PrintTo(const CombCase& c, std::ostream* os) { *os << c.name; }
 
@@ -414,6 +415,16 @@ std::vector<BoolOutline> Fingers(int teeth) {
     for (int i = 0; i < teeth; ++i) r.push_back(Rect(20.0 * i, 0, 20.0 * i + 10, kToothHeight));
     return r;
 }
+// The same turned by 45 degrees, (x - y, x + y): twice the area, teeth slanted across both
+// axes.
+BoolOutline Slanted(BoolOutline o) {
+    for (BoolPoint& p : o) p = {p.x - p.y, p.x + p.y};
+    return o;
+}
+std::vector<BoolOutline> SlantedComb(int teeth) { return {Slanted(Comb(teeth))}; }
+std::vector<BoolOutline> AroundSlanted(int teeth) {
+    return {Rect(-kToothHeight - 5, -5, 20.0 * teeth + 5, 20.0 * teeth + kToothHeight + 5)};
+}
 std::vector<BoolOutline> Nothing(int) { return {}; }
 std::vector<BoolOutline> Around(int teeth) { return {Rect(-5, -5, 20.0 * teeth + 5, kToothHeight + 5)}; }
 std::vector<BoolOutline> Below(int teeth) { return {Rect(-5, -100, 20.0 * teeth + 5, 0)}; }
@@ -421,7 +432,8 @@ std::vector<BoolOutline> Below(int teeth) { return {Rect(-5, -100, 20.0 * teeth 
 class CombAcrossTheSweep : public ::testing::TestWithParam<CombCase> {};
 
 // The clipping library sweeps along y; swept across its teeth a comb cost time quadratic in
-// them (8,000 teeth: 20 s), along them next to nothing.
+// them (8,000 teeth: 20 s; turned by 45 degrees, across every axis: 9 s), along them next to
+// nothing.
 TEST_P(CombAcrossTheSweep, TakesTimeLinearInItsTeethAndComesBackWhole) {
     const CombCase& c = GetParam();
     auto run = [&](int teeth) {
@@ -430,7 +442,7 @@ TEST_P(CombAcrossTheSweep, TakesTimeLinearInItsTeethAndComesBackWhole) {
         const std::vector<BoolOutline> result = Operate(a, b, c.op);
         const double seconds = CpuSeconds() - start;
         EXPECT_EQ(result.size(), 1u) << teeth << " teeth";
-        EXPECT_DOUBLE_EQ(AbsArea(result), CombArea(teeth)) << teeth << " teeth";
+        EXPECT_DOUBLE_EQ(AbsArea(result), c.scale * CombArea(teeth)) << teeth << " teeth";
         if (!result.empty()) {
             EXPECT_GT(SignedArea(result[0]), 0);
             EXPECT_EQ(result[0].size(), std::size_t(4 * teeth)) << teeth << " teeth";
@@ -449,7 +461,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CombCase{"UpsideDown", CombUpsideDown, Nothing, BoolOperation::Or},
                       CombCase{"FingersOnABar", Fingers, Nothing, BoolOperation::Or},
                       CombCase{"WithinABox", OneComb, Around, BoolOperation::And},
-                      CombCase{"LessABoxBelow", OneComb, Below, BoolOperation::AMinusB}),
+                      CombCase{"LessABoxBelow", OneComb, Below, BoolOperation::AMinusB},
+                      CombCase{"Slanted", SlantedComb, Nothing, BoolOperation::Or, 2},
+                      CombCase{"SlantedWithinABox", SlantedComb, AroundSlanted, BoolOperation::And, 2}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Swept along its teeth the comb must come back point for point as it went in.
