@@ -34,8 +34,10 @@ QColor ColourFor(LineColour c) {
 
 // A line of the listing as the rich edit shows it. Names are bytes of the file: text that is no
 // UTF-8 shows byte by byte, each as its own character, and what Qt would take for a break (a
-// paragraph or line separator, its frame marks) or a control shows as '?', as control bytes
-// do in the listing, so that one line of the listing stays one line on the screen.
+// paragraph or line separator, its frame marks), a control, or a mark that turns the text
+// after it around (bidirectional embeddings, overrides and isolates) shows as '?', as control
+// bytes do in the listing, so that one line of the listing stays one line on the screen and
+// reads as it is stored.
 QString ShownText(std::string_view bytes) {
     const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
@@ -45,7 +47,9 @@ QString ShownText(std::string_view bytes) {
     if (utf8.hasError() || (text.toUtf8().size() != view.size() && !cut)) text = QString::fromLatin1(view);
     for (QChar& c : text) {
         const char16_t u = c.unicode();
-        if ((u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1) c = u'?';
+        if ((u >= 0x80 && u <= 0x9F) || u == 0x2028 || u == 0x2029 || u == 0xFDD0 || u == 0xFDD1 ||
+            (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            c = u'?';
     }
     return text;
 }

@@ -122,8 +122,9 @@ TEST_F(MainFormTest, LinesAreColouredByTheirFlag) {
 }
 
 // Names are bytes of the file: what would break a shown line in two (a paragraph or line
-// separator, Qt's frame marks, C1 controls) shows as '?', as control bytes do, and bytes that
-// are no UTF-8 show each as its own character rather than all alike as a replacement mark.
+// separator, Qt's frame marks, C1 controls) or turn it around (bidirectional overrides) shows
+// as '?', as control bytes do, and bytes that are no UTF-8 show each as its own character
+// rather than all alike as a replacement mark.
 TEST_F(MainFormTest, NameBytesShowOnTheirOwnLine) {
     struct Case {
         std::string name;
@@ -134,6 +135,7 @@ TEST_F(MainFormTest, NameBytesShowOnTheirOwnLine) {
         {"A\xE2\x80\xA8" "B", "A?B"},          // U+2028 line separator
         {"A\xEF\xB7\x90" "B\xEF\xB7\x91", "A?B?"},  // Qt's begin and end of frame
         {"A\xC2\x85" "B", "A?B"},               // NEL
+        {"A\xE2\x80\xAE" "BC\xE2\x81\xA7" "D", "A?BC?D"},  // right-to-left override, first-strong isolate
         {"A\xE9" "B\xFF", QString::fromLatin1("A\xE9" "B\xFF")},
         {"A\xC3\xA9" "B", QString::fromUtf8("A\xC3\xA9" "B")},  // UTF-8 stays as it was shown
         {std::string(168, 'n') + "\xC3\xA9", QString(168, 'n')},   // the cut at 199 splits the last character
