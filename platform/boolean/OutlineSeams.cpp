@@ -324,23 +324,32 @@ Path JoinHoles(const Path& outer, const std::vector<const Path*>& holes) {
         };
         // A new seam may meet one that was not looked at again: a few more rounds.
         for (int round = 0; round < 4; ++round) {
-            // Seams that could meet, by the x-ranges they span.
-            std::vector<int> byX;
+            // Seams that could meet, by the x-ranges they span. Upright seams never cross each
+            // other, and most seams are upright (a column of holes gives a column of them at
+            // one x): they are only looked at under the slanted ones.
+            std::vector<int> byX, upright;
             for (int r = 1; r < int(rings.size()); ++r)
-                if (!(seams[r].a == seams[r].b)) byX.push_back(r);
+                if (!(seams[r].a == seams[r].b)) (seams[r].a.X == seams[r].b.X ? upright : byX).push_back(r);
             std::sort(byX.begin(), byX.end(), [&](int u, int v) {
                 return std::min(seams[u].a.X, seams[u].b.X) < std::min(seams[v].a.X, seams[v].b.X);
             });
+            std::sort(upright.begin(), upright.end(), [&](int u, int v) { return seams[u].a.X < seams[v].a.X; });
             std::vector<char> again(rings.size(), 0);
             bool any = false;
+            auto check = [&](int u, int v) {
+                if (cross(seams[u], seams[v])) {
+                    again[rank[u] > rank[v] ? u : v] = 1;
+                    any = true;
+                }
+            };
             for (std::size_t i = 0; i < byX.size(); ++i) {
                 const Seg& u = seams[byX[i]];
-                const cInt right = std::max(u.a.X, u.b.X);
+                const cInt left = std::min(u.a.X, u.b.X), right = std::max(u.a.X, u.b.X);
                 for (std::size_t j = i + 1; j < byX.size() && std::min(seams[byX[j]].a.X, seams[byX[j]].b.X) <= right; ++j)
-                    if (cross(u, seams[byX[j]])) {
-                        again[rank[byX[i]] > rank[byX[j]] ? byX[i] : byX[j]] = 1;
-                        any = true;
-                    }
+                    check(byX[i], byX[j]);
+                auto k = std::lower_bound(upright.begin(), upright.end(), left,
+                                          [&](int r, cInt x) { return seams[r].a.X < x; });
+                for (; k != upright.end() && seams[*k].a.X <= right; ++k) check(byX[i], *k);
             }
             if (!any) break;
             {

@@ -1,6 +1,7 @@
 #include "boolean/OutlineSeams.h"
 #include "OutlineGeometry.h"
 #include "common/Wide.h"
+#include "common/tests/CpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,27 @@ TEST(JoinHoles, AGridOfHolesBecomesOneOutline) {
     EXPECT_DOUBLE_EQ(JoinedArea(joined), 1e6 - 900 * 20 * 15);
     EXPECT_FALSE(InsideEvenOdd(joined, 20.5, 20.5));
     EXPECT_TRUE(InsideEvenOdd(joined, 35.5, 20.5));
+}
+
+// The seams of a column of holes stand at one x: checking them for crossings pair by pair
+// cost time quadratic in the column (a mesh of 600 x 600 holes: 1.4 s of 6).
+TEST(JoinHoles, AColumnOfHolesJoinsInTimeLinearInTheHoles) {
+    auto run = [](int n) {
+        const Path outer = Square(0, 0, 100, 30L * n + 20, false);
+        std::vector<Path> holes;
+        for (int k = 0; k < n; ++k) holes.push_back(Square(10, 10 + 30L * k, 30, 25 + 30L * k, true));
+        std::vector<const Path*> refs;
+        for (const Path& h : holes) refs.push_back(&h);
+        const double start = CpuSeconds();
+        const Path joined = JoinHoles(outer, refs);
+        const double seconds = CpuSeconds() - start;
+        EXPECT_EQ(joined.size(), 4u + 7u + (n - 1) * 6u) << n;
+        EXPECT_DOUBLE_EQ(JoinedArea(joined), 100.0 * (30.0 * n + 20) - n * 20.0 * 15) << n;
+        return seconds;
+    };
+    const auto [small, large] = SmallAndLarge([&] { return run(4000); }, [&] { return run(32000); },
+                                              [](double s, double l) { return l < 20 * s + 0.02; });
+    EXPECT_LT(large, 20 * small + 0.02) << "4,000 holes " << small << " s, 32,000 holes " << large << " s";
 }
 
 }  // namespace
