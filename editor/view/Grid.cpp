@@ -12,6 +12,10 @@
 
 namespace {
 constexpr std::int64_t StepLimit = 4000000000LL * 16;   // beyond any window: loops end there
+
+// The first column and row may lie a whole step outside the window, far off the screen when
+// zoomed in on a coarse grid: they stay off it, with room for the printed squares.
+int DotPixel(double v) { return int(std::clamp(RoundHalfAway(v), -16777216.0, 16777216.0)); }
 }
 
 std::int32_t SnapToStep(std::int32_t v, std::int64_t g) {
@@ -86,9 +90,9 @@ void TGrid::DrawDots(const TLayoutView& view, gdi::Surface& s, bool print) {
     double hx = double(c0 - l.viewX0) * l.scaleX;
     for (std::int64_t x = c0; x <= l.viewX1; x += d, hx += PixelStepX) {
         double hy = double(l.viewY1 - r0) * l.scaleY;
-        const int px = int(RoundHalfAwaySaturated(hx));
+        const int px = DotPixel(hx);
         for (std::int64_t y = r0; y <= l.viewY1; y += d, hy -= PixelStepY) {
-            const int py = int(RoundHalfAwaySaturated(hy));
+            const int py = DotPixel(hy);
             if (print) s.FillRect({px - 1, py - 1, px + 1, py + 1}, brush);
             else s.SetPixel(px, py, colour);
         }

@@ -14,13 +14,22 @@
 
 namespace {
 
+// A computed layout coordinate, halves away from zero. Calls magnified past reason put
+// points far beyond any window: they stay at 2^61, where the sums and differences that
+// culling, wire offsets and clipping form of them still fit 64 bits.
+constexpr double FarCoord = 2305843009213693952.0;
+std::int64_t FarRound(double v) {
+    if (std::isnan(v)) return 0;
+    return std::int64_t(std::clamp(std::round(v), -FarCoord, FarCoord));
+}
+
 // x' = a x + c y + tx, y' = b x + d y + ty, halves away from zero, in 64 bits.
 void Transform(std::int64_t* p, int n, const TransformMatrix& m) {
     if (m.IsIdentity()) return;
     for (int i = 0; i < n; ++i) {
         const double x = double(p[2 * i]), y = double(p[2 * i + 1]);
-        p[2 * i] = RoundHalfAwaySaturated(m.a * x + m.c * y + m.tx);
-        p[2 * i + 1] = RoundHalfAwaySaturated(m.b * x + m.d * y + m.ty);
+        p[2 * i] = FarRound(m.a * x + m.c * y + m.tx);
+        p[2 * i + 1] = FarRound(m.b * x + m.d * y + m.ty);
     }
 }
 
@@ -272,8 +281,8 @@ bool LayoutPainter::DrawWireSegment(std::int64_t ax, std::int64_t ay, std::int64
     const double dx = double(bx - ax), dy = double(by - ay);
     const double len = Length(dx, dy);
     if (len == 0) return false;
-    ox = RoundHalfAwaySaturated(double(u) * dy / len);
-    oy = RoundHalfAwaySaturated(double(u) * -dx / len);
+    ox = FarRound(double(u) * dy / len);
+    oy = FarRound(double(u) * -dx / len);
     const std::int64_t q[10] = {ax - ox, ay - oy, ax + ox, ay + oy, bx + ox, by + oy,
                                 bx - ox, by - oy, ax - ox, ay - oy};
     DrawClippedPolygon(q, 5);
@@ -286,8 +295,8 @@ void Extend(std::int64_t& x, std::int64_t& y, std::int64_t x0, std::int64_t y0, 
     const double dx = double(x - x0), dy = double(y - y0);
     const double len = Length(dx, dy);
     if (len == 0) return;
-    x = RoundHalfAwaySaturated(double(x) + double(d) * dx / len);
-    y = RoundHalfAwaySaturated(double(y) + double(d) * dy / len);
+    x = FarRound(double(x) + double(d) * dx / len);
+    y = FarRound(double(y) + double(d) * dy / len);
 }
 }  // namespace
 
@@ -301,8 +310,8 @@ bool LayoutPainter::DrawWire(const std::int32_t* rec, const TransformMatrix& m) 
     const int style = WireEndOf(widthWord);
     std::int64_t w[6] = {0, 0, width, 0, 0, width};
     Transform(w, 3, m);
-    const std::int64_t l1 = RoundHalfAwaySaturated(Length(double(w[2] - w[0]), double(w[3] - w[1])));
-    const std::int64_t l2 = RoundHalfAwaySaturated(Length(double(w[4] - w[0]), double(w[5] - w[1])));
+    const std::int64_t l1 = FarRound(Length(double(w[2] - w[0]), double(w[3] - w[1])));
+    const std::int64_t l2 = FarRound(Length(double(w[4] - w[0]), double(w[5] - w[1])));
     if (l1 != l2) return false;   // a call that scales x and y differently hides its wires
     const std::int64_t u = l1 / 2;
     std::vector<std::int64_t> p(std::size_t(2 * n));
@@ -346,15 +355,15 @@ bool LayoutPainter::DrawCircle(const std::int32_t* rec, const TransformMatrix& m
     Transform(c, 3, m);
     const double l1 = Length(double(c[2] - c[0]), double(c[3] - c[1]));
     const double l2 = Length(double(c[4] - c[0]), double(c[5] - c[1]));
-    return DrawDisk(c[0], c[1], RoundHalfAwaySaturated((l1 + l2) / 2));
+    return DrawDisk(c[0], c[1], FarRound((l1 + l2) / 2));
 }
 
 bool LayoutPainter::DrawRing(const std::int32_t* rec, const TransformMatrix& m) {
     std::int64_t c[6] = {rec[1], rec[2], std::int64_t(rec[1]) + rec[3], rec[2],
                          std::int64_t(rec[1]) + rec[4], rec[2]};
     Transform(c, 3, m);
-    const std::int64_t R = RoundHalfAwaySaturated(Length(double(c[2] - c[0]), double(c[3] - c[1])));
-    const std::int64_t w = RoundHalfAwaySaturated(Length(double(c[4] - c[0]), double(c[5] - c[1])));
+    const std::int64_t R = FarRound(Length(double(c[2] - c[0]), double(c[3] - c[1])));
+    const std::int64_t w = FarRound(Length(double(c[4] - c[0]), double(c[5] - c[1])));
     if (R < w / 2) return DrawDisk(c[0], c[1], R + w / 2);
     const std::int64_t reach = R + w / 2 + 1;
     if (Outside(c[0] - reach, c[1] - reach, c[0] + reach, c[1] + reach)) return false;
@@ -369,10 +378,10 @@ bool LayoutPainter::DrawRing(const std::int32_t* rec, const TransformMatrix& m) 
         const double tx = -uy, ty = ux;                          // tangential
         const double mx = double(c[0]) + double(R) * ux, my = double(c[1]) + double(R) * uy;
         std::int64_t q[10] = {
-            RoundHalfAwaySaturated(mx - a * ux - T * tx), RoundHalfAwaySaturated(my - a * uy - T * ty),
-            RoundHalfAwaySaturated(mx + a * ux - T * tx), RoundHalfAwaySaturated(my + a * uy - T * ty),
-            RoundHalfAwaySaturated(mx + a * ux + T * tx), RoundHalfAwaySaturated(my + a * uy + T * ty),
-            RoundHalfAwaySaturated(mx - a * ux + T * tx), RoundHalfAwaySaturated(my - a * uy + T * ty), 0, 0};
+            FarRound(mx - a * ux - T * tx), FarRound(my - a * uy - T * ty),
+            FarRound(mx + a * ux - T * tx), FarRound(my + a * uy - T * ty),
+            FarRound(mx + a * ux + T * tx), FarRound(my + a * uy + T * ty),
+            FarRound(mx - a * ux + T * tx), FarRound(my - a * uy + T * ty), 0, 0};
         q[8] = q[0], q[9] = q[1];
         any = DrawClippedPolygon(q, 5) || any;
     }
@@ -471,8 +480,8 @@ bool LayoutPainter::DrawDisk(std::int64_t cx, std::int64_t cy, std::int64_t r) {
         if (mx < double(wx0) || mx > double(wx1) || my < double(wy0) || my > double(wy1)) continue;
         for (int k = 0; k <= 80; ++k) {
             const double phi = a0 + (a1 - a0) * k / 80;
-            pts.push_back(RoundHalfAwaySaturated(double(cx) + R * std::cos(phi)));
-            pts.push_back(RoundHalfAwaySaturated(double(cy) + R * std::sin(phi)));
+            pts.push_back(FarRound(double(cx) + R * std::cos(phi)));
+            pts.push_back(FarRound(double(cy) + R * std::sin(phi)));
         }
     }
     const int n = int(pts.size() / 2);
@@ -522,10 +531,10 @@ bool LayoutPainter::DrawClippedPolygon(const std::int64_t* points, int n) {
                 std::int64_t x, y;
                 if (alongX) {
                     x = e;
-                    y = RoundHalfAwaySaturated(double(ay) + double(by - ay) * (double(e - ax) / double(bx - ax)));
+                    y = FarRound(double(ay) + double(by - ay) * (double(e - ax) / double(bx - ax)));
                 } else {
                     y = e;
-                    x = RoundHalfAwaySaturated(double(ax) + double(bx - ax) * (double(e - ay) / double(by - ay)));
+                    x = FarRound(double(ax) + double(bx - ax) * (double(e - ay) / double(by - ay)));
                 }
                 work_.insert(work_.end(), {x, y});
             }

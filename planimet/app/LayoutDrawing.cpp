@@ -177,11 +177,14 @@ void DrawGridDots(gdi::Surface& s, const LayoutView& v, gdi::COLORREF colour) {
     const int oldRop = s.SetROP2(gdi::R2_COPYPEN);
     const std::int64_t step = std::max<std::int64_t>(v.dotStep, 1);
     const std::int64_t gx0 = v.x0 / step * step, gy0 = v.y0 / step * step;
+    // The first column and row may lie a whole step outside the view: far off the screen
+    // when zoomed in on a coarse grid, where they must stay.
+    const auto pixel = [](double p) { return int(std::clamp(RoundHalfAway(p), -16777216.0, 16777216.0)); };
     double px = double(gx0 - v.x0) * v.scaleX;
     for (std::int64_t gx = gx0; gx <= v.x1; gx += step, px += v.dotPixelsX) {
         double py = double(v.drawHeight - 1) - double(gy0 - v.y0) * v.scaleY;
         for (std::int64_t gy = gy0; gy <= v.y1; gy += step, py -= v.dotPixelsY)
-            s.SetPixel(int(RoundHalfAway(px)), int(RoundHalfAway(py)), colour);
+            s.SetPixel(pixel(px), pixel(py), colour);
     }
     s.SetROP2(oldRop);
 }
