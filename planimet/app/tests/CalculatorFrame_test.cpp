@@ -218,6 +218,9 @@ TEST_F(FrameTest, CalculateDialogShowsTheAreaOfAFileReadFromDiskAndLeavesTheLayo
     frame.show();
     ASSERT_TRUE(frame.OpenFile(MainFile()));
     LayoutWindow* w = frame.ActiveLayout();
+    // The picture grabbed below paints the window once: in slices a busy machine could leave
+    // it half drawn.
+    w->SetSlicedPainting(false);
     frame.Client()->activeSubWindow()->setGeometry(0, 0, 620, 400);
     QApplication::processEvents();
     const std::vector<std::uint32_t> before = w->Layout().ElementWords();
