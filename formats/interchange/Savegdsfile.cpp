@@ -213,6 +213,10 @@ private:
 std::unordered_map<std::int32_t, std::string> GdsStructureNames(const Layout& layout) {
     std::unordered_map<std::int32_t, std::string> names;
     std::unordered_set<std::string> used;
+    // A structure of that name fills the main symbol when the file is read: another symbol
+    // of the name would take the main symbol's place.
+    const SymbolDescription* main = layout.MainSymbol();
+    if (main && BaseStructureName(main->Name()) != MainSymbolName) used.insert(MainSymbolName);
     for (const auto& s : layout.Symbols()) {
         std::string name = BaseStructureName(s->Name());
         if (name.empty()) name = CFormat("Symbol%d", s->Id());

@@ -73,4 +73,24 @@ TEST_F(GdsRoundTrip, RoundShapesComeBackAsPolygonsOfTheirOutline) {
     EXPECT_TRUE(SameShapes(out, in, {.ignoreKinds = true}));
 }
 
+// A main symbol of another name (as one read from a file takes) and a symbol named MainSymbol
+// beside it: the structure of that name filled the main symbol when the file was read back,
+// so the saved layout opened at the other symbol.
+TEST_F(GdsRoundTrip, ASymbolNamedMainSymbolDoesNotTakeTheMainSymbolsPlace) {
+    const std::string path = dir.File("main.gds");
+    Layout out;
+    out.MainSymbol()->SetName("top");
+    out.MainSymbol()->AddRectangle(0, 0, 10, 20, 1);
+    out.NewSymbol(4, MainSymbolName)->AddRectangle(100, 100, 300, 300, 2);
+    ASSERT_TRUE(out.SaveFile(path, FormatGds));
+    Layout in(path);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(in.MainSymbol()->Name(), "top");
+    EXPECT_EQ(RecordWordsOf(*in.MainSymbol(), in.MainSymbol()->FirstRecord()),
+              (RecordWords{MakeHeader(DPRECT, 1, 5), 0, 0, 10, 20}));
+    const SymbolDescription* other = in.SymbolByName("MainSymbol_1");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(RecordWordsOf(*other, other->FirstRecord()), (RecordWords{MakeHeader(DPRECT, 2, 5), 100, 100, 300, 300}));
+}
+
 }  // namespace
