@@ -296,8 +296,10 @@ private:
         case GDS_MAG:
             if (!Need(8)) break;
             mag_ = DecodeGdsReal(rec_.data.data());
-            // Reals reach 7e75: a call so magnified has no place in the coordinate range.
-            if (std::fabs(mag_) > 2147483647.0) RecordError("Magnification out of range in MAG record.");
+            // Reals reach 7e75: a call so magnified has no place in the coordinate range. The
+            // writer takes a magnification at that limit back out of the call's matrix, which
+            // may give it a few units in the last place above: those are let through.
+            if (std::fabs(mag_) > 2147483647.0 * (1 + 1e-12)) RecordError("Magnification out of range in MAG record.");
             break;
         case GDS_ANGLE:
             if (!Need(8)) break;

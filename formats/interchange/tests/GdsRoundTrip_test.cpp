@@ -93,4 +93,23 @@ TEST_F(GdsRoundTrip, ASymbolNamedMainSymbolDoesNotTakeTheMainSymbolsPlace) {
     EXPECT_EQ(RecordWordsOf(*other, other->FirstRecord()), (RecordWords{MakeHeader(DPRECT, 2, 5), 100, 100, 300, 300}));
 }
 
+// Calls magnified as far as the reader takes them: the writer's magnification, taken back out
+// of each turned matrix, came out a unit in the last place above the limit for some angles, and
+// the saved file stopped reading at the first of them.
+TEST_F(GdsRoundTrip, CallsMagnifiedToTheLimitReadBack) {
+    const std::string path = dir.File("mag.gds");
+    Layout out;
+    out.NewSymbol(3, "cell")->AddRectangle(0, 0, 1, 1, 1);
+    constexpr double limit = 2147483647.0;
+    for (int degrees = 1; degrees < 90; ++degrees) {
+        const double a = degrees * M_PI / 180;
+        out.MainSymbol()->AddCallTransformed(3, {limit * std::cos(a), limit * std::sin(a), -limit * std::sin(a),
+                                                 limit * std::cos(a), 0, 0});
+    }
+    ASSERT_TRUE(out.SaveFile(path, FormatGds));
+    Layout in(path);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front();
+    EXPECT_EQ(in.MainSymbol()->RecordCount(), 89);
+}
+
 }  // namespace
