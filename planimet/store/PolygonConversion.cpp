@@ -624,14 +624,46 @@ double TiledArea(const Source& src, std::size_t polygons, const G_Polygon& bound
     if (!(bx1 > bx0) || !(by1 > by0)) return 0;
     const double w = bx1 - bx0, h = by1 - by0;
     const double tiles = std::max(1.0, double(polygons) / kTilePolygons);
-    const int nx = int(std::clamp(std::round(std::sqrt(tiles * w / h)), 1.0, std::min(4096.0, w)));
-    const int ny = int(std::clamp(std::ceil(tiles / nx), 1.0, std::min(4096.0, h)));
+    int nx = int(std::clamp(std::round(std::sqrt(tiles * w / h)), 1.0, std::min(4096.0, w)));
+    int ny = int(std::clamp(std::ceil(tiles / nx), 1.0, std::min(4096.0, h)));
     // Tile borders on whole layout units.
-    std::vector<double> xs(std::size_t(nx) + 1), ys(std::size_t(ny) + 1);
-    for (int i = 0; i <= nx; ++i) xs[std::size_t(i)] = bx0 + std::floor(w * i / nx);
-    for (int j = 0; j <= ny; ++j) ys[std::size_t(j)] = by0 + std::floor(h * j / ny);
-    xs.back() = bx1;
-    ys.back() = by1;
+    std::vector<double> xs, ys;
+    auto placeBorders = [&] {
+        xs.assign(std::size_t(nx) + 1, 0);
+        ys.assign(std::size_t(ny) + 1, 0);
+        for (int i = 0; i <= nx; ++i) xs[std::size_t(i)] = bx0 + std::floor(w * i / nx);
+        for (int j = 0; j <= ny; ++j) ys[std::size_t(j)] = by0 + std::floor(h * j / ny);
+        xs.back() = bx1;
+        ys.back() = by1;
+    };
+    placeBorders();
+    // Shapes that each reach many tiles (long lines across the layout) would reach the engine
+    // once in every tile, and the engine's time grows faster than their number: fewer,
+    // larger tiles then, until the shapes reach a few tiles each on average. Outlines of many
+    // points do not count, as they go to the tiles in pieces.
+    {
+        std::vector<Box64> reach;   // on the tile borders' scale: whole layout units
+        for (std::size_t i = 0; i < polygons; ++i) {
+            if (src.Size(i) >= kPiecePoints) continue;
+            double x0, y0, x1, y1;
+            src.Box(i, x0, y0, x1, y1);
+            if (x1 <= bx0 || x0 >= bx1 || y1 <= by0 || y0 >= by1) continue;
+            reach.push_back({std::int64_t(std::floor(x0)), std::int64_t(std::floor(y0)), std::int64_t(std::ceil(x1)),
+                             std::int64_t(std::ceil(y1))});
+        }
+        auto spans = [](const std::vector<double>& b, std::int64_t lo, std::int64_t hi) {
+            const auto a = std::upper_bound(b.begin(), b.end(), double(lo)) - b.begin();
+            const auto z = std::lower_bound(b.begin(), b.end(), double(hi)) - b.begin();
+            return std::max<std::int64_t>(1, z - std::max<std::int64_t>(a - 1, 0));
+        };
+        while (nx * ny > 1) {
+            double entries = 0;
+            for (const Box64& r : reach) entries += double(spans(xs, r.x0, r.x1)) * double(spans(ys, r.y0, r.y1));
+            if (entries <= 4.0 * double(reach.size())) break;
+            nx = std::max(1, nx / 2), ny = std::max(1, ny / 2);
+            placeBorders();
+        }
+    }
     std::vector<std::vector<std::uint32_t>> buckets(std::size_t(nx) * std::size_t(ny));
     // A bucket entry from `polygons` on is a piece: the part of a large outline that matters
     // in its tile. It keeps its outline's box and shape test, so that the tile treats it as

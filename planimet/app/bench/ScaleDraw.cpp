@@ -18,6 +18,7 @@
 #include "app/LayoutPrinting.h"
 #include "app/LayoutWindow.h"
 #include "qt/QImageSurface.h"
+#include "formats/LayoutFileReaders.h"
 #include "store/bench/ScaleCases.h"
 #include "ui/RecordingMessageBoxes.h"
 
@@ -28,6 +29,7 @@ double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::
 
 int Run(int argc, char** argv, const std::string& kind, int n, int levels) {
     QApplication app(argc, argv);
+    RegisterLayoutReaders();
     RecordingMessageBoxes boxes;
     CalculatorSettings settings;
     settings.showInteriors = true;

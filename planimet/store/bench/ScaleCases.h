@@ -32,7 +32,14 @@ struct Case {
 
 inline Case Build(VEXLayout& l, const std::string& kind, int n) {
     Case c;
-    if (kind == "symchain-fwd" || kind == "symchain-back") {
+    if (kind.rfind("file:", 0) == 0) {
+        // A file, read as the window reads it (n: the circle segments of the calculation).
+        l.LoadFile(kind.substr(5));
+        // The main-symbol choice: the symbol named TOP.
+        if (!l.FirstElement())
+            if (const std::int32_t top = l.FindSymbolByName("TOP")) l.AddSymbolRef(top, 1, 0, 0, 1, 0, 0);
+        c.area.numCircelToPolygon = n;
+    } else if (kind == "symchain-fwd" || kind == "symchain-back") {
         // Symbol k holds a rectangle and places symbol k + 1; the top places symbol 1.
         const bool fwd = kind == "symchain-fwd";
         for (int i = 0; i < n; ++i) {
@@ -54,6 +61,38 @@ inline Case Build(VEXLayout& l, const std::string& kind, int n) {
             for (int j = 0; j < 100; ++j) l.AddSymbolRefItem(2, 1, 1, 0, 0, 1, i * 300, j * 80, false);
         for (int i = 0; i < 10; ++i)
             for (int j = 0; j < 10; ++j) l.AddSymbolRef(2, 1, 0, 0, 1, i * 300 * n, j * 8000);
+    } else if (kind == "garray") {
+        // Symbol 1 holds a circle and a group three deep with rectangles; n x 100 turned
+        // and mirrored placements of it in symbol 2, placed 10 times at the top.
+        l.AddCircleItem(1, 50, 50, 20, 1, false);
+        l.AddGroupRefItem(1, 1, false);
+        for (int g = 1; g <= 3; ++g) {
+            for (int k = 0; k < 3; ++k) l.AddRectangleItem(g, k * 30 + g, k * 5, k * 30 + 25, k * 5 + 40, 1, true);
+            if (g < 3) l.AddGroupRefItem(g, g + 1, true);
+        }
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < 100; ++j) {
+                const int turn = (i + j) % 4;
+                const double a = turn == 0 ? 1 : turn == 2 ? -1 : 0, b = turn == 1 ? 1 : turn == 3 ? -1 : 0;
+                l.AddSymbolRefItem(2, 1, a, b, -b, (i % 2 ? -a : a), i * 300, j * 300, false);
+            }
+        for (int i = 0; i < 10; ++i) l.AddSymbolRef(2, 2, 0, 0, 2, i * 300 * n * 2, 0);
+    } else if (kind == "embedded") {
+        // Symbol 3 holds an embedded group of a rectangle and an embedded group of a circle;
+        // n placements of it.
+        const std::vector<std::uint32_t> body{MakeHeader(7, 0, EmbeddedGroup) | kSelectedBit, 0, 0, 40, 40, 0, 3,
+                                              MakeHeader(5, 1, Rectangle) | kSelectedBit, 0, 0, 30, 20,
+                                              MakeHeader(7, 0, EmbeddedGroup) | kSelectedBit, 0, 0, 40, 40, 0, 1,
+                                              MakeHeader(4, 1, Circle) | kSelectedBit, 20, 20, 15};
+        std::uint32_t* at = l.NewSymbolItem(3, body.size(), 0, 0, 40, 40);
+        if (at) std::copy(body.begin(), body.end(), at);
+        for (int i = 0; i < n; ++i) l.AddSymbolRef(3, 1, 0, 0, 1, (i % 1000) * 50, (i / 1000) * 50);
+    } else if (kind == "buses") {
+        // n long lines across the layout, one above the other, slanted a little.
+        for (int i = 0; i < n; ++i) {
+            const std::int32_t p[4] = {0, i * 20, 3000000, i * 20 + 100};
+            l.AddWire(p, 2, 5, 1);
+        }
     } else if (kind == "rects") {
         for (int i = 0; i < n; ++i) {
             const int x = (i % 1000) * 1000, y = (i / 1000) * 1000;
@@ -65,14 +104,15 @@ inline Case Build(VEXLayout& l, const std::string& kind, int n) {
             const std::vector<std::int32_t> p = Holed((i % 50) * 2100, (i / 50) * 30, 100);
             l.AddPolygon(p.data(), int(p.size() / 2), 1);
         }
-    } else if (kind == "bigpoly") {
+    } else if (kind == "bigpoly" || kind == "comb") {
         // A comb of n points (at most what one record holds).
         std::vector<std::int32_t> p;
         const int teeth = n / 4;
         for (int t = 0; t < teeth; ++t) p.insert(p.end(), {t * 10, 0, t * 10, 100, t * 10 + 5, 100, t * 10 + 5, 0});
         p.insert(p.end(), {teeth * 10, 0, teeth * 10, -10, 0, -10});
         l.AddPolygon(p.data(), int(p.size() / 2), 1);
-        for (int i = 0; i < 100; ++i) l.AddRectangle(i * 37, 20, i * 37 + 20, 200, 1);
+        if (kind == "bigpoly")
+            for (int i = 0; i < 100; ++i) l.AddRectangle(i * 37, 20, i * 37 + 20, 200, 1);
     } else if (kind == "plane") {
         // A plane with n / 7 holes under 100,000 small rectangles.
         const int holes = std::max(1, std::min(n / 7, 4600));

@@ -452,3 +452,40 @@ TEST_F(Conversion, OutlinesReadAgainGiveTheAreaOfTheHeldPolygons) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long slanted lines across the whole bounds, one above the other: each reaches every tile
+// of a row. Fewer, larger tiles keep the engine from seeing every line once per tile: the
+// tiled run costs a few single engine runs over everything (it cost one per tile, dozens),
+// and gives the area of one run.
+TEST(TiledAnd, LongLinesAcrossTheBoundsDoNotReachTheEngineOncePerTile) {
+    SetKitParameters();
+    G_PolygonList list;
+    for (int i = 0; i < 70; ++i) {
+        const double y = 20.0 * i;
+        list.push_back({{{0, y}, {3000000, y + 100}, {3000000, y + 110}, {0, y + 10}}, 0});
+    }
+    list.push_back({{{100, -50}, {2999000, -50}, {2999000, 1600}, {100, 1600}}, 1});
+    G_PolygonList once = list;
+    double single = 0;
+    const double run = BestOf(2, [&] {
+        G_PolygonList copy = once;
+        const double t0 = CpuSeconds();
+        RunBooleanOp(copy, BoolAnd);
+        single = OutlinesArea(copy);
+        return CpuSeconds() - t0;
+    });
+    double area = 0;
+    const double tiled = BestOf(2, [&] {
+        G_PolygonList copy = list;
+        const double t0 = CpuSeconds();
+        area = AreaInsideBounds(copy);
+        return CpuSeconds() - t0;
+    });
+    EXPECT_NEAR(area, single, 0.001);
+    EXPECT_GT(area, 1000);
+    EXPECT_LT(tiled, 6 * run + 0.05) << run << " s for one run, " << tiled << " s tiled";
+}
+
+}  // namespace
