@@ -12,6 +12,7 @@
 #include <numbers>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ReaderContext.h"
@@ -100,7 +101,7 @@ private:
     void Array(const GdsRecord& rec);
     void Box();
     void Matrix(double& a, double& b, double& c, double& d) const;
-    bool SelfReference() const;
+    bool SelfReference();
 
     bool InBody() const { return inStructure_; }
 
@@ -124,8 +125,13 @@ private:
     std::int32_t referenced_ = 0;
     bool groupReference_ = false;
     bool haveReference_ = false;
-    // The structure being read already holds a reference to itself.
+    // The structure being read already holds a reference that leads back to it.
     bool selfReferenced_ = false;
+    // Symbols that an SNAME has named: only those can be reached through references.
+    std::unordered_set<std::int32_t> referencedIds_;
+    // Whether a symbol referenced from the structure being read leads back to it: references
+    // out of that structure open no new way to it, so the answer holds until the next one.
+    std::unordered_map<std::int32_t, bool> leadsBack_;
     std::int32_t layer0_ = -1;
     bool warnLayer255_ = false, warnEndStyle_ = false, warnUnknown_ = false, warnAbsolute_ = false,
          warnLongName_ = false;
@@ -175,6 +181,7 @@ void GdsReader::Record(const GdsRecord& rec) {
         inStructure_ = true, groupStructure_ = false, mainStructure_ = false;
         structureId_ = 0;
         selfReferenced_ = false;
+        leadsBack_.clear();
         return;
     case GDS_STRNAME:
         if (rec.dataType != GDS_ASCII) {
@@ -297,6 +304,7 @@ void GdsReader::ReferenceName(const std::string& name) {
     groupReference_ = false;
     referenced_ = SymbolOfName(name);
     haveReference_ = referenced_ != 0;
+    if (haveReference_) referencedIds_.insert(referenced_);
     if (!haveReference_) stop_ = true;
 }
 
@@ -398,12 +406,35 @@ void GdsReader::Matrix(double& a, double& b, double& c, double& d) const {
     a = m * std::cos(theta), b = m * std::sin(theta), c = -s * std::sin(theta), d = s * std::cos(theta);
 }
 
-// The store keeps a reference of a symbol to itself and cuts it, with a message, when the
-// symbol is next used; each further one would be found and cut in a walk of the whole symbol,
-// with a message of its own. One is kept, so that the message comes once, and the others are
-// left out: an array of a structure in itself makes one call.
-bool GdsReader::SelfReference() const {
-    return InBody() && !groupStructure_ && !groupReference_ && referenced_ == structureId_;
+// The store keeps a reference that leads back to its own symbol and cuts it, with a message,
+// when the symbol is next used; each further one would be found and cut again in a walk of the
+// symbols, with a message of its own (time quadratic in the calls, a message box per call).
+// One is kept, so that the message comes once, and the others are left out: an array of a
+// structure in itself, or in one that places it, makes one call.
+bool GdsReader::SelfReference() {
+    if (!InBody() || groupStructure_ || groupReference_) return false;
+    if (referenced_ == structureId_) return true;
+    // No way can lead to a structure that no SNAME has named yet.
+    if (!referencedIds_.count(structureId_)) return false;
+    const auto known = leadsBack_.find(referenced_);
+    if (known != leadsBack_.end()) return known->second;
+    bool found = false;
+    std::unordered_set<std::int32_t> seen{referenced_};
+    std::vector<std::int32_t> open{referenced_};
+    while (!open.empty() && !found) {
+        const SymbolHeader* h = layout_.GetSymbol(open.back());
+        open.pop_back();
+        if (!h) continue;
+        const SymbolHeader* end = h + h[ShSize];
+        for (const std::uint32_t* w = h + SymbolHeaderWords; w < end && RecordLength(*w) > 0; w += RecordLength(*w)) {
+            if (RecordType(*w) != SymbolRef || RecordLength(*w) < 18) continue;
+            const std::int32_t child = Int(w[5]);
+            if (child == structureId_) found = true;
+            else if (child > 0 && seen.insert(child).second) open.push_back(child);
+        }
+    }
+    leadsBack_[referenced_] = found;
+    return found;
 }
 
 void GdsReader::Reference(const GdsRecord& rec) {

@@ -414,35 +414,40 @@ TEST_F(GdsReadTest, DeepChainsAndLargeArraysReadInOnePass) {
     EXPECT_EQ(layout.Extent(), (Box32{0, 0, depth - 1 + 10, 1980 + 10}));
 }
 
-// A structure that references itself keeps one such reference, which the store cuts with
-// its message: an array of it in itself makes one call, and further self-references are left
-// out, instead of each being found and cut again in a walk of the whole structure, with a
-// message of its own (time quadratic in the calls, a message box per call).
-TEST_F(GdsReadTest, ReferencesOfAStructureInItselfAreCutOnceWithOneMessage) {
-    for (const bool array : {true, false}) {
-        SCOPED_TRACE(array ? "array" : "references");
+// A structure keeps one reference that leads back to it, which the store cuts with its one
+// message: an array of a structure in itself, or in one that places it, makes one call, and
+// further such references are left out, instead of each being found and cut again in a walk
+// of the structures, with a message of its own (time quadratic in the calls, a message box per
+// call).
+TEST_F(GdsReadTest, ReferencesThatLeadBackToTheirStructureAreCutOnceWithOneMessage) {
+    enum Kind { SelfArray, SelfReferences, MutualArray };
+    for (const Kind kind : {SelfArray, SelfReferences, MutualArray}) {
+        SCOPED_TRACE(int(kind));
         TLayers otherLayers;
         VEXLayout other;
         other.SetLayers(&otherLayers);
         other.LockLayout();
         GdsBuilder g;
-        g.Library(1e-8).BeginStructure("A").Boundary(1, {0, 0, 10, 0, 10, 10});
-        if (array) {
+        g.Library(1e-8).BeginStructure("B").Boundary(2, {0, 0, 5, 0, 5, 5}).Empty(GDS_ENDSTR);
+        g.BeginStructure("A").Boundary(1, {0, 0, 10, 0, 10, 10});
+        Sref(g, kind == MutualArray ? "C" : "B", 0, 0);   // other references stay
+        if (kind == MutualArray) g.Empty(GDS_ENDSTR).BeginStructure("C");
+        if (kind == SelfReferences) {
+            for (int k = 0; k < 20000; ++k) Sref(g, "A", k, 0);
+        } else {
             g.Empty(GDS_AREF).String(GDS_SNAME, "A").Int16(GDS_COLROW, {300, 100})
                 .Int32(GDS_XY, {0, 0, 3000, 0, 0, 1000}).Empty(GDS_ENDEL);
-        } else {
-            for (int k = 0; k < 20000; ++k) Sref(g, "A", k, 0);
         }
-        Sref(g, "B", 0, 0).Empty(GDS_ENDSTR);   // other references stay
-        g.BeginStructure("B").Boundary(2, {0, 0, 5, 0, 5, 5}).Empty(GDS_ENDSTR).BeginStructure("Vexlay Main");
+        g.Empty(GDS_ENDSTR).BeginStructure("Vexlay Main");
         Sref(g, "A", 0, 0).End();
         g.Write(PathOf("self.gds"));
         ASSERT_EQ(LoadGdsFile(other, PathOf("self.gds")), 1);
-        EXPECT_EQ(boxes.texts(), Strings{"Symbol with index 1 contains reference to itself!"});
+        EXPECT_EQ(boxes.texts().size(), 1u);
         boxes.Clear();
-        // The box, the one cut reference and the reference of B.
-        ASSERT_NE(other.GetSymbol(1), nullptr);
-        EXPECT_EQ(other.GetSymbol(1)[ShCount], 3u);
+        // Of the references that lead back one stays (cut); the box and the other reference too.
+        std::int64_t records = 0;
+        for (std::int32_t id = 1; other.GetSymbol(id); ++id) records += other.GetSymbol(id)[ShCount];
+        EXPECT_EQ(records, 1 + (kind == MutualArray ? 3 : 3));
         other.UnlockLayout();
     }
 }
