@@ -238,7 +238,13 @@ void TLayoutView::ZoomAtPoint(int px, int py) {
         nx0 = double(x - 2 * L), nx1 = double(x + 2 * R);
         ny0 = double(y - 2 * B), ny1 = double(y + 2 * T);
     }
-    auto C = [](double v) { return std::int64_t(std::clamp(v, -double(MaxCoord), double(MaxCoord))); };
+    // A window that would pass the coordinate limits is moved inside them by SetExtent with
+    // its span kept: cut at the limit instead, a zoom out next to it gave a window no wider
+    // than the part left inside, and the wheel could never leave that edge again.
+    auto C = [](double v) {
+        constexpr double Far = double(std::int64_t(1) << 40);
+        return std::int64_t(std::clamp(v, -Far, Far));
+    };
     SetExtent(C(nx0), C(ny0), C(nx1), C(ny1));
 }
 

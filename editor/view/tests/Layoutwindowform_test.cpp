@@ -12,6 +12,7 @@
 #include "view/Editmodes.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QApplication>
 #include <QMenu>
@@ -549,4 +550,64 @@ TEST_F(Form, DraggingTheSelectionRepaintsItsOldAndNewPlaceWithoutResidue) {
     form->RepaintViewNow();
     WaitForPaint(n);
     EXPECT_TRUE(partial == form->BackBuffer());
+}
+
+// A layout over the whole int32 range, the wheel turned seventy times each way at a
+// corner, the arrow keys, Home and the scroll bars pushed to their ends: the window stays
+// inside +-2,000,000,000 and every paint the form starts ends.
+TEST_F(Form, WheelKeysAndBarsToTheEndsOfAWholeRangeLayout) {
+    RegisterLayoutReader(FormatGds, [](Layout& l, const std::string&) {
+        l.NewLayer(1, "metal", std::int32_t(gdi::RGB(255, 0, 0)), HatchSolid, 0);
+        SymbolDescription& top = *l.MainSymbol();
+        top.AddRectangle(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min(),
+                         std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), 1);
+        top.AddRectangle(0, 0, 1, 1, 1);
+        return true;
+    });
+    main.Settings.ShowGrid = true;
+    Open("range.gds");
+    RegisterLayoutReader(FormatGds, {});
+    LayoutViewWidget* v = form->viewWidget();
+    const auto inside = [&] {
+        const auto e = Extent();
+        EXPECT_LT(e[0], e[2]);
+        EXPECT_LT(e[1], e[3]);
+        EXPECT_GE(e[0], -MaxCoord);
+        EXPECT_LE(e[2], MaxCoord);
+        EXPECT_GE(e[1], -MaxCoord);
+        EXPECT_LE(e[3], MaxCoord);
+        EXPECT_EQ(form->LastPaintStatus(), DrawStatus::Done);
+    };
+    // The paint each step asks for has ended.
+    const auto settle = [&](int before) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->PaintsFinished() > before && !form->Rendering(); }, 5000));
+        inside();
+    };
+    const auto wheel = [&](QPointF p, int delta) {
+        QWheelEvent e(p, v->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        const int n = form->PaintsFinished();
+        QApplication::sendEvent(v, &e);
+        settle(n);
+    };
+    for (int i = 0; i < 70; ++i) wheel(QPointF(v->width() - 1, 0), 120);
+    EXPECT_LE(Extent()[2] - Extent()[0], 4);
+    for (int i = 0; i < 70; ++i) wheel(QPointF(0, v->height() - 1), -120);
+    EXPECT_EQ(Extent()[0], -MaxCoord);
+    EXPECT_EQ(Extent()[2], MaxCoord);
+    for (Qt::Key k : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Home})
+        for (int i = 0; i < 15; ++i) {
+            const int n = form->PaintsFinished();
+            QTest::keyClick(form->tree(), k);
+            settle(n);
+        }
+    for (QScrollBar* bar : {form->hScrollBar(), form->vScrollBar()})
+        for (auto action : {QAbstractSlider::SliderPageStepAdd, QAbstractSlider::SliderPageStepSub,
+                            QAbstractSlider::SliderToMinimum, QAbstractSlider::SliderToMaximum})
+            for (int i = 0; i < 3; ++i) {
+                const int n = form->PaintsFinished();
+                bar->triggerAction(action);
+                if (QTest::qWaitFor([&] { return form->PaintsFinished() > n; }, 50)) settle(n);
+                inside();
+            }
 }

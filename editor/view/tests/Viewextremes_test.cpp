@@ -381,3 +381,37 @@ TEST_F(Extremes, RandomShapesCallsAndWindowsAtTheRangeEnds) {
         view.FormMouseMove(0, int(rng() % 400), int(rng() % 300));
     }
 }
+
+// Zoomed in by the wheel on the upper right corner of the coordinate range and out again
+// with the pointer at the lower left: each turn returns to the older width, moved against the
+// limit. The edges were cut at the limit instead, leaving a window 18 nm wide that further
+// turns of the wheel could not widen.
+TEST_F(Extremes, WheelOutNextToTheLimitRestoresTheWidthAgainstIt) {
+    main.Settings.ShowGrid = false;
+    top.AddRectangle(kMin, kMin, kMax, kMax, 1);
+    PaintAll();
+    view.SetExtent(-MaxCoord, -MaxCoord, MaxCoord, MaxCoord);
+    PaintAll();
+    const Box64 widest = view.GetExtent();
+    std::vector<std::int64_t> widths;
+    for (int i = 0; i < 40; ++i) {
+        widths.push_back(std::int64_t(l.viewX1) - l.viewX0);
+        view.FormMouseWheel(399, 0, true);
+        PaintAll();
+    }
+    EXPECT_GE(l.viewX1, MaxCoord - 100);
+    for (int i = 39; i >= 0; --i) {
+        view.FormMouseWheel(0, 299, false);
+        PaintAll();
+        EXPECT_NEAR(double(std::int64_t(l.viewX1) - l.viewX0), double(widths[std::size_t(i)]), 2) << i;
+        ExpectWindowInsideTheLimits();
+    }
+    EXPECT_EQ(view.GetExtent().x0, widest.x0);
+    // With the stack empty the wheel doubles the window, also at the limit.
+    view.SetExtent(MaxCoord - 1000, MaxCoord - 1000, MaxCoord, MaxCoord);
+    PaintAll();
+    const std::int64_t before = std::int64_t(l.viewX1) - l.viewX0;
+    view.FormMouseWheel(0, 299, false);
+    EXPECT_GE(std::int64_t(l.viewX1) - l.viewX0, 2 * before);
+    EXPECT_EQ(l.viewX1, MaxCoord);
+}
