@@ -49,6 +49,13 @@ struct Point32 {
 class ZoomLevel {
 public:
     ZoomLevel(const Box32& view, std::unique_ptr<ZoomLevel> next) : view_(view), next_(std::move(next)) {}
+    // Every wheel step toward the user pushes a level: the stack goes level by level, not
+    // one nested destruction per level.
+    ~ZoomLevel() {
+        while (next_) next_ = next_->TakeNext();
+    }
+    ZoomLevel(const ZoomLevel&) = delete;
+    ZoomLevel& operator=(const ZoomLevel&) = delete;
     ZoomLevel* Next() const { return next_.get(); }
     std::unique_ptr<ZoomLevel> TakeNext() { return std::move(next_); }
     Box32 GetView() const { return view_; }

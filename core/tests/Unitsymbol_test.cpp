@@ -1,4 +1,5 @@
 #include "ui/RecordingMessageBoxes.h"
+#include "common/tests/SmallStack.h"
 #include "TestLayouts.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,19 @@ TEST(Symbol, ZoomStackIsNewestFirst) {
     EXPECT_EQ(s.ZoomStack()->GetView(), (Box32{0, 0, 10, 10}));
     s.PopZoom();
     EXPECT_EQ(s.ZoomStack(), nullptr);
+}
+
+// A wheel turned toward the user for long pushes a zoom level per step; the layout that
+// goes with them must not take one nested destruction per level.
+TEST(Symbol, ALongZoomStackGoesWithItsLayoutOnASmallStack) {
+    RunOnSmallStack([] {
+        Layout layout;
+        SymbolDescription& s = *layout.MainSymbol();
+        for (int i = 0; i < 200000; ++i) s.PushZoom(-i, -i, i, i);
+        EXPECT_EQ(s.ZoomStack()->GetView(), (Box32{-199999, -199999, 199999, 199999}));
+        s.PopZoom();
+        EXPECT_EQ(s.ZoomStack()->GetView(), (Box32{-199998, -199998, 199998, 199998}));
+    }, 128 * 1024);
 }
 
 TEST(Symbol, GuideLinesTravelWithTheSymbol) {
