@@ -651,6 +651,7 @@ void DuplicateSelection(SymbolDescription& symbol) {
 
 void MoveCopiesOfSelection(SymbolDescription& symbol, int steps,
                            const std::function<std::pair<std::int32_t, std::int32_t>(int step)>& offset) {
+    if (steps <= 0) return;
     std::vector<RecordIndex> latest;   // the newest record of each selected object, in buffer order
     bool memberSelected = false;
     for (RecordIndex r = symbol.FirstSelected(); r != NoRecord; r = symbol.NextSelected(r)) {

@@ -661,7 +661,6 @@ void BuildCopySource(Layout& layout) {
     SetSelected(s, s.AddArcWire(0, -100, 30, -100, 0, -70, MakeWidthWord(4, WireEndFlat), 2));
     SetSelected(s, s.AddRing(-90, 0, 7, 2, 1));
     const RecordIndex call = s.AddCall(1, 200, 100);
-    s.RecordWords(call)[1] = 999;   // stale: the refresh after each copy puts it right
     SetSelected(s, call);
     const RecordIndex t = s.AddTextRecord(-100, 50, 2, "ab", 1000, FontBytes{}, 1);
     for (int g = 0; g < 2; ++g) {
@@ -677,6 +676,7 @@ void BuildCopySource(Layout& layout) {
     const std::int32_t edge = std::numeric_limits<std::int32_t>::max() - 250;
     SetSelected(s, s.AddRectangle(edge, 0, edge + 10, 10, 5));
     UpdateSelection(s);
+    s.RecordWords(call)[1] = 999;   // stale: the refresh of each copy puts it right
     s.selection.currentObject = call;
     s.UndoList().Clear();
 }
@@ -714,7 +714,7 @@ CopiesResult MoveCopies(int rows, int columns, bool stepByStep) {
 // made; they must be the records, undo entries, selection and extent that one move with copy
 // per step gave.
 TEST(MoveCopiesOfSelection, GivesWhatOneMoveWithCopyPerStepGave) {
-    for (const auto& [rows, columns] : {std::pair{1, 2}, std::pair{3, 1}, std::pair{4, 3}}) {
+    for (const auto& [rows, columns] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{3, 1}, std::pair{4, 3}}) {
         SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(columns));
         const CopiesResult want = MoveCopies(rows, columns, true);
         const CopiesResult got = MoveCopies(rows, columns, false);
