@@ -1,5 +1,7 @@
 #include "BoolRegions.h"
 
+#include "BoolStrips.h"
+
 #include "common/ParallelFor.h"
 #include "common/Wide.h"
 
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 using ClipperLib::cInt;
@@ -181,6 +184,12 @@ bool Run(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, Cli
 
 }  // namespace
 
+double LeastSweepWork(const Paths& subject, const Paths& clip) {
+    double least = SweepWorkIn(Frame::Plain, subject, clip);
+    for (const Frame f : kFrames) least = std::min(least, SweepWorkIn(f, subject, clip));
+    return least;
+}
+
 bool SweepTurned(const Paths& subject, const Paths& clip) { return FrameFor(subject, clip) != Frame::Plain; }
 
 BoolSweepForced::BoolSweepForced(int frame) { g_forcedFrame = std::clamp(frame, 0, 3); }
@@ -257,6 +266,8 @@ Regions Pass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip)
         Append(out, Pass(ClipperLib::ctDifference, clip, subject));
         return out;
     }
+    if (StripsWorthIt(subject, clip))
+        if (std::optional<Regions> r = StripPass(type, subject, clip, ClipperLib::pftNonZero, StripPoints())) return std::move(*r);
     ClipperLib::PolyTree tree;
     if (!Clip(type, subject, clip, ClipperLib::pftNonZero, tree)) return {};  // nothing with an area to work on
     return RegionsOf(tree);
@@ -484,7 +495,14 @@ void AppendNormalised(Path& p, Paths& out) {
     // (SimplifyPolygon) costs time quadratic in the points of one outline, and the passes
     // after this one take touching vertices as they are.
     Paths simple;
-    Clip(ClipperLib::ctUnion, Paths{p}, Paths{}, ClipperLib::pftNonZero, simple);
+    const Paths alone{p};
+    std::optional<Regions> strips;
+    if (StripsWorthIt(alone, {})) strips = StripPass(ClipperLib::ctUnion, alone, {}, ClipperLib::pftNonZero, StripPoints());
+    if (strips) {
+        for (BoolRegion& r : *strips) AppendPaths(std::move(r), out);
+        return;
+    }
+    Clip(ClipperLib::ctUnion, alone, Paths{}, ClipperLib::pftNonZero, simple);
     for (Path& s : simple) out.push_back(std::move(s));
 }
 

@@ -41,6 +41,10 @@ bool Clip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const Cli
 bool Clip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
           ClipperLib::PolyFillType fill, ClipperLib::Paths& out);
 
+// The least work of the library's sweep over these paths in any frame Clip can take: the
+// active edges it walks, summed over the vertices where it stops.
+double LeastSweepWork(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip);
+
 // Whether a run on these paths leaves the plain sweep along y (the estimate Clip uses).
 bool SweepTurned(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip);
 
