@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <queue>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -525,6 +527,94 @@ bool StarShapedOnGrid(const G_Polygon& p, std::vector<std::int64_t>& xy) {
     return quarters == 4;
 }
 
+// For each box, whether it touches no other box (closed boxes): a sweep along x keeps the
+// boxes still open there by their lower y, in a tree that gives the highest upper y of a
+// range; boxes that some other one touched leave the second tree, so each is marked once.
+std::vector<char> AloneBoxes(const std::vector<Box64>& boxes) {
+    const std::size_t n = boxes.size();
+    std::vector<char> alone(n, 1);
+    if (n < 2) return alone;
+    std::vector<std::size_t> order(n);
+    for (std::size_t k = 0; k < n; ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) { return boxes[u].x0 < boxes[v].x0; });
+    if (n <= 128) {
+        // Few boxes: each against those that start before it ends.
+        for (std::size_t u = 0; u < n; ++u)
+            for (std::size_t v = u + 1; v < n && boxes[order[v]].x0 <= boxes[order[u]].x1; ++v) {
+                const Box64 &a = boxes[order[u]], &b = boxes[order[v]];
+                if (a.y0 <= b.y1 && b.y0 <= a.y1) alone[order[u]] = alone[order[v]] = 0;
+            }
+        return alone;
+    }
+    std::vector<std::int64_t> keys(n);
+    for (std::size_t k = 0; k < n; ++k) keys[k] = boxes[k].y0;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const std::size_t m = keys.size();
+    std::size_t size = 1;
+    while (size < m) size <<= 1;
+    constexpr std::int64_t kNone = INT64_MIN;
+    using Entries = std::multiset<std::pair<std::int64_t, std::size_t>>;   // (upper y, box)
+    std::vector<Entries> open(m), unmarked(m);
+    std::vector<std::int64_t> openMax(2 * size, kNone), unmarkedMax(2 * size, kNone);
+    auto refresh = [&](std::size_t leaf) {
+        openMax[size + leaf] = open[leaf].empty() ? kNone : open[leaf].rbegin()->first;
+        unmarkedMax[size + leaf] = unmarked[leaf].empty() ? kNone : unmarked[leaf].rbegin()->first;
+        for (std::size_t i = (size + leaf) / 2; i >= 1; i /= 2) {
+            openMax[i] = std::max(openMax[2 * i], openMax[2 * i + 1]);
+            unmarkedMax[i] = std::max(unmarkedMax[2 * i], unmarkedMax[2 * i + 1]);
+        }
+    };
+    // The nodes that cover leaves 0 .. last.
+    auto cover = [&](std::size_t last, std::vector<std::size_t>& nodes) {
+        nodes.clear();
+        for (std::size_t lo = size, hi = size + last + 1; lo < hi; lo /= 2, hi /= 2) {
+            if (lo & 1) nodes.push_back(lo++);
+            if (hi & 1) nodes.push_back(--hi);
+        }
+    };
+    auto leafOf = [&](std::int64_t y0) { return std::size_t(std::lower_bound(keys.begin(), keys.end(), y0) - keys.begin()); };
+    using Closing = std::pair<std::int64_t, std::size_t>;   // (right x, box)
+    std::priority_queue<Closing, std::vector<Closing>, std::greater<Closing>> closing;
+    std::vector<std::size_t> nodes;
+    for (const std::size_t u : order) {
+        const Box64& b = boxes[u];
+        while (!closing.empty() && closing.top().first < b.x0) {
+            const std::size_t v = closing.top().second;
+            closing.pop();
+            const std::size_t leaf = leafOf(boxes[v].y0);
+            open[leaf].erase(open[leaf].find({boxes[v].y1, v}));
+            if (const auto it = unmarked[leaf].find({boxes[v].y1, v}); it != unmarked[leaf].end()) unmarked[leaf].erase(it);
+            refresh(leaf);
+        }
+        // Open boxes with a lower y up to this one's upper y and an upper y from its lower y.
+        const std::size_t below = std::size_t(std::upper_bound(keys.begin(), keys.end(), b.y1) - keys.begin());
+        if (below > 0) {
+            cover(below - 1, nodes);
+            for (const std::size_t node : nodes)
+                if (openMax[node] >= b.y0) alone[u] = 0;
+            for (const std::size_t top : nodes) {
+                while (unmarkedMax[top] >= b.y0) {
+                    std::size_t i = top;
+                    while (i < size) i = unmarkedMax[2 * i] >= b.y0 ? 2 * i : 2 * i + 1;
+                    const std::size_t leaf = i - size;
+                    while (!unmarked[leaf].empty() && unmarked[leaf].rbegin()->first >= b.y0) {
+                        alone[unmarked[leaf].rbegin()->second] = 0;
+                        unmarked[leaf].erase(std::prev(unmarked[leaf].end()));
+                    }
+                    refresh(leaf);
+                }
+            }
+        }
+        const std::size_t leaf = leafOf(b.y0);
+        open[leaf].insert({b.y1, u});
+        if (alone[u]) unmarked[leaf].insert({b.y1, u});
+        refresh(leaf);
+        closing.push({b.x1, u});
+    }
+    return alone;
+}
+
 // Outlines of this many points that reach several tiles go to each tile as a piece of their
 // own, not whole: a plane with thousands of holes under many small shapes would otherwise
 // reach the engine once for every tile.
@@ -743,22 +833,14 @@ double TiledArea(const Source& src, std::size_t polygons, const G_Polygon& bound
         // A simple polygon on the grid whose box meets no other box of the tile is its own
         // union there: it is cut as it stands, without an engine run.
         std::vector<Box64> boxes(bucket.size());
-        std::vector<std::size_t> order(bucket.size());
         for (std::size_t k = 0; k < bucket.size(); ++k) {
-            order[k] = k;
             if (bucket[k] >= polygons) {
                 boxes[k] = pieces[bucket[k] - polygons].box;
                 continue;
             }
             boxes[k] = src.GridBox(bucket[k]);
         }
-        std::sort(order.begin(), order.end(), [&](std::size_t u, std::size_t v) { return boxes[u].x0 < boxes[v].x0; });
-        std::vector<char> alone(bucket.size(), 1);
-        for (std::size_t u = 0; u < order.size(); ++u)
-            for (std::size_t v = u + 1; v < order.size() && boxes[order[v]].x0 <= boxes[order[u]].x1; ++v) {
-                const Box64 &a = boxes[order[u]], &b = boxes[order[v]];
-                if (a.y0 <= b.y1 && b.y0 <= a.y1) alone[order[u]] = alone[order[v]] = 0;
-            }
+        const std::vector<char> alone = AloneBoxes(boxes);
         std::vector<std::int64_t> xy;
         long double sum = 0;
         Bool_Engine engine;

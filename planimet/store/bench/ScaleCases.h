@@ -93,6 +93,13 @@ inline Case Build(VEXLayout& l, const std::string& kind, int n) {
             const std::int32_t p[4] = {0, i * 20, 3000000, i * 20 + 100};
             l.AddWire(p, 2, 5, 1);
         }
+    } else if (kind == "lines") {
+        // n long lines across the layout with chamfered ends, apart from each other.
+        for (int i = 0; i < n; ++i) {
+            const int y = i * 20;
+            const std::int32_t p[12] = {0, y + 3, 3, y, 2999997, y, 3000000, y + 3, 2999997, y + 6, 3, y + 6};
+            l.AddPolygon(p, 6, 1);
+        }
     } else if (kind == "rects") {
         for (int i = 0; i < n; ++i) {
             const int x = (i % 1000) * 1000, y = (i / 1000) * 1000;

@@ -489,3 +489,30 @@ TEST(TiledAnd, LongLinesAcrossTheBoundsDoNotReachTheEngineOncePerTile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long lines across the bounds, apart from each other, fill large tiles: whether a shape
+// touches another is found by a sweep, not by each pair of a tile (eight times the lines cost
+// about eight times as much, not sixty-four). Each line counts whole.
+TEST(TiledAnd, ManyLinesApartFromEachOtherTakeNearLinearTime) {
+    SetKitParameters();
+    auto run = [](int lines) {
+        G_PolygonList list;
+        for (int i = 0; i < lines; ++i) {
+            const double y = 20.0 * i;
+            list.push_back({{{0, y + 3}, {3, y}, {2999997, y}, {3000000, y + 3}, {2999997, y + 6}, {3, y + 6}}, 0});
+        }
+        list.push_back({{{0, -10}, {3000000, -10}, {3000000, 20.0 * lines}, {0, 20.0 * lines}}, 1});
+        const double t0 = CpuSeconds();
+        const double area = AreaInsideBounds(list);
+        const double t = CpuSeconds() - t0;
+        EXPECT_NEAR(area, lines * (2999994.0 * 6 + 6 * 3) * 1e-4, 1e-6) << lines << " lines";
+        return t;
+    };
+    const auto [small, large] = SmallAndLarge([&] { return run(2500); }, [&] { return run(20000); },
+                                              [](double s, double l) { return l < 16 * s + 0.05; });
+    EXPECT_LT(large, 16 * small + 0.05) << small << " s, then " << large << " s";
+}
+
+}  // namespace
