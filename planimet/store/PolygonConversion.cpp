@@ -746,11 +746,18 @@ double TiledArea(const Source& src, std::size_t polygons, const G_Polygon& bound
             const auto z = std::lower_bound(b.begin(), b.end(), double(hi)) - b.begin();
             return std::max<std::int64_t>(1, z - std::max<std::int64_t>(a - 1, 0));
         };
-        while (nx * ny > 1) {
-            double entries = 0;
-            for (const Box64& r : reach) entries += double(spans(xs, r.x0, r.x1)) * double(spans(ys, r.y0, r.y1));
-            if (entries <= 4.0 * double(reach.size())) break;
-            nx = std::max(1, nx / 2), ny = std::max(1, ny / 2);
+        // Only the direction in which they reach far gets fewer tiles.
+        while (nx * ny > 1 && !reach.empty()) {
+            double entries = 0, across = 0, up = 0;
+            for (const Box64& r : reach) {
+                const double a = double(spans(xs, r.x0, r.x1)), u = double(spans(ys, r.y0, r.y1));
+                entries += a * u, across += a, up += u;
+            }
+            const double n = double(reach.size());
+            if (entries <= 4.0 * n) break;
+            const bool wide = across > 2 * n && nx > 1, tall = up > 2 * n && ny > 1;
+            if (wide || !tall) nx = std::max(1, nx / 2);
+            if (tall || !wide) ny = std::max(1, ny / 2);
             placeBorders();
         }
     }
