@@ -326,3 +326,39 @@ TEST(WindowExtremesRandom, ElementsReferencesAndViewsAtTheRangeEnds) {
         }
     }
 }
+
+#include "common/tests/SmallStack.h"
+
+// A chain of 100,000 symbols, each holding a square and a reference to the next: fitted to
+// the whole chain and painted with interiors on a small stack, down to the level limit.
+TEST(WindowExtremesChain, AHundredThousandLevelChainFitsAndPaintsOnASmallStack) {
+    constexpr int Depth = 100000;
+    CalculatorSettings settings;
+    settings.fill = true;
+    settings.showInteriors = true;
+    TLayers app{256};
+    LayoutWindow w(std::string{}, settings, app);
+    w.Layers().AddLayer(1, "one", LayerRGB(255, 0, 0), -1, 0, true);
+    w.resize(400, 300);
+    w.SetSlicedPainting(false);
+    VEXLayout& l = w.Layout();
+    l.LockLayout();
+    for (int k = 1; k <= Depth; ++k) l.InitializeNewSymbol(k, ("C" + std::to_string(k)).c_str());
+    for (int k = 1; k <= Depth; ++k) {
+        l.AddRectangleItem(k, 0, 0, 1000, 1000, 1, false);
+        if (k < Depth) l.AddSymbolRefItem(k, k + 1, 1, 0, 0, 1, 200, 200, false);
+    }
+    l.AddSymbolRef(1, 1, 0, 0, 1, 0, 0);
+    l.UnlockLayout();
+    gdi::QImageSurface image(400, 300, kWhite);
+    RunOnSmallStack([&] {
+        w.CmZoomAll();
+        w.Draw(image);
+    }, 256 * 1024);
+    EXPECT_EQ(w.LastPaintStatus(), PaintStatus::Done);
+    // The fit takes the whole chain: its last square lies 200 * 99,999 units up and right.
+    EXPECT_EQ(w.View().x0, 0);
+    EXPECT_GE(w.View().w, 200 * (Depth - 1) + 1000);
+    EXPECT_LT(w.View().w, 2 * (200 * (Depth - 1) + 1000));
+    EXPECT_NE(image.GetPixel(20, 299), kWhite);   // the first squares, at the lower left
+}
