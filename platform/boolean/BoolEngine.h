@@ -15,6 +15,9 @@
 // parameters) before an operation, halves upward, so results are exact multiples of that
 // step. A front end that states its grid as a step s in world units sets grid 1 and
 // dgrid 1 / s (a step of 0.1 units: grid 1, dgrid 10).
+// A very large pass (a mesh of a million holes, an outline of thousands of spikes) runs in
+// strips; where two edges pass less than one step apart across a strip's side, what lies
+// between them there goes, as snap rounding would have it.
 #include <cstddef>
 #include <functional>
 #include <stdexcept>
