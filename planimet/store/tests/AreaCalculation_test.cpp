@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "common/tests/SmallStack.h"
 
 #include "store/AreaCalculation.h"
 #include "boolean/BoolEngine.h"
@@ -242,5 +243,69 @@ TEST_F(AreaRun, StoreFailureDuringFlatteningShowsAnErrorInsteadOfATotal) {
     EXPECT_EQ(boxes.texts().back(), "The layout could not be flattened completely: no area is given.");
     EXPECT_EQ(RecordType(layout.FirstElement()[0]), SymbolRef);
 }
+
+}  // namespace
+
+namespace {
+
+// Chains of 20,000 levels, each level a rectangle and the next level 3 units to the right,
+// placed once: the whole run, snapshot to restore, goes without a recursion per level (a
+// small stack shows one), and the area is the chain's strip. Symbols defined from the top
+// and from the bottom, and groups.
+enum class Chain { SymbolsTopFirst, SymbolsBottomFirst, Groups };
+
+class DeepChain : public ::testing::TestWithParam<Chain> {};
+
+TEST_P(DeepChain, CalculatesOnASmallStack) {
+    constexpr int Levels = 20000;
+    RecordingMessageBoxes boxes;
+    VEXLayout layout;
+    layout.LockLayout();
+    for (int i = 0; i < Levels; ++i) {
+        const int k = GetParam() == Chain::SymbolsBottomFirst ? Levels - i : i + 1;
+        if (GetParam() == Chain::Groups) {
+            ASSERT_NE(layout.AddRectangleItem(k, 3 * k, 0, 3 * k + 10, 10, 2, true), nullptr);
+            if (k < Levels) {
+                ASSERT_NE(layout.AddGroupRefItem(k, k + 1, true), nullptr);
+            }
+        } else {
+            ASSERT_NE(layout.AddRectangleItem(k, 0, 0, 10, 10, 2, false), nullptr);
+            if (k < Levels) {
+                ASSERT_NE(layout.AddSymbolRefItem(k, k + 1, 1, 0, 0, 1, 3, 0, false), nullptr);
+            }
+        }
+    }
+    if (GetParam() == Chain::Groups) layout.AddGroupRef(1);
+    else layout.AddSymbolRef(1, 1, 0, 0, 1, 3, 0);
+    layout.UpdateExtent();
+    const std::vector<std::uint32_t> before(layout.ElementWords().begin(),
+                                            layout.ElementWords().begin() + std::ptrdiff_t(layout.ElementEndIndex()) + 1);
+    layout.CalcBounds() = {0, 0, 3 * Levels + 20, 10};
+    layout.UnlockLayout();
+    CalculateData data;
+    AreaSettings settings;
+    SelectionSummary summary;
+    CalculationResult r;
+    RunOnSmallStack([&] { r = CmCalculate(layout, data, "2", settings, summary, {}); }, 256 * 1024);
+    ASSERT_TRUE(r.ok);
+    // 3 * (Levels - 1) + 10 units long, 10 high, from x = 3 on.
+    EXPECT_EQ(r.texts.area, CFormat("Total area: %.2lf square micrometer", (3.0 * (Levels - 1) + 10) * 10 * 1e-4));
+    EXPECT_TRUE(boxes.shown().empty());
+    layout.LockLayout();
+    EXPECT_EQ(std::vector<std::uint32_t>(layout.ElementWords().begin(),
+                                         layout.ElementWords().begin() + std::ptrdiff_t(layout.ElementEndIndex()) + 1),
+              before);
+    layout.UnlockLayout();
+}
+
+INSTANTIATE_TEST_SUITE_P(AreaRun, DeepChain,
+                         ::testing::Values(Chain::SymbolsTopFirst, Chain::SymbolsBottomFirst, Chain::Groups),
+                         [](const ::testing::TestParamInfo<Chain>& testInfo) {
+                             switch (testInfo.param) {
+                             case Chain::SymbolsTopFirst: return std::string("SymbolsTopFirst");
+                             case Chain::SymbolsBottomFirst: return std::string("SymbolsBottomFirst");
+                             default: return std::string("Groups");
+                             }
+                         });
 
 }  // namespace
