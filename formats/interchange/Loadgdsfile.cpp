@@ -303,7 +303,10 @@ private:
             break;
         case GDS_ANGLE:
             if (!Need(8)) break;
-            angle_ = DecodeGdsReal(rec_.data.data());
+            // Reals reach 7e75 degrees: turned into one turn (exactly) first, as an angle that
+            // large swallows every point's own direction when a text's glyphs are turned, and
+            // lays them on one line.
+            angle_ = std::fmod(DecodeGdsReal(rec_.data.data()), 360.0);
             break;
         case GDS_PATHTYPE:
             if (!Need(2)) break;

@@ -47,6 +47,30 @@ TEST_F(GdsReader, AThinRotatedBoxKeepsItsDirection) {
     EXPECT_NEAR(w[5], -4030, 20);
 }
 
+// An angle far beyond one turn is the angle it comes to within a turn: texts and calls read
+// as with that angle. The glyphs of a text at 7e75 degrees were laid on one line.
+TEST_F(GdsReader, AnglesBeyondOneTurnReadAsWithinOne) {
+    const double huge = 7e75, within = std::fmod(huge, 360.0);
+    const auto file = [](double angle) {
+        GdsBuilder b;
+        b.Library().BeginStructure("C").Boundary(1, {0, 0, 10, 0, 10, 10, 0, 10, 0, 0}).Empty(GDS_ENDSTR);
+        b.BeginStructure("A");
+        b.Empty(GDS_TEXT).Int16(GDS_LAYER, {7}).Real(GDS_MAG, {2.0}).Real(GDS_ANGLE, {angle})
+            .Int32(GDS_XY, {10, 20}).String(GDS_STRING, "Hi").Empty(GDS_ENDEL);
+        b.Empty(GDS_SREF).String(GDS_SNAME, "C").Real(GDS_ANGLE, {angle}).Int32(GDS_XY, {5, 5}).Empty(GDS_ENDEL);
+        return b.End();
+    };
+    ASSERT_TRUE(Load(file(within)));
+    const RecordWords expected = WordsOfSymbol(Sym("A"));
+    boxes.Clear();
+    Layout again;
+    WriteFile(dir.File("huge.gds"), file(huge).bytes);
+    ASSERT_TRUE(LoadGdsFile(again, dir.File("huge.gds")).Load());
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_NE(again.SymbolByName("A"), nullptr);
+    EXPECT_EQ(WordsOfSymbol(*again.SymbolByName("A")), expected);
+}
+
 TEST_F(GdsReader, RefusesAFileThatIsNoLibrary) {
     GdsBuilder b;
     b.Raw({0x00, 0x06, 0x00, 0x03, 0x02, 0x58});
