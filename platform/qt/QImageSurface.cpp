@@ -41,6 +41,10 @@ const std::uint8_t kHatch[6][8] = {
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
 };
 
+// Polygons of more points are filled in strips of this many pixels.
+constexpr std::size_t kStripFillPoints = 512;
+constexpr double kStripWidth = 64;
+
 // Text whose reference point lies this far off the image cannot reach it in any real font.
 constexpr std::int64_t kTextReach = 1 << 24;
 
@@ -229,13 +233,30 @@ void QImageSurface::Polygon(std::span<const Point> points) {
             corners, double(clipBox_.left) - 2, double(clipBox_.top) - 2,
             double(clipBox_.right) + 3, double(clipBox_.bottom) + 3);
         if (visible.size() >= 3) {
-            QPolygonF polygon;
-            polygon.reserve(qsizetype(visible.size()));
-            for (const raster::PointF& p : visible) polygon << QPointF(p.x, p.y);
             painter_.setCompositionMode(ModeOf(state_.rop2));
             painter_.setBrush(FillBrush(state_.brush, state_.rop2));
-            painter_.drawPolygon(polygon, state_.polyFillMode == WINDING ? Qt::WindingFill
-                                                                         : Qt::OddEvenFill);
+            const Qt::FillRule rule = state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+            const auto fill = [&](const std::vector<raster::PointF>& outline) {
+                QPolygonF polygon;
+                polygon.reserve(qsizetype(outline.size()));
+                for (const raster::PointF& p : outline) polygon << QPointF(p.x, p.y);
+                painter_.drawPolygon(polygon, rule);
+            };
+            if (visible.size() <= kStripFillPoints) {
+                fill(visible);
+            } else {
+                // Qt's fill keeps a list per row that it walks for every edge crossing the row,
+                // which costs the square of the crossings: a polygon of many points goes in
+                // strips cut at whole pixels, so no pixel centre lies on a cut. A cut keeps the
+                // winding of every place inside its strip.
+                double left = visible[0].x, right = left;
+                for (const raster::PointF& p : visible) left = std::min(left, p.x), right = std::max(right, p.x);
+                const double top = double(clipBox_.top) - 2, bottom = double(clipBox_.bottom) + 3;
+                for (double x = std::floor(left); x < right; x += kStripWidth) {
+                    const std::vector<raster::PointF> strip = raster::ClipPolygon(visible, x, top, x + kStripWidth, bottom);
+                    if (strip.size() >= 3) fill(strip);
+                }
+            }
             painter_.setBrush(Qt::NoBrush);
         }
     }

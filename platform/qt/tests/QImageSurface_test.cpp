@@ -3,6 +3,8 @@
 
 #include <QGuiApplication>
 
+#include "common/tests/CpuClock.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -594,4 +596,73 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+namespace {
+
+// A comb on a bar: `fingers` fingers of width `width` every `pitch` pixels, from row 10 to
+// row 10 + length, on a bar of rows 10 + length .. 20 + length; corners on whole pixels.
+std::vector<Point> Comb(int fingers, int pitch, int width, int length) {
+    std::vector<Point> p;
+    for (int i = 0; i < fingers; ++i) {
+        const int x = 5 + i * pitch;
+        p.insert(p.end(), {{x, 20 + length}, {x, 10}, {x + width, 10}, {x + width, 20 + length}});
+    }
+    p.insert(p.end(), {{5 + fingers * pitch, 20 + length}, {5 + fingers * pitch, 30 + length}, {5, 30 + length}});
+    return p;
+}
+
+}  // namespace
+
+// A polygon of many points fills the pixels whose centres lie inside it, once, under both
+// fill modes: a comb of 300 fingers alone, and twice round (winding twice everywhere).
+TEST(QImageSurface, PolygonsOfManyPointsFillExactlyTheirInside) {
+    const std::vector<Point> comb = Comb(300, 7, 3, 100);
+    std::vector<Point> twice = comb;
+    twice.insert(twice.end(), comb.begin(), comb.end());
+    struct Case {
+        const char* name;
+        const std::vector<Point>& points;
+        int mode;
+        int filled;
+    };
+    const int once = 300 * 3 * 110 + (300 * 7) * 10;
+    for (const Case& c : {Case{"alternate", comb, ALTERNATE, once}, Case{"winding", comb, WINDING, once},
+                          Case{"twice round, alternate", twice, ALTERNATE, 0},
+                          Case{"twice round, winding", twice, WINDING, once}}) {
+        SCOPED_TRACE(c.name);
+        QImageSurface s(2120, 150, kWhite);
+        s.SelectPen(Pen::Null());
+        s.SelectBrush(Brush::Solid(kBlue));
+        s.SetPolyFillMode(c.mode);
+        s.Polygon(c.points);
+        EXPECT_EQ(CountColor(s, kBlue), c.filled);
+        if (c.filled == 0) continue;
+        for (int i : {0, 1, 150, 299}) {
+            const int x = 5 + i * 7;
+            EXPECT_EQ(s.GetPixel(x, 10), kBlue);
+            EXPECT_EQ(s.GetPixel(x + 2, 60), kBlue);
+            EXPECT_EQ(s.GetPixel(x + 3, 60), kWhite);
+            EXPECT_EQ(s.GetPixel(x - 1, 60), kWhite);
+        }
+        EXPECT_EQ(s.GetPixel(5 + 300 * 7 - 1, 129), kBlue);
+        EXPECT_EQ(s.GetPixel(5 + 300 * 7, 129), kWhite);
+    }
+}
+
+// Filling costs what the crossings of its rows cost: four times the fingers, about four times
+// the time (a fill walking a list per row for every crossing grew with their square).
+TEST(QImageSurface, FillingACombCostsInProportionToItsFingers) {
+    QImageSurface s(12850, 300, kWhite);
+    s.SelectPen(Pen::Null());
+    s.SelectBrush(Brush::Solid(kBlue));
+    const auto time = [&](int fingers) {
+        const std::vector<Point> comb = Comb(fingers, 8, 4, 250);
+        const double start = CpuSeconds();
+        s.Polygon(comb);
+        return CpuSeconds() - start;
+    };
+    const auto [small, large] = SmallAndLarge([&] { return time(400); }, [&] { return time(1600); },
+                                              [](double a, double b) { return b < 8 * a + 0.02; });
+    EXPECT_LT(large, 8 * small + 0.02) << small << " s for 400 fingers, " << large << " s for 1600";
 }
