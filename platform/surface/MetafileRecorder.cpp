@@ -429,7 +429,8 @@ Size MetafileRecorder::Measure(std::string_view text) {
         return s;
     }
     const int cell = state_.font.height == 0 ? 16 : int(std::min<std::int64_t>(std::llabs(state_.font.height), 1 << 20));
-    return {int(std::min<std::size_t>(text.size(), 1 << 20)) * std::max(1, cell / 2), cell};
+    const std::int64_t width = std::int64_t(std::min<std::size_t>(text.size(), 1 << 20)) * std::max(1, cell / 2);
+    return {int(std::min<std::int64_t>(width, std::numeric_limits<int>::max())), cell};
 }
 
 Size MetafileRecorder::GetTextExtent(std::string_view text) { return Measure(text); }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -279,6 +280,16 @@ TEST(EmfRecorder, LinesUseTheCurrentPositionAndMoveOnlyWhenItDiffers) {
     EXPECT_EQ(body[7], (std::vector<std::int32_t>{54, 10, 20}));
     EXPECT_EQ(body[8], (std::vector<std::int32_t>{27, 5, 5}));
     EXPECT_EQ(body[9], (std::vector<std::int32_t>{54, 6, 6}));
+}
+
+// Without a reference: a cell as high as the font and characters half as wide, the width
+// held at the largest an int holds for a huge font and a long text.
+TEST(EmfRecorder, TextWithoutAReferenceHasFixedMetrics) {
+    EmfRecorder r(100, 100);
+    r.SelectFont({"Arial", 20, FW_NORMAL, false, 0});
+    EXPECT_EQ(r.GetTextExtent("abc"), (Size{30, 20}));
+    r.SelectFont({"Arial", 1 << 20, FW_NORMAL, false, 0});
+    EXPECT_EQ(r.GetTextExtent(std::string(5000, 'x')), (Size{std::numeric_limits<int>::max(), 1 << 20}));
 }
 
 TEST(EmfRecorder, TextIsMeasuredOnTheReferenceSurface) {
