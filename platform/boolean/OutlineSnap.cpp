@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -293,14 +294,75 @@ void ReuniteMarked(std::vector<BoolRegion>& regions, const std::vector<char>& re
 // library made ends it), and regions with slanted edges whose boxes meet: the library can also
 // miss where two input edges cross by a fraction of a step. A region bounded by input edges
 // alone, standing apart, has only exact points, even where a made point fell on one of them.
+// The input's edges as stretches of the lines they lie on: an edge of a result that lies
+// within them is exact, whatever points the library made along it.
+class InputLines {
+public:
+    explicit InputLines(const std::vector<InputEdge>& edges) {
+        stretches_.reserve(edges.size());
+        for (const InputEdge& e : edges) {
+            const Line l = LineOf({e.x0, e.y0}, {e.x1, e.y1});
+            const Wide t0 = Along(l, {e.x0, e.y0}), t1 = Along(l, {e.x1, e.y1});
+            stretches_.push_back({l, std::min(t0, t1), std::max(t0, t1)});
+        }
+        std::sort(stretches_.begin(), stretches_.end());
+        // Stretches of one line that overlap or meet become one.
+        std::size_t kept = 0;
+        for (const Stretch& s : stretches_) {
+            if (kept > 0 && stretches_[kept - 1].line == s.line && s.lo <= stretches_[kept - 1].hi)
+                stretches_[kept - 1].hi = std::max(stretches_[kept - 1].hi, s.hi);
+            else
+                stretches_[kept++] = s;
+        }
+        stretches_.resize(kept);
+    }
+
+    bool Holds(const IntPoint& p, const IntPoint& q) const {
+        if (p == q) return true;
+        const Line l = LineOf(p, q);
+        const Wide tp = Along(l, p), tq = Along(l, q), lo = std::min(tp, tq), hi = std::max(tp, tq);
+        auto it = std::upper_bound(stretches_.begin(), stretches_.end(), Stretch{l, lo, std::numeric_limits<Wide>::max()});
+        if (it == stretches_.begin()) return false;
+        --it;
+        return it->line == l && it->lo <= lo && hi <= it->hi;
+    }
+
+private:
+    struct Line {
+        cInt dx, dy;  // direction, reduced, dx > 0 or dx == 0 < dy
+        Wide offset;  // dy x - dx y on the line
+        friend auto operator<=>(const Line&, const Line&) = default;
+    };
+    struct Stretch {
+        Line line;
+        Wide lo, hi;
+        friend auto operator<=>(const Stretch&, const Stretch&) = default;
+    };
+    static Line LineOf(const IntPoint& a, const IntPoint& b) {
+        cInt dx = b.X - a.X, dy = b.Y - a.Y;
+        const cInt g = std::gcd(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+        dx /= g, dy /= g;
+        if (dx < 0 || (dx == 0 && dy < 0)) dx = -dx, dy = -dy;
+        return {dx, dy, Wide(dy) * a.X - Wide(dx) * a.Y};
+    }
+    static Wide Along(const Line& l, const IntPoint& p) { return Wide(l.dx) * p.X + Wide(l.dy) * p.Y; }
+
+    std::vector<Stretch> stretches_;
+};
+
 std::vector<char> NearMadeEdges(const std::vector<BoolRegion>& regions, const std::vector<InputEdge>& inputEdges) {
     std::vector<char> made(regions.size(), 0);
+    const InputLines lines(inputEdges);
     ParallelFor(regions.size(), [&](std::size_t i) {
         const BoolRegion& r = regions[i];
+        // An edge the library made: not an input edge, nor within the stretch of one.
         auto own = [&](const Path& p) {
-            for (std::size_t k = 0; k < p.size(); ++k)
-                if (!std::binary_search(inputEdges.begin(), inputEdges.end(), Undirected(p[k], p[(k + 1) % p.size()])))
+            for (std::size_t k = 0; k < p.size(); ++k) {
+                const IntPoint& a = p[k];
+                const IntPoint& b = p[(k + 1) % p.size()];
+                if (!std::binary_search(inputEdges.begin(), inputEdges.end(), Undirected(a, b)) && !lines.Holds(a, b))
                     return true;
+            }
             return false;
         };
         if (AxisParallel(r)) return;
