@@ -162,7 +162,9 @@ bool TLayoutView::FitToClient() {
     }
     const double hp = double(l.viewWidth) / (cw / DpiX) * (ch / DpiY);
     if (hp <= double(MaxSpan) && hp >= 1) {
-        const std::int64_t H = std::int64_t(std::trunc(hp + 0.5));
+        // At least the 2 nm SetExtent keeps: a window of a nanometre's layout is not cut to
+        // its bottom edge.
+        const std::int64_t H = std::max<std::int64_t>(2, std::int64_t(std::trunc(hp + 0.5)));
         std::int64_t y0 = l.viewY0;
         // The top edge follows the client's shape; against the upper limit the bottom
         // edge gives way instead.

@@ -415,3 +415,21 @@ TEST_F(Extremes, WheelOutNextToTheLimitRestoresTheWidthAgainstIt) {
     EXPECT_GE(std::int64_t(l.viewX1) - l.viewX0, 2 * before);
     EXPECT_EQ(l.viewX1, MaxCoord);
 }
+
+// Fit to extents of a layout of one nanometre on a client wider than tall: the window keeps
+// its least height of 2 nm when the top edge follows the client's shape. The height came
+// out 1 nm, below the square, which showed as a strip one pixel high along the top edge.
+TEST_F(Extremes, FitToAOneNanometreLayoutShowsTheWholeSquare) {
+    main.Settings.ShowGrid = false;
+    top.AddRectangle(0, 0, 1, 1, 1);
+    EXPECT_EQ(PaintAll(), DrawStatus::Done);
+    view.ZoomAll();
+    EXPECT_EQ(PaintAll(), DrawStatus::Done);
+    EXPECT_LE(l.viewX0, 0);
+    EXPECT_GE(l.viewX1, 1);
+    EXPECT_LE(l.viewY0, 0);
+    EXPECT_GE(l.viewY1, 1);
+    int rows = 0;
+    for (int y = 0; y < 300; ++y) rows += screen.GetPixel(300, y) == gdi::RGB(255, 0, 0) ? 1 : 0;
+    EXPECT_GT(rows, 100);
+}
