@@ -243,7 +243,8 @@ void LoadCalculatorSettings(const IniFile& ini, CalculatorSettings& s, TLayers& 
     ReadFlag(ini, "Cif", "DefaultShortNames", "1", s.cifDefaultShortNames);
     if (auto t = ini.Read("Dxf", "Scale").value_or("100000.0"); !t.empty()) {
         double v = 0;
-        if (ParseLeadingDouble(t, v) && std::isfinite(v) && v > 0 && v < 1e12) s.dxfScale = v;
+        // "%f" keeps six decimals: a smaller scale would be saved as 0, which reads as none.
+        if (ParseLeadingDouble(t, v) && std::isfinite(v) && v > 0 && v < 1e12) s.dxfScale = std::max(v, 1e-6);
     }
     ReadLong(ini, "Gbr", "Integers", "3", s.gbrIntegers, 0, 9);
     ReadLong(ini, "Gbr", "Decimals", "4", s.gbrDecimals, 0, 9);
@@ -361,7 +362,8 @@ void LoadCalculatorSettingsFile(const std::string& path, CalculatorSettings& s, 
 
 bool SaveCalculatorSettingsFile(const std::string& path, const CalculatorSettings& s, const TLayers* layers) {
     IniFile ini(path);
-    ini.Load();
+    // A file that exists but cannot be read is not replaced by one holding only our keys.
+    if (!ini.Load()) return false;
     if (!SaveCalculatorSettings(ini, s, layers)) return false;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);

@@ -3,17 +3,25 @@
 // keys compare without case, values are trimmed and lose one pair of enclosing quotes, an
 // absent key differs from an empty one, integers are the leading number of the value.
 // Writes keep every other line as it stood and reach the disk through a temporary file.
+// Sections and keys are indexed, so that reading or writing one key costs the same in a file
+// of a million keys as in a small one.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class IniFile {
 public:
+    // A larger file is not a settings file: Load refuses it rather than hold it in memory.
+    static constexpr std::uint64_t MaxFileBytes = 64u << 20;
+
     IniFile() = default;
     explicit IniFile(std::string path) : path_(std::move(path)) {}
 
-    // A missing file reads as empty; false only when the file exists but cannot be read.
+    // A missing file reads as empty; false (and nothing read) when the file exists but cannot
+    // be read to its end or is larger than MaxFileBytes: a save must not replace it then.
     bool Load();
     // Writes with CR LF line ends; false (and the old file untouched) on any error.
     bool Save() const;
@@ -29,6 +37,8 @@ public:
     std::vector<std::string> Sections() const;
     std::vector<std::string> Keys(std::string_view section) const;
 
+    // A value reads back as written: one that trimming or unquoting would change is written
+    // in quotes; line breaks become blanks.
     void Write(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, long long value);
     void DeleteKey(std::string_view section, std::string_view key);
@@ -40,19 +50,41 @@ public:
 
 private:
     struct Line {
-        enum class Kind { Section, Entry, Other } kind;
-        std::string name;   // section name or key, trimmed
-        std::string value;  // entry value, trimmed and unquoted
-        std::string raw;    // the line as it stood
+        enum class Kind : std::uint8_t { Section, Entry, Other, Gone } kind = Kind::Other;
+        std::string raw;                  // the line as it stood
+        std::uint32_t nameAt = 0, nameSize = 0;    // section name or key in raw, trimmed
+        std::uint32_t valueAt = 0, valueSize = 0;  // entry value in raw, trimmed and unquoted
+        std::string_view name() const { return std::string_view(raw).substr(nameAt, nameSize); }
+        std::string_view value() const { return std::string_view(raw).substr(valueAt, valueSize); }
     };
-    // Index of the first line of the first matching section's header, or npos.
+    // Lines from a header up to the next one; the first holds the lines before any header.
+    struct Block {
+        Line header;
+        std::vector<Line> body;
+        bool gone = false;
+    };
+    struct EntryKey {
+        std::uint32_t block;
+        std::string key;   // lower case
+        bool operator==(const EntryKey&) const = default;
+    };
+    struct EntryKeyHash {
+        std::size_t operator()(const EntryKey& k) const noexcept;
+    };
+
+    static Line ParseLine(std::string_view raw);
+    static Line EntryLine(std::string_view key, std::string_view value);
+    void AddBlock(Line header);
+    void IndexEntry(std::uint32_t block, std::uint32_t at);
+    // Index of the first live block of that name, or npos.
     std::size_t FindSection(std::string_view section) const;
-    // Index one past the section's last line.
-    std::size_t SectionEnd(std::size_t header) const;
-    std::size_t FindEntry(std::size_t header, std::string_view key) const;
+    std::size_t FindEntry(std::size_t block, std::string_view key) const;
 
     std::string path_;
-    std::vector<Line> lines_;
+    std::vector<Block> blocks_{Block{}};
+    // Live blocks and entries of each name, first first.
+    std::unordered_map<std::string, std::vector<std::uint32_t>> sections_;
+    std::unordered_map<EntryKey, std::vector<std::uint32_t>, EntryKeyHash> entries_;
 };
 
 // The per-user settings folder: $XDG_CONFIG_HOME, else $HOME/.config.
