@@ -74,7 +74,7 @@ bool ExportTapFile::ExportWithoutDialog() {
         return false;
     }
     unit_ = std::pow(10.0, 6 - o.Decimals) * (o.Inches ? 25.4 : 1.0);
-    digits_ = std::clamp(o.Integers + o.Decimals, 0, MaxDigits);
+    digits_ = int(std::clamp<long long>(static_cast<long long>(o.Integers) + o.Decimals, 0, MaxDigits));
     limit_ = 1;
     for (int i = 0; i < digits_; ++i) limit_ *= 10;
     WalkLayerShapes(layout_, layer_, [this](const std::int32_t* rec, const TransformMatrix& m) { ExportObject(rec, m); });

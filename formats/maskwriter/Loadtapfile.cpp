@@ -41,7 +41,7 @@ bool LoadTapFile::LoadWithoutDialog() {
     BinaryInputFile file;
     if (!file.Open(fileName_)) return false;
     unit_ = std::pow(10.0, 6 - options_.Decimals) * (options_.Inches ? 25.4 : 1.0);
-    digits_ = std::clamp(options_.Integers + options_.Decimals, 0, MaxDigits);
+    digits_ = int(std::clamp<long long>(static_cast<long long>(options_.Integers) + options_.Decimals, 0, MaxDigits));
     std::string line;
     while (file.ReadLine(line)) Line(line);
     if (outside_ > 0)

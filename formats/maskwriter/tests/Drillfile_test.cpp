@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+
 #include <cstdio>
 #include <sstream>
 #include <tuple>
@@ -137,6 +140,32 @@ TEST(LoadTapFile, TheDialogDecides) {
         EXPECT_EQ(dialogs.shownTap()[2].decimals, "7");
         EXPECT_EQ(Circles(c), (std::vector<Circle>{{1000000000, 1000000000, 250000}}));   // X1 of 4.2 mm: 1 m
     }
+}
+
+// The integer digits come from the settings file unchecked: the most and the least an int
+// holds count as the most and the fewest digits a coordinate can have.
+TEST(Drillfile, IntegerDigitsAtTheEndsOfTheIntRangeReadAndWriteLikeTheMostAndTheFewest) {
+    ScratchFolder dir;
+    RecordingMessageBoxes boxes;
+    const std::string text = "T5\nX1Y2\nX-000000000000012Y0\n";
+    EXPECT_EQ(Read(text, Options(std::numeric_limits<int>::max(), 4, false), dir),
+              Read(text, Options(14, 4, false), dir));
+    EXPECT_EQ(Read(text, Options(std::numeric_limits<int>::min(), 4, false), dir),
+              Read(text, Options(-4, 4, false), dir));
+    Layout layout;
+    layout.MainSymbol()->AddCircle(25400, -50800, 250000, 1);
+    // The holes written, or nothing when no coordinate fits the format.
+    const auto holes = [&](int integers) {
+        const std::string path = dir.File("out.tap");
+        std::filesystem::remove(path);
+        DrillOptions o = Options(integers, 4, true);
+        if (!ExportTapFile(layout, path, 1, o).ExportWithoutDialog()) return std::string();
+        const std::string written = Lf(FileText(path));
+        return written.substr(written.find("%\n"));
+    };
+    EXPECT_EQ(holes(std::numeric_limits<int>::max()), holes(14));
+    EXPECT_NE(holes(14), "");
+    EXPECT_EQ(holes(std::numeric_limits<int>::min()), holes(-4));
 }
 
 TEST(ExportTapFile, ToolsHolesAndSigns) {
