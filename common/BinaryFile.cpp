@@ -47,16 +47,20 @@ std::size_t BinaryInputFile::ReadAt(std::uint64_t offset, void* buffer, std::siz
     return done;
 }
 
-bool BinaryInputFile::ReadLine(std::string& line) {
+bool BinaryInputFile::ReadLine(std::string& line) { return ReadLine(line, std::string::npos); }
+
+bool BinaryInputFile::ReadLine(std::string& line, std::size_t keep) {
     line.clear();
     if (!file_) return false;
-    bool any = false;
+    bool any = false, cr = false;
     for (int c; (c = getc_unlocked(file_)) != EOF;) {
         any = true;
         if (c == '\n') break;
-        line.push_back(static_cast<char>(c));
+        if (line.size() < keep) line.push_back(static_cast<char>(c));
+        cr = c == '\r';
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (std::ferror(file_)) readFailed_ = true;
+    if (cr && !line.empty() && line.back() == '\r') line.pop_back();
     return any;
 }
 

@@ -28,6 +28,9 @@ public:
 
     // One text line without its LF or CR LF; false at the end of the file when nothing was read.
     bool ReadLine(std::string& line);
+    // The same keeping at most `keep` bytes of the line: the rest of a longer one is skipped,
+    // so that a line of a gigabyte costs no memory.
+    bool ReadLine(std::string& line, std::size_t keep);
 
     std::uint64_t Tell() const;
     bool Seek(std::uint64_t offset);

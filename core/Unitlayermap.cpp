@@ -90,12 +90,15 @@ void Layout::ReadLayerMap(const std::string& path) {
         return;
     }
     std::string line;
-    if (!in.ReadLine(line) || line.compare(0, 8, "# Vexlay") != 0) {
+    if (!in.ReadLine(line, 64) || line.compare(0, 8, "# Vexlay") != 0) {
         ShowMessageBox("Not a Vexlay layer map file!", "Error", MsgButtons::Ok, MsgIcon::Error);
         return;
     }
     DeleteAllLayers();
-    while (in.ReadLine(line)) {
+    // Far beyond any layer line a program writes; the rest of a longer line is skipped, so a
+    // damaged file of one huge line takes no memory and gives no huge layer name.
+    constexpr std::size_t LineKept = 4096;
+    while (in.ReadLine(line, LineKept)) {
         const std::string_view text(line);
         std::size_t i = 0;
         while (i < text.size() && IsBlank(text[i])) ++i;

@@ -132,6 +132,24 @@ TEST_F(LayerMap, RefusesWhatIsNotALayerMap) {
     EXPECT_EQ(layout.CountLayers(), 0);
 }
 
+// A damaged file of huge lines: a line is kept up to a length no layer line reaches, the rest
+// of it skipped, so neither the memory nor the layer names grow with it.
+TEST_F(LayerMap, HugeLinesKeepTheirStartAndSkipTheRest) {
+    const std::string huge(20 << 20, 'N');
+    layout.ReadLayerMap(Put("# Vexlay 3.0 Layer Map" + huge + "\n"
+                            "1 " + huge + "/0f0000ff\n"
+                            "2 Two/0f00ff00\r\n"
+                            "3 " + std::string(4000, 'L') + "/1f00ff00\n"));
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(layout.CountLayers(), 3);
+    EXPECT_EQ(layout.Layer(1)->name, std::string(4094, 'N'));
+    EXPECT_EQ(layout.Layer(1)->fillColour, layout.Layer(1)->penColour);
+    EXPECT_EQ(layout.Layer(2)->name, "Two");
+    EXPECT_EQ(layout.Layer(2)->fillColour, 0x00FF00u);
+    EXPECT_EQ(layout.Layer(3)->name, std::string(4000, 'L'));
+    EXPECT_EQ(layout.Layer(3)->penStyle, 1);
+}
+
 TEST_F(LayerMap, WritesEveryExistingSlot) {
     layout.NewLayer(0, std::nullopt, -1, 0, 0);
     LayerDescription* l = layout.NewLayer(200, "Metal", 0x0000FF, 2, 3);
