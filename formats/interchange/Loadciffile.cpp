@@ -528,7 +528,10 @@ private:
         std::int32_t tx, ty;
         if (!RoundHalfAwayToInt32(m.tx, tx) || !RoundHalfAwayToInt32(m.ty, ty))
             return StatementError("Coordinate out of range.\nStatement: %ld\n%.200s", text);
-        if (!(std::hypot(m.a, m.b) <= 2147483647.0 && std::hypot(m.c, m.d) <= 2147483647.0))
+        // The writer's scales and direction of a call at that limit come back a few units in
+        // the last place above it: those are let through.
+        constexpr double largest = 2147483647.0 * (1 + 1e-12);
+        if (!(std::hypot(m.a, m.b) <= largest && std::hypot(m.c, m.d) <= largest))
             return StatementError("Number out of range.\nStatement: %ld\n%.200s", text);
         Made(current_->AddCallTransformed(id, m));
     }

@@ -246,7 +246,7 @@ bool TextsCifHolds(const Layout& layout) {
     return true;
 }
 
-// A main symbol that holds one plain call and nothing else that GDS-II writes (texts, groups
+// A main symbol that holds one plain call, or nothing, and nothing else that GDS-II writes (texts, groups
 // and measurements write no element) is replaced by the symbol it calls when read back.
 bool MainIsOneCall(const Layout& layout) {
     const SymbolDescription& main = *layout.MainSymbol();
@@ -257,7 +257,8 @@ bool MainIsOneCall(const Layout& layout) {
         if (kind == DPSYMBOL && ReadMatrix(w + CallMatrixWord).IsIdentity()) ++calls;
         else if (kind != DPTEXT && kind != DPGROUP && kind != DPMEAS) ++others;
     }
-    return calls == 1 && others == 0;
+    // With nothing written the main symbol is replaced by a symbol that no other calls.
+    return calls <= 1 && others == 0 && layout.Symbols().size() > 1;
 }
 
 // Both writers give a call as scales, an angle and a place: a matrix that flattens the called

@@ -408,4 +408,24 @@ TEST_F(CifWriter, CirclesWriteTheirDiameterOnlyWhereANumberHoldsIt) {
     EXPECT_EQ(FileText(path), before);
 }
 
+// Calls magnified as far as the reader takes them: their scales and direction, taken back out
+// of each turned matrix, came to a unit in the last place above the limit for some angles, and
+// the reader refused those calls of the saved file.
+TEST_F(CifWriter, CallsMagnifiedToTheLimitReadBack) {
+    layout.NewSymbol(3, "cell")->AddRectangle(0, 0, 2, 2, 1);
+    constexpr double limit = 2147483647.0;
+    for (int degrees = 1; degrees < 90; ++degrees) {
+        const double a = degrees * M_PI / 180;
+        Main().AddCallTransformed(3, {limit * std::cos(a), limit * std::sin(a), -limit * std::sin(a),
+                                      limit * std::cos(a), 0, 0});
+    }
+    Save();
+    boxes.Clear();
+    Layout back;
+    ASSERT_TRUE(LoadCifFile(back, path).Load());
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front();
+    ASSERT_NE(back.SymbolByName(MainSymbolName), nullptr);
+    EXPECT_EQ(back.SymbolByName(MainSymbolName)->RecordCount(), 89);
+}
+
 }  // namespace
