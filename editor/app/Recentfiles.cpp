@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -12,8 +13,13 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 void TRecentFiles::Load(const IniFile* ini) {
-    for (int i = 0; i < Count; ++i)
-        items_[std::size_t(i)] = ini ? ini->ReadString("MRUList", "MRU" + std::to_string(i + 1), "") : std::string();
+    for (int i = 0; i < Count; ++i) {
+        std::string& item = items_[std::size_t(i)];
+        item = ini ? ini->ReadString("MRUList", "MRU" + std::to_string(i + 1), "") : std::string();
+        // Longer than any path the system opens: no file, and a menu item that would take
+        // seconds to lay out.
+        if (item.size() > PATH_MAX) item.clear();
+    }
 }
 
 void TRecentFiles::Store(IniFile& ini) const {

@@ -5,6 +5,7 @@
 #include "store/TLayers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -272,7 +273,9 @@ void LoadCalculatorSettings(const IniFile& ini, CalculatorSettings& s, TLayers& 
     s.recentFiles.clear();
     for (int k = 0; k < 4; ++k) {
         const std::string t = ini.Read("MRU", "MRU" + std::to_string(k)).value_or("");
-        if (!t.empty() && t != "Default") s.recentFiles.push_back(t);
+        // Longer than any path the system opens: no file, and a menu item that would take
+        // seconds to lay out.
+        if (!t.empty() && t != "Default" && t.size() <= PATH_MAX) s.recentFiles.push_back(t);
     }
 }
 

@@ -15,7 +15,7 @@
 class IniFile {
 public:
     // A larger file is not a settings file: Load refuses it rather than hold it in memory.
-    static constexpr std::uint64_t MaxFileBytes = 64u << 20;
+    static constexpr std::uint64_t MaxFileBytes = 16u << 20;
 
     IniFile() = default;
     explicit IniFile(std::string path) : path_(std::move(path)) {}

@@ -11,6 +11,7 @@
 #include "view/Layoutwindowform.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ std::string HostileSettings(const std::string& gridSize) {
            "Mine=a=b;c\r\n"
            "[Grid]\r\nSize=" + gridSize + "\r\nSnap=1\r\n"
            "[Mask]\r\nSize=99\r\nHSize=1e300\r\nVSize=-5\r\nWafer=-1\r\nShowMask=1\r\nShowWafer=1\r\n"
-           "[MRUList]\r\nMRU1=/no/such/\xFF\xFE.cif\r\nMRU9=\"  padded  \"\r\n"
+           "[MRUList]\r\nMRU1=/no/such/\xFF\xFE.cif\r\nMRU2=/" + std::string(8 << 20, 'm') + "\r\nMRU9=\"  padded  \"\r\n"
            "[Gbr]\r\nIntegers=2147483647\r\nDecimals=-2147483648\r\nEndOfBlock=\"\t\"\r\n"
            "[Tap]\r\nIntegers=2147483647\r\nDecimals=99\r\n";
 }
@@ -90,12 +91,24 @@ TEST_P(HostileStart, TheWindowDrawsAtBothEndsOfTheZoomAndTheSettingsSurvive) {
         EXPECT_LT(drawn(), 10.0) << "widest";
         view.ZoomAll();
         EXPECT_LT(drawn(), 10.0) << "all";
+        {
+            const double t0 = CpuSeconds();
+            QMenu* mru = w.findChild<QMenu*>("MRUListPopupMenu");
+            ASSERT_NE(mru, nullptr);
+            QMetaObject::invokeMethod(mru, "aboutToShow");
+            mru->popup(QPoint(10, 10));
+            QApplication::processEvents();
+            mru->grab();
+            mru->hide();
+            EXPECT_LT(CpuSeconds() - t0, 2.0) << "the recent-file menu";
+        }
         EXPECT_TRUE(EditorGrid().Spacing >= GridSpacingMin && EditorGrid().Spacing <= GridSpacingMax);
     }
     IniFile saved(ini);
     ASSERT_TRUE(saved.Load());
     EXPECT_EQ(saved.Read("Settings", "Mine"), "a=b;c");
     EXPECT_EQ(saved.Read("MRUList", "MRU10"), "  padded  ");
+    EXPECT_EQ(saved.Read("MRUList", "MRU3"), "");   // no path is that long
     EXPECT_EQ(saved.Read("Gbr", "EndOfBlock"), "\t");
     EditorSettings s;
     LoadEditorSettings(saved, s);

@@ -114,6 +114,12 @@ TEST(CalculatorSettingsHostile, KeysAndSectionsTheProgramDoesNotKnowAreKept) {
     EXPECT_EQ(saved.substr(0, 7), "; mine\n");
 }
 
+TEST(CalculatorSettingsHostile, ARecentFileLongerThanAnyPathIsNoEntry) {
+    Loaded l;
+    LoadAndSave("[MRU]\nMRU0=/" + std::string(8 << 20, 'm') + "\nMRU1=/a.gds\n", l);
+    EXPECT_EQ(l.s.recentFiles, std::vector<std::string>{"/a.gds"});
+}
+
 TEST(CalculatorSettingsHostile, ATinyDxfScaleIsSavedAsOneThatLoadsBack) {
     Loaded l;
     const std::string saved = LoadAndSave("[Dxf]\nScale=1e-300\n", l);
