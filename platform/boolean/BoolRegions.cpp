@@ -135,41 +135,34 @@ Paths InFrame(Frame f, const Paths& in) {
     return out;
 }
 
-// Back from a frame. Exchanging mirrors, so each contour is also reversed; out of a turned
-// frame a point the library made between grid points of the plain one is snapped to them,
-// and what that folds together (repeated points, spikes) is taken out.
-void BackFrom(Frame f, Path& p) {
+// Back from a frame. Exchanging mirrors, so each contour is also reversed. Out of a turned
+// frame a point the library made between grid points of the plain one is snapped to them
+// (turning keeps the turning sense, so every corner must keep its own). False when snapping
+// folded the contour somewhere: two points fell together, or a corner turns the other way or
+// runs straight on (a notch or a sliver narrower than a step closed up, which could leave the
+// contour over a piece of another pass). The pass is then made in the plain frame.
+bool BackFrom(Frame f, Path& p) {
+    if (f == Frame::Plain) return true;
+    if (f == Frame::Exchanged) {
+        for (IntPoint& q : p) q = OutOf(f, q);
+        std::reverse(p.begin(), p.end());
+        return true;
+    }
+    const std::size_t n = p.size();
+    auto turn = [&p, n](std::size_t i) {
+        const IntPoint& a = p[(i + n - 1) % n];
+        const IntPoint& b = p[i];
+        const IntPoint& c = p[(i + 1) % n];
+        const Wide cross = (Wide(b.X) - a.X) * (Wide(c.Y) - b.Y) - (Wide(b.Y) - a.Y) * (Wide(c.X) - b.X);
+        return cross < 0 ? -1 : (cross > 0 ? 1 : 0);
+    };
+    std::vector<signed char> turns(n);
+    for (std::size_t i = 0; i < n; ++i) turns[i] = static_cast<signed char>(turn(i));
     for (IntPoint& q : p) q = OutOf(f, q);
-    if (f == Frame::Exchanged) std::reverse(p.begin(), p.end());
-    if (f == Frame::Plain || f == Frame::Exchanged) return;
-    Path out;
-    out.reserve(p.size());
-    for (const IntPoint& q : p) {
-        if (!out.empty() && out.back() == q) continue;
-        if (out.size() >= 2 && out[out.size() - 2] == q) {  // a-b-a: the spike goes
-            out.pop_back();
-            continue;
-        }
-        out.push_back(q);
-    }
-    bool changed = true;
-    while (changed && out.size() >= 3) {
-        changed = false;
-        if (out.back() == out.front()) {
-            out.pop_back();
-            changed = true;
-        } else if (out[out.size() - 2] == out.front()) {
-            out.pop_back();
-            out.erase(out.begin());
-            changed = true;
-        } else if (out[1] == out.back()) {
-            out.erase(out.begin());
-            out.erase(out.begin());
-            changed = true;
-        }
-    }
-    if (out.size() < 3) out.clear();
-    p = std::move(out);
+    if (n < 3) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] == p[(i + 1) % n] || turns[i] == 0 || turn(i) != turns[i]) return false;
+    return true;
 }
 
 template <class Out>
@@ -204,13 +197,16 @@ bool Clip(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, Cl
     // turning keeps them: the fills and operations keep the same areas.
     if (!Run(type, InFrame(f, subject), InFrame(f, clip), fill, out)) return false;
     std::vector<ClipperLib::PolyNode*> nodes(out.Childs.begin(), out.Childs.end());
+    bool folded = false;
     while (!nodes.empty()) {
         ClipperLib::PolyNode* node = nodes.back();
         nodes.pop_back();
-        BackFrom(f, node->Contour);
+        folded = !BackFrom(f, node->Contour) || folded;
         nodes.insert(nodes.end(), node->Childs.begin(), node->Childs.end());
     }
-    return true;
+    if (!folded) return true;
+    out.Clear();
+    return Run(type, subject, clip, fill, out);
 }
 
 bool Clip(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, ClipperLib::PolyFillType fill,
@@ -219,9 +215,11 @@ bool Clip(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, Cl
     const Frame f = FrameFor(subject, clip);
     if (f == Frame::Plain) return Run(type, subject, clip, fill, out);
     if (!Run(type, InFrame(f, subject), InFrame(f, clip), fill, out)) return false;
-    for (Path& p : out) BackFrom(f, p);
-    out.erase(std::remove_if(out.begin(), out.end(), [](const Path& p) { return p.empty(); }), out.end());
-    return true;
+    bool folded = false;
+    for (Path& p : out) folded = !BackFrom(f, p) || folded;
+    if (!folded) return true;
+    out.clear();
+    return Run(type, subject, clip, fill, out);
 }
 
 namespace {

@@ -34,7 +34,8 @@ std::vector<BoolRegion> RegionsOf(ClipperLib::PolyTree& tree);
 // sweep is estimated along y, along x and along both diagonals, and where another is far
 // cheaper the run takes coordinates exchanged or turned by 45 degrees (the result is taken
 // back, outer boundaries still counterclockwise; out of a turned frame, points the library
-// made between grid points are snapped to the grid). False when no path had an area to work
+// made between grid points are snapped to the grid, and where that would fold a contour the
+// run is made again in the plain frame). False when no path had an area to work
 // on (`out` is then empty); a failure of the library is thrown as Bool_Engine_Error.
 bool Clip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
           ClipperLib::PolyFillType fill, ClipperLib::PolyTree& out);

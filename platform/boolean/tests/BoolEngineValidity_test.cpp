@@ -173,6 +173,39 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(testInfo.param.shapes.name) + "Frame" + std::to_string(testInfo.param.frame);
     });
 
+// Pieces that fold when their points are snapped back out of a turned frame: a triangle less
+// than a step wide where B sticks out of A closes up into a clockwise outline of no area; a
+// notch of A - B closes up, so that A - B covers the piece B - A puts there. Each pass must
+// come out as valid as the plain sweep makes it, and the same.
+struct FoldCase {
+    const char* name;
+    std::vector<BoolOutline> a, b;
+    BoolOperation op;
+};
+void PrintTo(const FoldCase& c, std::ostream* os) { *os << c.name; }
+class FoldedOutOfATurnedFrame : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldedOutOfATurnedFrame, ComesOutAsInThePlainFrame) {
+    const FoldCase& c = GetParam();
+    const std::vector<BoolOutline> plain = Operate(c.a, c.b, c.op);
+    for (const int frame : {2, 3}) {
+        const BoolSweepForced forced(frame);
+        EXPECT_EQ(Operate(c.a, c.b, c.op), plain) << "frame " << frame;
+        ExpectValidForEveryOperation(c.a, c.b);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boolean, FoldedOutOfATurnedFrame,
+    ::testing::Values(FoldCase{"Sliver", {Quad({{21, 3}, {21, 2}, {24, 4}, {9, 4}})}, {Quad({{20, 3}, {22, 2}, {22, 4}})},
+                               BoolOperation::BMinusA},
+                      FoldCase{"Notch",
+                               {Quad({{37, 46}, {34, 45}, {35, 26}}), Quad({{27, 18}, {34, 36}, {22, 40}}),
+                                Quad({{35, 34}, {34, 44}, {30, 39}}), Quad({{35, 31}, {28, 40}, {25, 37}, {32, 29}})},
+                               {Quad({{35, 31}, {28, 40}, {32, 29}})},
+                               BoolOperation::Exor}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
 // Squares of a grid, each in A, in B, in both with B shifted by half a square, or in neither:
 // results whose pieces meet along stretches of their edges.
 struct GridCase {
