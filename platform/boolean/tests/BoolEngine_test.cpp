@@ -466,6 +466,17 @@ INSTANTIATE_TEST_SUITE_P(
                       CombCase{"SlantedWithinABox", SlantedComb, AroundSlanted, BoolOperation::And, 2}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
+// The result is one outline with the points of `expected` in its order, from wherever it starts.
+void ExpectOneOutlineLike(const std::vector<BoolOutline>& result, const BoolOutline& expected) {
+    ASSERT_EQ(result.size(), 1u);
+    ASSERT_EQ(result[0].size(), expected.size());
+    const auto start = std::find(result[0].begin(), result[0].end(), expected[0]);
+    ASSERT_NE(start, result[0].end());
+    BoolOutline turned(start, result[0].end());
+    turned.insert(turned.end(), result[0].begin(), start);
+    EXPECT_EQ(turned, expected);
+}
+
 // Slanted fingers on a slanted bar: every point the union makes lies on the input's edges, so
 // nothing needs mending and the comb comes out point for point.
 TEST(BoolEngineSweep, SlantedFingersOnABarMergeIntoTheSlantedComb) {
@@ -474,26 +485,14 @@ TEST(BoolEngineSweep, SlantedFingersOnABarMergeIntoTheSlantedComb) {
     for (BoolOutline& o : fingers) o = Slanted(o);
     const BoolOutline comb = Slanted(Comb(teeth));
     const std::vector<BoolOutline> result = Operate(fingers, {}, BoolOperation::Or);
-    ASSERT_EQ(result.size(), 1u);
-    ASSERT_EQ(result[0].size(), comb.size());
-    const auto start = std::find(result[0].begin(), result[0].end(), comb[0]);
-    ASSERT_NE(start, result[0].end());
-    BoolOutline turned(start, result[0].end());
-    turned.insert(turned.end(), result[0].begin(), start);
-    EXPECT_EQ(turned, comb);
+    ExpectOneOutlineLike(result, comb);
 }
 
 // Swept along its teeth the comb must come back point for point as it went in.
 TEST(BoolEngineSweep, ACombSweptAlongItsTeethKeepsEveryPoint) {
     const BoolOutline comb = Comb(3000);
     const std::vector<BoolOutline> result = Operate({comb}, {}, BoolOperation::Or);
-    ASSERT_EQ(result.size(), 1u);
-    ASSERT_EQ(result[0].size(), comb.size());
-    const auto start = std::find(result[0].begin(), result[0].end(), comb[0]);
-    ASSERT_NE(start, result[0].end());
-    BoolOutline turned(start, result[0].end());
-    turned.insert(turned.end(), result[0].begin(), start);
-    EXPECT_EQ(turned, comb);
+    ExpectOneOutlineLike(result, comb);
 }
 
 }  // namespace
