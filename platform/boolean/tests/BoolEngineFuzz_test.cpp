@@ -185,13 +185,22 @@ Case MakeCase(Rng& rng) {
         c.a.push_back(box);
         (Int(rng, 0, 1) ? c.a : c.b).push_back(next);
     }
-    // Near the origin (across it) or near the limit of +-2^40 steps.
-    const double limit = std::ldexp(1.0, 40);
+    // Near the origin (across it) or against the limit of +-2^40 steps, on either side.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool first = true;
+    for (const auto* group : {&c.a, &c.b})
+        for (const BoolOutline& o : *group)
+            for (const BoolPoint& p : o) {
+                x0 = first ? p.x : std::min(x0, p.x), x1 = first ? p.x : std::max(x1, p.x);
+                y0 = first ? p.y : std::min(y0, p.y), y1 = first ? p.y : std::max(y1, p.y);
+                first = false;
+            }
+    const double limit = std::ldexp(1.0, 40) - 1;
     switch (Int(rng, 0, 3)) {
     case 0: break;
-    case 1: c.dx = -std::round(f / 2), c.dy = -std::round(f / 2); break;
-    case 2: c.dx = limit - 4 * f, c.dy = limit - 4 * f; break;
-    default: c.dx = -(limit - 3 * f), c.dy = Int(rng, 0, 1) ? limit - 4 * f : -(limit - 3 * f); break;
+    case 1: c.dx = -std::round((x0 + x1) / 2), c.dy = -std::round((y0 + y1) / 2); break;
+    case 2: c.dx = limit - x1, c.dy = limit - y1; break;
+    default: c.dx = -limit - x0, c.dy = Int(rng, 0, 1) ? limit - y1 : -limit - y0; break;
     }
     for (auto* group : {&c.a, &c.b})
         for (BoolOutline& o : *group)
