@@ -136,11 +136,9 @@ Paths InFrame(Frame f, const Paths& in) {
 }
 
 // Back from a frame. Exchanging mirrors, so each contour is also reversed. Out of a turned
-// frame a point the library made between grid points of the plain one is snapped to them
-// (turning keeps the turning sense, so every corner must keep its own). False when snapping
-// folded the contour somewhere: two points fell together, or a corner turns the other way or
-// runs straight on (a notch or a sliver narrower than a step closed up, which could leave the
-// contour over a piece of another pass). The pass is then made in the plain frame.
+// frame every point must land on a grid point of the plain one (turning keeps the turning
+// sense, so every corner must also keep its own). False where a point would need snapping or
+// the contour folded: the pass is then made in the plain frame.
 bool BackFrom(Frame f, Path& p) {
     if (f == Frame::Plain) return true;
     if (f == Frame::Exchanged) {
@@ -148,6 +146,11 @@ bool BackFrom(Frame f, Path& p) {
         std::reverse(p.begin(), p.end());
         return true;
     }
+    // A point the library rounded between the plain grid's points would be moved a second
+    // time, by up to a step, more than the mending of crossings allows for: the pass is made
+    // again in the plain frame.
+    for (const IntPoint& q : p)
+        if ((q.X ^ q.Y) & 1) return false;
     const std::size_t n = p.size();
     auto turn = [&p, n](std::size_t i) {
         const IntPoint& a = p[(i + n - 1) % n];
