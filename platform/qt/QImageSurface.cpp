@@ -248,13 +248,27 @@ void QImageSurface::Polygon(std::span<const Point> points) {
                 // Qt's fill keeps a list per row that it walks for every edge crossing the row,
                 // which costs the square of the crossings: a polygon of many points goes in
                 // strips cut at whole pixels, so no pixel centre lies on a cut. A cut keeps the
-                // winding of every place inside its strip.
+                // winding of every place inside its strip. The strips are halved from the
+                // whole, each half cut from its parent, so that no strip clips all the points.
                 double left = visible[0].x, right = left;
                 for (const raster::PointF& p : visible) left = std::min(left, p.x), right = std::max(right, p.x);
                 const double top = double(clipBox_.top) - 2, bottom = double(clipBox_.bottom) + 3;
-                for (double x = std::floor(left); x < right; x += kStripWidth) {
-                    const std::vector<raster::PointF> strip = raster::ClipPolygon(visible, x, top, x + kStripWidth, bottom);
-                    if (strip.size() >= 3) fill(strip);
+                struct Piece {
+                    std::vector<raster::PointF> outline;
+                    double x0, x1;
+                };
+                std::vector<Piece> pieces{{visible, std::floor(left), std::ceil(right)}};
+                while (!pieces.empty()) {
+                    Piece piece = std::move(pieces.back());
+                    pieces.pop_back();
+                    if (piece.outline.size() < 3) continue;
+                    if (piece.outline.size() <= kStripFillPoints || piece.x1 - piece.x0 <= kStripWidth) {
+                        fill(piece.outline);
+                        continue;
+                    }
+                    const double mid = std::floor((piece.x0 + piece.x1) / 2);
+                    pieces.push_back({raster::ClipPolygon(piece.outline, mid, top, piece.x1, bottom), mid, piece.x1});
+                    pieces.push_back({raster::ClipPolygon(piece.outline, piece.x0, top, mid, bottom), piece.x0, mid});
                 }
             }
             painter_.setBrush(Qt::NoBrush);
