@@ -54,16 +54,13 @@ IntPoint Into(Frame f, const IntPoint& q) {
     return q;
 }
 
+// Only for points that land on the plain grid (BackFrom sees to it), so the halves are exact.
 IntPoint OutOf(Frame f, const IntPoint& q) {
-    auto half = [](cInt v) {  // floor((v + 1) / 2)
-        const cInt w = v + 1;
-        return w >= 0 ? w / 2 : -((-w + 1) / 2);
-    };
     switch (f) {
     case Frame::Plain: return q;
     case Frame::Exchanged: return {q.Y, q.X};
-    case Frame::Diagonal: return {half(q.X - q.Y), half(q.X + q.Y)};
-    case Frame::AntiDiagonal: return {half(q.X + q.Y), half(q.Y - q.X)};
+    case Frame::Diagonal: return {(q.X - q.Y) / 2, (q.X + q.Y) / 2};
+    case Frame::AntiDiagonal: return {(q.X + q.Y) / 2, (q.Y - q.X) / 2};
     }
     return q;
 }
@@ -136,9 +133,11 @@ Paths InFrame(Frame f, const Paths& in) {
 }
 
 // Back from a frame. Exchanging mirrors, so each contour is also reversed. Out of a turned
-// frame every point must land on a grid point of the plain one (turning keeps the turning
-// sense, so every corner must also keep its own). False where a point would need snapping or
-// the contour folded: the pass is then made in the plain frame.
+// frame every point must land on a grid point of the plain one: a point the library rounded
+// between them would be moved a second time, by up to a step, more than the mending of
+// crossings allows for. Landing exactly, every corner keeps its turn (turning keeps the
+// turning sense). False for a point off the plain grid, or a corner running straight on: the
+// pass is then made in the plain frame.
 bool BackFrom(Frame f, Path& p) {
     if (f == Frame::Plain) return true;
     if (f == Frame::Exchanged) {
@@ -146,25 +145,16 @@ bool BackFrom(Frame f, Path& p) {
         std::reverse(p.begin(), p.end());
         return true;
     }
-    // A point the library rounded between the plain grid's points would be moved a second
-    // time, by up to a step, more than the mending of crossings allows for: the pass is made
-    // again in the plain frame.
-    for (const IntPoint& q : p)
-        if ((q.X ^ q.Y) & 1) return false;
     const std::size_t n = p.size();
-    auto turn = [&p, n](std::size_t i) {
+    if (n < 3) return false;
+    for (std::size_t i = 0; i < n; ++i) {
         const IntPoint& a = p[(i + n - 1) % n];
         const IntPoint& b = p[i];
         const IntPoint& c = p[(i + 1) % n];
-        const Wide cross = (Wide(b.X) - a.X) * (Wide(c.Y) - b.Y) - (Wide(b.Y) - a.Y) * (Wide(c.X) - b.X);
-        return cross < 0 ? -1 : (cross > 0 ? 1 : 0);
-    };
-    std::vector<signed char> turns(n);
-    for (std::size_t i = 0; i < n; ++i) turns[i] = static_cast<signed char>(turn(i));
+        if ((b.X ^ b.Y) & 1) return false;
+        if ((Wide(b.X) - a.X) * (Wide(c.Y) - b.Y) == (Wide(b.Y) - a.Y) * (Wide(c.X) - b.X)) return false;
+    }
     for (IntPoint& q : p) q = OutOf(f, q);
-    if (n < 3) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (p[i] == p[(i + 1) % n] || turns[i] == 0 || turn(i) != turns[i]) return false;
     return true;
 }
 
@@ -182,11 +172,10 @@ bool Run(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, Cli
 
 double LeastSweepWork(const Paths& subject, const Paths& clip) {
     double least = SweepWorkIn(Frame::Plain, subject, clip);
-    for (const Frame f : kFrames) least = std::min(least, SweepWorkIn(f, subject, clip));
+    for (const Frame f : kFrames)
+        if (f != Frame::Plain) least = std::min(least, SweepWorkIn(f, subject, clip));
     return least;
 }
-
-bool SweepTurned(const Paths& subject, const Paths& clip) { return FrameFor(subject, clip) != Frame::Plain; }
 
 BoolSweepForced::BoolSweepForced(int frame) { g_forcedFrame = std::clamp(frame, 0, 3); }
 BoolSweepForced::~BoolSweepForced() { g_forcedFrame = -1; }

@@ -33,9 +33,8 @@ std::vector<BoolRegion> RegionsOf(ClipperLib::PolyTree& tree);
 // in its teeth while along them it costs next to nothing: for a large input the work of the
 // sweep is estimated along y, along x and along both diagonals, and where another is far
 // cheaper the run takes coordinates exchanged or turned by 45 degrees (the result is taken
-// back, outer boundaries still counterclockwise; out of a turned frame, points the library
-// made between grid points are snapped to the grid, and where that would fold a contour the
-// run is made again in the plain frame). False when no path had an area to work
+// back, outer boundaries still counterclockwise; where the library made a point of a turned
+// frame between the plain grid's points, the run is made again in the plain frame). False when no path had an area to work
 // on (`out` is then empty); a failure of the library is thrown as Bool_Engine_Error.
 bool Clip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
           ClipperLib::PolyFillType fill, ClipperLib::PolyTree& out);
@@ -45,9 +44,6 @@ bool Clip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const Cli
 // The least work of the library's sweep over these paths in any frame Clip can take: the
 // active edges it walks, summed over the vertices where it stops.
 double LeastSweepWork(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip);
-
-// Whether a run on these paths leaves the plain sweep along y (the estimate Clip uses).
-bool SweepTurned(const ClipperLib::Paths& subject, const ClipperLib::Paths& clip);
 
 // Test hook: while one exists, every run takes the frame given (0 as it is, 1 exchanged,
 // 2 and 3 turned by 45 degrees either way). Not for nesting.

@@ -346,6 +346,8 @@ bool StripsWorthIt(const Paths& subject, const Paths& clip) {
 
 std::optional<Regions> StripPass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip,
                                  ClipperLib::PolyFillType fill, std::size_t stripPoints) {
+    // Even-odd has no winding to carry along the sides.
+    if (fill != ClipperLib::pftNonZero) return std::nullopt;
     // Cut lines: every stripPoints-th vertex by x, strictly inside the extent.
     std::vector<cInt> xs;
     Box64 extent;
@@ -371,8 +373,6 @@ std::optional<Regions> StripPass(ClipperLib::ClipType type, const Paths& subject
     const std::size_t strips = cuts.size() - 1;
     if (strips < 2) return std::nullopt;
 
-    // Even-odd has no winding to carry along the sides.
-    if (fill != ClipperLib::pftNonZero) return std::nullopt;
     std::vector<StripInput> subjects = Distributed(CutAtLines(subject, cuts), cuts);
     std::vector<StripInput> clips = Distributed(CutAtLines(clip, cuts), cuts);
     std::vector<Regions> pieces(strips);
@@ -380,8 +380,9 @@ std::optional<Regions> StripPass(ClipperLib::ClipType type, const Paths& subject
         const Paths s = ClosedInStrip(subjects[j], cuts[j], cuts[j + 1]);
         const Paths c = ClosedInStrip(clips[j], cuts[j], cuts[j + 1]);
         pieces[j] = RunRegions(type, s, c, fill);
-        StripInput().edges.swap(subjects[j].edges);
     });
+    std::vector<StripInput>().swap(subjects);
+    std::vector<StripInput>().swap(clips);
 
     // Every piece's boundary as edges; those on an inner cut line apart, per line.
     std::vector<Edge> edges;

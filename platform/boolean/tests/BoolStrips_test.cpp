@@ -2,6 +2,7 @@
 // meet across a cut line join, holes stay with their regions, and only the rounding of points
 // where edges cross may differ.
 #include "boolean/BoolStrips.h"
+#include "RandomShapes.h"
 
 #include <polyclipping/clipper.hpp>
 
@@ -77,44 +78,14 @@ bool NearAnEdge(const Paths& paths, double x, double y, double distance) {
     return false;
 }
 
-Path RotatedBox(std::mt19937& rng, double field) {
-    std::uniform_real_distribution<double> pos(0, field), len(20, 400), turn(0, std::numbers::pi);
-    const double cx = pos(rng), cy = pos(rng), l = len(rng), w = len(rng), t = turn(rng);
-    const double c = std::cos(t), s = std::sin(t);
-    Path o;
-    for (auto [u, v] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
-        o.push_back({cInt(std::llround(cx + u * l / 2 * c - v * w / 2 * s)), cInt(std::llround(cy + u * l / 2 * s + v * w / 2 * c))});
-    return o;
+Path OnGrid(const BoolOutline& o) {
+    Path p;
+    for (const BoolPoint& q : o) p.push_back({cInt(q.x), cInt(q.y)});
+    return p;
 }
-
-// Drawn in one stroke, every k-th point joined: the outline crosses itself.
-Path Star(std::mt19937& rng, double field) {
-    std::uniform_real_distribution<double> pos(0, field), radius(40, 400), turn(0, 2 * std::numbers::pi);
-    const int n = std::uniform_int_distribution<int>(5, 9)(rng), k = n / 2;
-    const double cx = pos(rng), cy = pos(rng), r = radius(rng), t0 = turn(rng);
-    Path o;
-    for (int i = 0; i < n; ++i) {
-        const double t = t0 + 2 * std::numbers::pi * (i * k % n) / n;
-        o.push_back({cInt(std::llround(cx + r * std::cos(t))), cInt(std::llround(cy + r * std::sin(t)))});
-    }
-    return o;
-}
-
-// A ring as one outline: out round, in by a seam, back round the other way.
-Path Ring(std::mt19937& rng, double field) {
-    std::uniform_real_distribution<double> pos(0, field), radius(60, 400), width(0.2, 0.8);
-    const double cx = pos(rng), cy = pos(rng), ro = radius(rng), ri = ro * width(rng);
-    Path o;
-    for (int i = 0; i <= 24; ++i) {
-        const double t = -std::numbers::pi / 2 + 2 * std::numbers::pi * i / 24;
-        o.push_back({cInt(std::llround(cx + ro * std::cos(t))), cInt(std::llround(cy + ro * std::sin(t)))});
-    }
-    for (int i = 0; i <= 24; ++i) {
-        const double t = -std::numbers::pi / 2 - 2 * std::numbers::pi * i / 24;
-        o.push_back({cInt(std::llround(cx + ri * std::cos(t))), cInt(std::llround(cy + ri * std::sin(t)))});
-    }
-    return o;
-}
+Path RotatedBox(std::mt19937& rng, double field) { return OnGrid(random_shapes::RotatedBox(rng, field, 400)); }
+Path Star(std::mt19937& rng, double field) { return OnGrid(random_shapes::Star(rng, field, 400)); }
+Path Ring(std::mt19937& rng, double field) { return OnGrid(random_shapes::Ring(rng, field, 400)); }
 
 // A comb turned by 45 degrees: teeth across the sweep whichever way it runs.
 Path SlantedComb(int teeth, cInt pitch, cInt length) {
