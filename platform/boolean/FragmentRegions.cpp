@@ -1,0 +1,413 @@
+#include "FragmentRegions.h"
+
+#include "common/ParallelFor.h"
+#include "common/Wide.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <utility>
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+using ClipperLib::Path;
+
+namespace {
+
+using Winds = std::array<int, 2>;
+
+bool PointLess(const IntPoint& p, const IntPoint& q) { return p.X != q.X ? p.X < q.X : p.Y < q.Y; }
+
+// Non-vertical edges by their height at the sweep's x. Edges of a plane graph never change
+// their order while the sweep holds them; two at one height there start at that point and go
+// by their slopes. Index kQuery stands for the point (x, queryY): an edge through it counts as
+// below it where `queryAbove`, above it otherwise.
+class SweepOrder {
+public:
+    static constexpr std::uint32_t kQuery = std::numeric_limits<std::uint32_t>::max();
+
+    struct State {
+        cInt x = 0;
+        cInt queryY = 0;
+        bool queryAbove = true;
+    };
+
+    SweepOrder(const std::vector<WoundEdge>& edges, State& state) : edges_(&edges), state_(&state) {}
+
+    bool operator()(std::uint32_t f, std::uint32_t g) const {
+        if (f == kQuery) return state_->queryAbove ? Versus(g) > 0 : Versus(g) >= 0;
+        if (g == kQuery) return state_->queryAbove ? Versus(f) <= 0 : Versus(f) < 0;
+        const WoundEdge& u = (*edges_)[f];
+        const WoundEdge& v = (*edges_)[g];
+        const Wide du = Wide(u.b.X) - u.a.X, dv = Wide(v.b.X) - v.a.X;
+        const Wide l = Height(u) * dv, r = Height(v) * du;
+        if (l != r) return l < r;
+        const Wide s = (Wide(u.b.Y) - u.a.Y) * dv - (Wide(v.b.Y) - v.a.Y) * du;
+        if (s != 0) return s < 0;
+        return f < g;
+    }
+
+private:
+    // The edge's height at x times its run in x.
+    Wide Height(const WoundEdge& e) const {
+        return Wide(e.a.Y) * (Wide(e.b.X) - e.a.X) + (Wide(state_->x) - e.a.X) * (Wide(e.b.Y) - e.a.Y);
+    }
+    // The sign of the edge's height at x less queryY.
+    int Versus(std::uint32_t f) const {
+        const WoundEdge& e = (*edges_)[f];
+        const Wide d = Height(e) - Wide(state_->queryY) * (Wide(e.b.X) - e.a.X);
+        return d < 0 ? -1 : (d > 0 ? 1 : 0);
+    }
+
+    const std::vector<WoundEdge>* edges_;
+    State* state_;
+};
+
+using Status = std::set<std::uint32_t, SweepOrder>;
+
+// The edge just below the query point, or kQuery.
+std::uint32_t Below(Status& status, SweepOrder::State& state, cInt y, bool throughCountsBelow) {
+    state.queryY = y;
+    state.queryAbove = throughCountsBelow;
+    auto it = status.upper_bound(SweepOrder::kQuery);
+    if (it == status.begin()) return SweepOrder::kQuery;
+    return *std::prev(it);
+}
+
+// The events of a sweep over some of the edges: at each x first the queries, then the edges
+// that end there leave, then those that start there come in, lowest first.
+struct Events {
+    std::vector<std::uint32_t> starts, ends, upright;
+};
+
+Events EventsOf(const std::vector<WoundEdge>& edges, const std::vector<std::uint32_t>& which) {
+    Events ev;
+    for (std::uint32_t i : which) {
+        const WoundEdge& e = edges[i];
+        if (e.a.X == e.b.X) {
+            ev.upright.push_back(i);
+        } else {
+            ev.starts.push_back(i);
+            ev.ends.push_back(i);
+        }
+    }
+    std::sort(ev.starts.begin(), ev.starts.end(), [&](std::uint32_t f, std::uint32_t g) {
+        const WoundEdge& u = edges[f];
+        const WoundEdge& v = edges[g];
+        if (!(u.a == v.a)) return PointLess(u.a, v.a);
+        const Wide s = (Wide(u.b.Y) - u.a.Y) * (Wide(v.b.X) - v.a.X) - (Wide(v.b.Y) - v.a.Y) * (Wide(u.b.X) - u.a.X);
+        return s != 0 ? s < 0 : f < g;
+    });
+    std::sort(ev.ends.begin(), ev.ends.end(), [&](std::uint32_t f, std::uint32_t g) { return edges[f].b.X < edges[g].b.X; });
+    std::sort(ev.upright.begin(), ev.upright.end(),
+              [&](std::uint32_t f, std::uint32_t g) { return PointLess(edges[f].a, edges[g].a); });
+    return ev;
+}
+
+// Runs the sweep: at each x where something happens, `before(x, status)` while the edges
+// ending there are still in, `entered(edge, below)` for each edge coming in, with the edge just
+// below it then, and `after(x, status)` once the edges starting there are in.
+template <class Before, class Entered, class After>
+void Sweep(const std::vector<WoundEdge>& edges, const Events& ev, const std::vector<cInt>& queryXs, Before before,
+           Entered entered, After after) {
+    SweepOrder::State state;
+    Status status{SweepOrder(edges, state)};
+    std::vector<Status::iterator> where(edges.size());
+    std::size_t s = 0, e = 0, q = 0;
+    while (s < ev.starts.size() || e < ev.ends.size() || q < queryXs.size()) {
+        cInt x = std::numeric_limits<cInt>::max();
+        if (s < ev.starts.size()) x = std::min(x, edges[ev.starts[s]].a.X);
+        if (e < ev.ends.size()) x = std::min(x, edges[ev.ends[e]].b.X);
+        if (q < queryXs.size()) x = std::min(x, queryXs[q]);
+        while (q < queryXs.size() && queryXs[q] == x) ++q;
+        state.x = x;
+        before(x, status, state);
+        for (; e < ev.ends.size() && edges[ev.ends[e]].b.X == x; ++e) status.erase(where[ev.ends[e]]);
+        for (; s < ev.starts.size() && edges[ev.starts[s]].a.X == x; ++s) {
+            const std::uint32_t i = ev.starts[s];
+            const auto it = status.insert(i).first;
+            where[i] = it;
+            entered(i, it == status.begin() ? SweepOrder::kQuery : *std::prev(it));
+        }
+        after(x, status, state);
+    }
+}
+
+// The winding numbers on the right of each edge (below a non-vertical one, east of an
+// upright one); on its left they are these plus its winds.
+std::vector<Winds> RightWinds(const std::vector<WoundEdge>& edges) {
+    std::vector<std::uint32_t> all(edges.size());
+    for (std::uint32_t i = 0; i < all.size(); ++i) all[i] = i;
+    const Events ev = EventsOf(edges, all);
+    std::vector<Winds> right(edges.size(), Winds{0, 0});
+    auto left = [&](std::uint32_t f) {
+        if (f == SweepOrder::kQuery) return Winds{0, 0};
+        return Winds{right[f][0] + edges[f].wind[0], right[f][1] + edges[f].wind[1]};
+    };
+    std::vector<cInt> queryXs;
+    for (std::uint32_t i : ev.upright) queryXs.push_back(edges[i].a.X);
+    queryXs.erase(std::unique(queryXs.begin(), queryXs.end()), queryXs.end());
+    std::size_t u = 0;
+    Sweep(
+        edges, ev, queryXs,
+        [&](cInt x, Status& status, SweepOrder::State& state) {
+            // West of an upright edge lies what lies above the edge below its foot, just left
+            // of x: edges that end at the foot count as below it.
+            for (; u < ev.upright.size() && edges[ev.upright[u]].a.X == x; ++u) {
+                const std::uint32_t i = ev.upright[u];
+                const Winds w = left(Below(status, state, edges[i].a.Y, true));
+                right[i] = {w[0] - edges[i].wind[0], w[1] - edges[i].wind[1]};
+            }
+        },
+        [&](std::uint32_t i, std::uint32_t below) { right[i] = left(below); }, [](cInt, Status&, SweepOrder::State&) {});
+    return right;
+}
+
+bool Inside(const Winds& w, BoolOperation op) {
+    const bool a = w[0] != 0, b = w[1] != 0;
+    switch (op) {
+    case BoolOperation::Or: return a || b;
+    case BoolOperation::And: return a && b;
+    case BoolOperation::Exor: return a != b;
+    case BoolOperation::AMinusB: return a && !b;
+    case BoolOperation::BMinusA: return b && !a;
+    }
+    return false;
+}
+
+IntPoint Minus(const IntPoint& a, const IntPoint& b) { return {a.X - b.X, a.Y - b.Y}; }
+Wide Cross(const IntPoint& a, const IntPoint& b) { return Wide(a.X) * b.Y - Wide(a.Y) * b.X; }
+
+// Directions by their angle counter-clockwise from +x, in [0, 2 pi).
+bool AngleLess(const IntPoint& d, const IntPoint& e) {
+    const bool lowD = d.Y < 0 || (d.Y == 0 && d.X < 0), lowE = e.Y < 0 || (e.Y == 0 && e.X < 0);
+    if (lowD != lowE) return lowE;
+    return Cross(d, e) > 0;
+}
+
+Wide TwiceArea(const Path& p) {
+    Wide sum = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const IntPoint& a = p[i];
+        const IntPoint& b = p[i + 1 < p.size() ? i + 1 : 0];
+        sum += Wide(a.X) * b.Y - Wide(a.Y) * b.X;
+    }
+    return sum;
+}
+
+// Drops the points where a ring goes straight on.
+void DropStraightPoints(Path& p) {
+    Path out;
+    out.reserve(p.size());
+    for (const IntPoint& q : p) {
+        out.push_back(q);
+        while (out.size() >= 3 && Cross(Minus(out[out.size() - 2], out[out.size() - 3]), Minus(out.back(), out[out.size() - 2])) == 0)
+            out.erase(out.end() - 2);
+    }
+    while (out.size() >= 3) {
+        const std::size_t n = out.size();
+        if (Cross(Minus(out[0], out[n - 1]), Minus(out[1], out[0])) == 0)
+            out.erase(out.begin());
+        else if (Cross(Minus(out[n - 1], out[n - 2]), Minus(out[0], out[n - 1])) == 0)
+            out.pop_back();
+        else
+            break;
+    }
+    if (out.size() < 3) out.clear();
+    p = std::move(out);
+}
+
+struct Directed {
+    IntPoint from, to;
+    std::uint32_t edge;
+};
+
+}  // namespace
+
+std::vector<BoolRegion> RegionsOfWoundEdges(const std::vector<WoundEdge>& edges, BoolOperation op) {
+    std::vector<BoolRegion> regions;
+    if (edges.empty()) return regions;
+    const std::vector<Winds> right = RightWinds(edges);
+
+    // The boundary, each edge directed with the inside on its left.
+    std::vector<Directed> bound;
+    for (std::uint32_t i = 0; i < edges.size(); ++i) {
+        const WoundEdge& e = edges[i];
+        const bool inRight = Inside(right[i], op);
+        const bool inLeft = Inside({right[i][0] + e.wind[0], right[i][1] + e.wind[1]}, op);
+        if (inLeft == inRight) continue;
+        bound.push_back(inLeft ? Directed{e.a, e.b, i} : Directed{e.b, e.a, i});
+    }
+    if (bound.empty()) return regions;
+    std::sort(bound.begin(), bound.end(), [](const Directed& u, const Directed& v) {
+        if (!(u.from == v.from)) return PointLess(u.from, v.from);
+        return AngleLess(Minus(u.to, u.from), Minus(v.to, v.from));
+    });
+
+    // Rings: from each edge on to the first edge clockwise from the way back, which keeps
+    // rings that meet at a point apart where their insides do not meet.
+    std::vector<std::uint32_t> ringOf(bound.size(), std::numeric_limits<std::uint32_t>::max());
+    std::vector<Path> rings;
+    for (std::uint32_t start = 0; start < bound.size(); ++start) {
+        if (ringOf[start] != std::numeric_limits<std::uint32_t>::max()) continue;
+        const std::uint32_t ring = std::uint32_t(rings.size());
+        Path& path = rings.emplace_back();
+        std::uint32_t cur = start;
+        while (ringOf[cur] == std::numeric_limits<std::uint32_t>::max()) {
+            ringOf[cur] = ring;
+            path.push_back(bound[cur].from);
+            const IntPoint v = bound[cur].to;
+            const IntPoint back = Minus(bound[cur].from, v);
+            const auto lo = std::lower_bound(bound.begin(), bound.end(), v,
+                                             [](const Directed& d, const IntPoint& p) { return PointLess(d.from, p); });
+            auto hi = lo;
+            while (hi != bound.end() && hi->from == v) ++hi;
+            if (lo == hi) break;  // cannot happen on a plane graph's boundary
+            auto at = std::lower_bound(lo, hi, back, [&](const Directed& d, const IntPoint& r) {
+                return AngleLess(Minus(d.to, d.from), r);
+            });
+            cur = std::uint32_t((at == lo ? hi : at) - bound.begin()) - 1;
+        }
+    }
+
+    // Outer rings run counter-clockwise; each hole goes with the ring just below its least
+    // point, or with that ring's region where it is a hole too.
+    std::vector<Wide> area(rings.size());
+    std::vector<std::uint32_t> regionOf(rings.size(), std::numeric_limits<std::uint32_t>::max());
+    std::vector<std::pair<IntPoint, std::uint32_t>> holes;  // (least point, ring)
+    for (std::uint32_t r = 0; r < rings.size(); ++r) {
+        area[r] = TwiceArea(rings[r]);
+        if (area[r] > 0) {
+            regionOf[r] = std::uint32_t(regions.size());
+            BoolRegion& region = regions.emplace_back();
+            region.outer = rings[r];
+        } else if (area[r] < 0) {
+            IntPoint least = rings[r][0];
+            for (const IntPoint& q : rings[r])
+                if (PointLess(q, least)) least = q;
+            holes.push_back({least, r});
+        }
+    }
+    if (!holes.empty()) {
+        std::sort(holes.begin(), holes.end(), [](const auto& u, const auto& v) { return PointLess(u.first, v.first); });
+        std::vector<WoundEdge> boundEdges(bound.size());
+        std::vector<std::uint32_t> which(bound.size());
+        for (std::uint32_t k = 0; k < bound.size(); ++k) {
+            boundEdges[k] = edges[bound[k].edge];
+            which[k] = k;
+        }
+        const Events ev = EventsOf(boundEdges, which);
+        std::vector<cInt> queryXs;
+        for (const auto& h : holes) queryXs.push_back(h.first.X);
+        queryXs.erase(std::unique(queryXs.begin(), queryXs.end()), queryXs.end());
+        // Asked once the edges starting at x are in: a hole's own edges leave its least point
+        // upwards or to the right, so the ring just below that point is another one.
+        std::size_t h = 0;
+        Sweep(
+            boundEdges, ev, queryXs, [](cInt, Status&, SweepOrder::State&) {}, [](std::uint32_t, std::uint32_t) {},
+            [&](cInt x, Status& status, SweepOrder::State& state) {
+                for (; h < holes.size() && holes[h].first.X == x; ++h) {
+                    const std::uint32_t below = Below(status, state, holes[h].first.Y, false);
+                    if (below != SweepOrder::kQuery) regionOf[holes[h].second] = regionOf[ringOf[below]];
+                }
+            });
+        for (const auto& [least, ring] : holes)
+            if (regionOf[ring] != std::numeric_limits<std::uint32_t>::max()) regions[regionOf[ring]].holes.push_back(rings[ring]);
+    }
+    std::vector<BoolRegion> out;
+    out.reserve(regions.size());
+    for (BoolRegion& r : regions) {
+        DropStraightPoints(r.outer);
+        if (r.outer.empty()) continue;
+        for (Path& h : r.holes) DropStraightPoints(h);
+        r.holes.erase(std::remove_if(r.holes.begin(), r.holes.end(), [](const Path& p) { return p.empty(); }), r.holes.end());
+        for (const IntPoint& q : r.outer) r.box.Add(q.X, q.Y);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+int WindingSign(const std::vector<WoundEdge>& edges) {
+    const std::vector<Winds> right = RightWinds(edges);
+    bool positive = false, negative = false;
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        for (const int w : {right[i][0], right[i][0] + edges[i].wind[0]}) {
+            positive = positive || w > 0;
+            negative = negative || w < 0;
+        }
+    return negative ? (positive ? 0 : -1) : 1;
+}
+
+namespace {
+
+int Orient(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+    const Wide d = Cross(Minus(b, a), Minus(c, a));
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
+bool Between(const IntPoint& p, const IntPoint& a, const IntPoint& b) {
+    return std::min(a.X, b.X) <= p.X && p.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= p.Y && p.Y <= std::max(a.Y, b.Y);
+}
+
+// Whether the closed segments a-b and c-d meet.
+bool Meet(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+    const int o1 = Orient(a, b, c), o2 = Orient(a, b, d), o3 = Orient(c, d, a), o4 = Orient(c, d, b);
+    if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+    return (o1 == 0 && Between(c, a, b)) || (o2 == 0 && Between(d, a, b)) || (o3 == 0 && Between(a, c, d)) ||
+           (o4 == 0 && Between(b, c, d));
+}
+
+// Whether a small polygon's boundary never meets itself: no two edges but neighbours meet,
+// and no two neighbours fold back over each other. Large ones are not looked at (false).
+bool PlainlySimple(const Path& p) {
+    const std::size_t n = p.size();
+    if (n > 16) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const IntPoint &a = p[i], &b = p[(i + 1) % n], &c = p[(i + 2) % n];
+        if (a == b || (Orient(a, b, c) == 0 && !Between(b, a, c))) return false;
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;
+            if (Meet(a, b, p[j], p[(j + 1) % n])) return false;
+        }
+    }
+    return true;
+}
+
+// One group's polygons with every winding number of each at least zero.
+ClipperLib::Paths Normalised(const ClipperLib::Paths& in, const Arrangement& arrange) {
+    std::vector<ClipperLib::Paths> each(in.size());
+    ParallelFor(in.size(), [&](std::size_t i) {
+        const Path& p = in[i];
+        if (PlainlySimple(p)) {
+            const Wide area = TwiceArea(p);
+            if (area == 0) return;
+            each[i].push_back(p);
+            if (area < 0) std::reverse(each[i][0].begin(), each[i][0].end());
+            return;
+        }
+        const std::vector<WoundEdge> own = arrange({p}, {});
+        if (own.empty()) return;
+        if (const int sign = WindingSign(own); sign != 0) {
+            each[i].push_back(p);
+            if (sign < 0) std::reverse(each[i][0].begin(), each[i][0].end());
+            return;
+        }
+        for (BoolRegion& r : RegionsOfWoundEdges(own, BoolOperation::Or)) {
+            each[i].push_back(std::move(r.outer));
+            for (Path& h : r.holes) each[i].push_back(std::move(h));
+        }
+    }, 256);
+    ClipperLib::Paths out;
+    for (ClipperLib::Paths& e : each)
+        for (Path& p : e) out.push_back(std::move(p));
+    return out;
+}
+
+}  // namespace
+
+std::vector<BoolRegion> ExactRegions(const ClipperLib::Paths& a, const ClipperLib::Paths& b, BoolOperation op,
+                                     const Arrangement& arrange) {
+    return RegionsOfWoundEdges(arrange(Normalised(a, arrange), Normalised(b, arrange)), op);
+}
