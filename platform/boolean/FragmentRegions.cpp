@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -34,13 +35,20 @@ public:
         bool queryAbove = true;
     };
 
-    SweepOrder(const std::vector<WoundEdge>& edges, State& state) : edges_(&edges), state_(&state) {}
+    SweepOrder(const std::vector<WoundEdge>& edges, const std::vector<double>& slopes, State& state)
+        : edges_(&edges), slopes_(&slopes), state_(&state) {}
 
     bool operator()(std::uint32_t f, std::uint32_t g) const {
         if (f == kQuery) return state_->queryAbove ? Versus(g) > 0 : Versus(g) >= 0;
         if (g == kQuery) return state_->queryAbove ? Versus(f) <= 0 : Versus(f) < 0;
         const WoundEdge& u = (*edges_)[f];
         const WoundEdge& v = (*edges_)[g];
+        // Heights in doubles first; only near ties exactly.
+        const double ru = double(state_->x - u.a.X) * (*slopes_)[f], rv = double(state_->x - v.a.X) * (*slopes_)[g];
+        const double hu = double(u.a.Y) + ru, hv = double(v.a.Y) + rv;
+        const double tolerance = 1e-12 * (std::fabs(double(u.a.Y)) + std::fabs(ru) + std::fabs(double(v.a.Y)) + std::fabs(rv) + 1);
+        if (hu < hv - tolerance) return true;
+        if (hv < hu - tolerance) return false;
         const Wide du = Wide(u.b.X) - u.a.X, dv = Wide(v.b.X) - v.a.X;
         const Wide l = Height(u) * dv, r = Height(v) * du;
         if (l != r) return l < r;
@@ -62,6 +70,7 @@ private:
     }
 
     const std::vector<WoundEdge>* edges_;
+    const std::vector<double>* slopes_;
     State* state_;
 };
 
@@ -83,26 +92,43 @@ struct Events {
 };
 
 Events EventsOf(const std::vector<WoundEdge>& edges, const std::vector<std::uint32_t>& which) {
-    Events ev;
+    struct Key {
+        cInt x, y;
+        std::uint32_t i;
+    };
+    auto byPoint = [](const Key& u, const Key& v) { return u.x != v.x ? u.x < v.x : (u.y != v.y ? u.y < v.y : u.i < v.i); };
+    std::vector<Key> starts, ends, upright;
     for (std::uint32_t i : which) {
         const WoundEdge& e = edges[i];
         if (e.a.X == e.b.X) {
-            ev.upright.push_back(i);
+            upright.push_back({e.a.X, e.a.Y, i});
         } else {
-            ev.starts.push_back(i);
-            ev.ends.push_back(i);
+            starts.push_back({e.a.X, e.a.Y, i});
+            ends.push_back({e.b.X, 0, i});
         }
     }
-    std::sort(ev.starts.begin(), ev.starts.end(), [&](std::uint32_t f, std::uint32_t g) {
-        const WoundEdge& u = edges[f];
-        const WoundEdge& v = edges[g];
-        if (!(u.a == v.a)) return PointLess(u.a, v.a);
-        const Wide s = (Wide(u.b.Y) - u.a.Y) * (Wide(v.b.X) - v.a.X) - (Wide(v.b.Y) - v.a.Y) * (Wide(u.b.X) - u.a.X);
-        return s != 0 ? s < 0 : f < g;
-    });
-    std::sort(ev.ends.begin(), ev.ends.end(), [&](std::uint32_t f, std::uint32_t g) { return edges[f].b.X < edges[g].b.X; });
-    std::sort(ev.upright.begin(), ev.upright.end(),
-              [&](std::uint32_t f, std::uint32_t g) { return PointLess(edges[f].a, edges[g].a); });
+    std::stable_sort(starts.begin(), starts.end(), byPoint);
+    std::stable_sort(ends.begin(), ends.end(), byPoint);
+    std::stable_sort(upright.begin(), upright.end(), byPoint);
+    Events ev;
+    ev.starts.reserve(starts.size());
+    for (std::size_t k = 0; k < starts.size();) {
+        std::size_t m = k + 1;
+        while (m < starts.size() && starts[m].x == starts[k].x && starts[m].y == starts[k].y) ++m;
+        const std::size_t first = ev.starts.size();
+        for (std::size_t j = k; j < m; ++j) ev.starts.push_back(starts[j].i);
+        // Edges from one point: the lowest slope first.
+        if (m - k > 1)
+            std::sort(ev.starts.begin() + long(first), ev.starts.end(), [&](std::uint32_t f, std::uint32_t g) {
+                const WoundEdge& u = edges[f];
+                const WoundEdge& v = edges[g];
+                const Wide t = (Wide(u.b.Y) - u.a.Y) * (Wide(v.b.X) - v.a.X) - (Wide(v.b.Y) - v.a.Y) * (Wide(u.b.X) - u.a.X);
+                return t != 0 ? t < 0 : f < g;
+            });
+        k = m;
+    }
+    for (const Key& k : ends) ev.ends.push_back(k.i);
+    for (const Key& k : upright) ev.upright.push_back(k.i);
     return ev;
 }
 
@@ -113,7 +139,9 @@ template <class Before, class Entered, class After>
 void Sweep(const std::vector<WoundEdge>& edges, const Events& ev, const std::vector<cInt>& queryXs, Before before,
            Entered entered, After after) {
     SweepOrder::State state;
-    Status status{SweepOrder(edges, state)};
+    std::vector<double> slopes(edges.size(), 0.0);
+    for (std::uint32_t i : ev.starts) slopes[i] = double(edges[i].b.Y - edges[i].a.Y) / double(edges[i].b.X - edges[i].a.X);
+    Status status{SweepOrder(edges, slopes, state)};
     std::vector<Status::iterator> where(edges.size());
     std::size_t s = 0, e = 0, q = 0;
     while (s < ev.starts.size() || e < ev.ends.size() || q < queryXs.size()) {
@@ -377,6 +405,8 @@ bool PlainlySimple(const Path& p) {
 
 // One group's polygons with every winding number of each at least zero.
 ClipperLib::Paths Normalised(const ClipperLib::Paths& in, const Arrangement& arrange) {
+    // A group of one polygon is that polygon's non-zero winding as it stands.
+    if (in.size() <= 1) return in;
     std::vector<ClipperLib::Paths> each(in.size());
     ParallelFor(in.size(), [&](std::size_t i) {
         const Path& p = in[i];
