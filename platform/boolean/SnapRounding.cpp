@@ -1,0 +1,391 @@
+#include "SnapRounding.h"
+
+#include "OutlineSeams.h"
+#include "common/ParallelFor.h"
+#include "common/Wide.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
+using ClipperLib::cInt;
+using ClipperLib::IntPoint;
+
+namespace {
+
+bool Less(const IntPoint& u, const IntPoint& v) { return u.X != v.X ? u.X < v.X : u.Y < v.Y; }
+
+int Orient(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
+    const Wide d = Wide(b.X - a.X) * (c.Y - a.Y) - Wide(b.Y - a.Y) * (c.X - a.X);
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
+
+bool ProperlyCross(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+    return Orient(a, b, c) * Orient(a, b, d) < 0 && Orient(c, d, a) * Orient(c, d, b) < 0;
+}
+
+// Whether p lies on the segment a-b, strictly between its ends.
+bool WithinOpen(const IntPoint& p, const IntPoint& a, const IntPoint& b) {
+    return !(p == a) && !(p == b) && std::min(a.X, b.X) <= p.X && p.X <= std::max(a.X, b.X) &&
+           std::min(a.Y, b.Y) <= p.Y && p.Y <= std::max(a.Y, b.Y) && Orient(a, b, p) == 0;
+}
+
+// Whether the segment a-b meets the pixel of v: the unit square centred on v, closed but for
+// its top and right sides (exact, on doubled coordinates). A segment between grid points meets
+// a side only where it passes into the square, or at a corner; of the corners only the lower
+// left one belongs to the pixel, as a crossing at a corner rounds (halves upward) to the pixel
+// above and right of it. With every corner in all four pixels around it, two diagonals crossing
+// at a corner would each be drawn through the other's two pixels, and cross again.
+bool ThroughPixel(const IntPoint& a, const IntPoint& b, const IntPoint& v) {
+    const Wide x0 = Wide(2) * v.X - 1, x1 = Wide(2) * v.X + 1, y0 = Wide(2) * v.Y - 1, y1 = Wide(2) * v.Y + 1;
+    if (Wide(2) * std::max(a.X, b.X) < x0 || Wide(2) * std::min(a.X, b.X) > x1) return false;
+    if (Wide(2) * std::max(a.Y, b.Y) < y0 || Wide(2) * std::min(a.Y, b.Y) > y1) return false;
+    const Wide dx = b.X - a.X, dy = b.Y - a.Y;
+    auto side = [&](Wide cx, Wide cy) { return dx * (cy - Wide(2) * a.Y) - dy * (cx - Wide(2) * a.X); };
+    const Wide lowerLeft = side(x0, y0);
+    bool above = lowerLeft > 0, below = lowerLeft < 0;
+    for (const auto& [cx, cy] : {std::pair{x1, y0}, {x1, y1}, {x0, y1}}) {
+        const Wide s = side(cx, cy);
+        if (s > 0) above = true;
+        if (s < 0) below = true;
+    }
+    // Through the inside, or touching the lower left corner only.
+    return (above && below) || lowerLeft == 0;
+}
+
+// floor(n / d) for d > 0.
+Wide FloorDiv(Wide n, Wide d) {
+    const Wide q = n / d;
+    return n % d != 0 && n < 0 ? q - 1 : q;
+}
+
+// The grid point nearest to where a-b crosses c-d (they cross properly), halves upward. With
+// coordinates below 2^40 the cross products stay below 2^83 and the scaled numerators below
+// 2^126.
+IntPoint RoundedCrossing(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
+    const Wide rx = b.X - a.X, ry = b.Y - a.Y, sx = d.X - c.X, sy = d.Y - c.Y;
+    Wide den = rx * sy - ry * sx, num = Wide(c.X - a.X) * sy - Wide(c.Y - a.Y) * sx;
+    if (den < 0) den = -den, num = -num;
+    // a + (num / den) * r, each coordinate rounded as floor(v + 1/2).
+    return IntPoint(a.X + cInt(FloorDiv(2 * rx * num + den, 2 * den)), a.Y + cInt(FloorDiv(2 * ry * num + den, 2 * den)));
+}
+
+bool BoxesMeet(const Fragment& s, const Fragment& t) {
+    // a before b by x, so the x range runs from a to b.
+    if (s.b.X < t.a.X || t.b.X < s.a.X) return false;
+    return std::max(s.a.Y, s.b.Y) >= std::min(t.a.Y, t.b.Y) && std::max(t.a.Y, t.b.Y) >= std::min(s.a.Y, s.b.Y);
+}
+
+// The edge u-v carrying `wind` from u to v, with its ends in order.
+Fragment Oriented(const IntPoint& u, const IntPoint& v, const int wind[2]) {
+    if (Less(u, v)) return {u, v, {wind[0], wind[1]}};
+    return {v, u, {-wind[0], -wind[1]}};
+}
+
+// Equal edges become one with their winds summed; edges of no wind go. Sorted by ends.
+void Merge(std::vector<Fragment>& v) {
+    std::sort(v.begin(), v.end(), [](const Fragment& s, const Fragment& t) {
+        return s.a == t.a ? Less(s.b, t.b) : Less(s.a, t.a);
+    });
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < v.size();) {
+        Fragment f = v[i];
+        for (++i; i < v.size() && v[i].a == f.a && v[i].b == f.b; ++i) f.wind[0] += v[i].wind[0], f.wind[1] += v[i].wind[1];
+        if (f.wind[0] != 0 || f.wind[1] != 0) v[n++] = f;
+    }
+    v.resize(n);
+}
+
+struct Bounds {
+    cInt x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Cells of a rectangle: columns of width w and rows of height h from (x0, y0), nx by ny of them.
+struct Lattice {
+    cInt x0 = 0, y0 = 0, w = 1, h = 1;
+    std::int64_t nx = 1, ny = 1;
+
+    // Square cells of about `cell` over the bounds, at most 2^31 along each side.
+    static Lattice Over(const Bounds& box, double cell) {
+        const cInt span = std::max(box.x1 - box.x0, box.y1 - box.y0) + 1;
+        Lattice l;
+        l.x0 = box.x0, l.y0 = box.y0;
+        l.w = l.h = std::max({cInt(1), cInt(cell), (span >> 30) + 1});
+        l.nx = (box.x1 - box.x0) / l.w + 1, l.ny = (box.y1 - box.y0) / l.h + 1;
+        return l;
+    }
+    static std::uint64_t Key(std::int64_t c, std::int64_t r) { return std::uint64_t(c) << 32 | std::uint64_t(r); }
+    // The column and row of a point, which may lie outside (then below 0 or past the last).
+    std::int64_t Col(double x) const { return std::int64_t(std::floor((x - double(x0)) / double(w))); }
+    std::int64_t Row(double y) const { return std::int64_t(std::floor((y - double(y0)) / double(h))); }
+
+    // f(column, first row, last row) for the cells that the segment a-b passes within
+    // `margin` (which also covers the rounding of doubles: coordinates below 2^41 err by less
+    // than 2^-11).
+    template <class F>
+    void Walk(const IntPoint& a, const IntPoint& b, double margin, F&& f) const {
+        const double ax = double(a.X), ay = double(a.Y), bx = double(b.X), by = double(b.Y);
+        const double xlo = std::min(ax, bx), xhi = std::max(ax, bx), ylo = std::min(ay, by), yhi = std::max(ay, by);
+        const std::int64_t c0 = std::max<std::int64_t>(Col(xlo - margin), 0), c1 = std::min(Col(xhi + margin), nx - 1);
+        for (std::int64_t c = c0; c <= c1; ++c) {
+            double lo = ylo, hi = yhi;
+            if (a.X != b.X) {
+                const double u0 = std::max(xlo, double(x0) + double(c) * double(w) - margin);
+                const double u1 = std::min(xhi, double(x0) + double(c + 1) * double(w) + margin);
+                const double slope = (by - ay) / (bx - ax);
+                const double v0 = ay + (u0 - ax) * slope, v1 = ay + (u1 - ax) * slope;
+                lo = std::max(ylo, std::min(v0, v1)), hi = std::min(yhi, std::max(v0, v1));
+            }
+            const std::int64_t r0 = std::max<std::int64_t>(Row(lo - margin), 0), r1 = std::min(Row(hi + margin), ny - 1);
+            if (r0 <= r1) f(c, r0, r1);
+        }
+    }
+};
+
+// The hot pixels by the cells of a lattice.
+class PixelIndex {
+public:
+    PixelIndex(std::vector<IntPoint> centres, const Bounds& box) {
+        std::sort(centres.begin(), centres.end(), Less);
+        centres.erase(std::unique(centres.begin(), centres.end()), centres.end());
+        const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
+        m_cells = Lattice::Over(box, std::sqrt(area / double(std::max<std::size_t>(centres.size(), 1))));
+        m_pixels.reserve(centres.size());
+        for (const IntPoint& p : centres)
+            m_pixels.push_back({Lattice::Key(m_cells.Col(double(p.X)), m_cells.Row(double(p.Y))), p});  // inside the bounds
+        std::sort(m_pixels.begin(), m_pixels.end(), [](const auto& s, const auto& t) {
+            return s.first != t.first ? s.first < t.first : Less(s.second, t.second);
+        });
+    }
+    std::size_t size() const { return m_pixels.size(); }
+
+    // f(centre) for every hot pixel that may meet the segment a-b (and others near it).
+    template <class F>
+    void Near(const IntPoint& a, const IntPoint& b, F&& f) const {
+        m_cells.Walk(a, b, 2, [&](std::int64_t c, std::int64_t r0, std::int64_t r1) {
+            const std::uint64_t lo = Lattice::Key(c, r0), hi = Lattice::Key(c, r1);
+            auto it = std::lower_bound(m_pixels.begin(), m_pixels.end(), lo,
+                                       [](const auto& s, std::uint64_t k) { return s.first < k; });
+            for (; it != m_pixels.end() && it->first <= hi; ++it) f(it->second);
+        });
+    }
+
+private:
+    Lattice m_cells;
+    std::vector<std::pair<std::uint64_t, IntPoint>> m_pixels;  // (cell, centre), by cell
+};
+
+// Two edges that meet elsewhere than at a common end: a proper crossing (x: the crossing
+// rounded) or an end x of t on the interior of s.
+struct Meeting {
+    std::uint32_t s, t;
+    IntPoint x;
+    bool crossing;
+};
+
+bool MeetingLess(const Meeting& m, const Meeting& n) {
+    if (m.s != n.s) return m.s < n.s;
+    if (m.t != n.t) return m.t < n.t;
+    return Less(m.x, n.x);
+}
+
+// The meetings among `list` that lie in the window [x0, x1) x [y0, y1): edges are handed to
+// every window they pass within a margin, so each meeting is found in one window only.
+// Crowded windows are cut in 4 x 4 again (a star's centre, a dense corner of a large field).
+void SearchWindow(const std::vector<Fragment>& segs, Bounds window, std::vector<std::uint32_t> list, bool ends,
+                  std::vector<Meeting>& out) {
+    struct Task {
+        Bounds w;
+        std::vector<std::uint32_t> list;
+        int depth;
+    };
+    std::vector<Task> stack;
+    stack.push_back({window, std::move(list), 0});
+    while (!stack.empty()) {
+        Task task = std::move(stack.back());
+        stack.pop_back();
+        const Bounds& w = task.w;
+        const cInt width = w.x1 - w.x0, height = w.y1 - w.y0;
+        if (task.list.size() > 32 && std::max(width, height) > 16 && task.depth < 24) {
+            Lattice sub;
+            sub.x0 = w.x0, sub.y0 = w.y0;
+            sub.w = (width + 3) / 4, sub.h = (height + 3) / 4;
+            sub.nx = (width + sub.w - 1) / sub.w, sub.ny = (height + sub.h - 1) / sub.h;
+            std::vector<std::vector<std::uint32_t>> parts(std::size_t(sub.nx * sub.ny));
+            for (const std::uint32_t e : task.list)
+                sub.Walk(segs[e].a, segs[e].b, 1, [&](std::int64_t c, std::int64_t r0, std::int64_t r1) {
+                    for (std::int64_t r = r0; r <= r1; ++r) parts[std::size_t(c * sub.ny + r)].push_back(e);
+                });
+            for (std::int64_t c = 0; c < sub.nx; ++c)
+                for (std::int64_t r = 0; r < sub.ny; ++r) {
+                    std::vector<std::uint32_t>& part = parts[std::size_t(c * sub.ny + r)];
+                    if (part.size() < 2) continue;
+                    const Bounds child{w.x0 + c * sub.w, w.y0 + r * sub.h, std::min(w.x1, w.x0 + (c + 1) * sub.w),
+                                       std::min(w.y1, w.y0 + (r + 1) * sub.h)};
+                    stack.push_back({child, std::move(part), task.depth + 1});
+                }
+            continue;
+        }
+        auto inside = [&](const IntPoint& p) { return w.x0 <= p.X && p.X < w.x1 && w.y0 <= p.Y && p.Y < w.y1; };
+        for (std::size_t i = 0; i < task.list.size(); ++i)
+            for (std::size_t j = i + 1; j < task.list.size(); ++j) {
+                const std::uint32_t e = task.list[i], f = task.list[j];
+                const Fragment &s = segs[e], &t = segs[f];
+                if (!BoxesMeet(s, t)) continue;
+                if (ProperlyCross(s.a, s.b, t.a, t.b)) {
+                    const IntPoint x = RoundedCrossing(s.a, s.b, t.a, t.b);
+                    if (inside(x)) out.push_back({std::min(e, f), std::max(e, f), x, true});
+                    continue;
+                }
+                if (!ends) continue;
+                for (const IntPoint& p : {t.a, t.b})
+                    if (inside(p) && WithinOpen(p, s.a, s.b)) out.push_back({e, f, p, false});
+                for (const IntPoint& p : {s.a, s.b})
+                    if (inside(p) && WithinOpen(p, t.a, t.b)) out.push_back({f, e, p, false});
+            }
+    }
+}
+
+// Every proper crossing among the edges, and with `ends` every end on another's interior:
+// a lattice of cells of about two edges' share of the bounds, the cells searched in parallel.
+std::vector<Meeting> Meetings(const std::vector<Fragment>& segs, const Bounds& box, bool ends) {
+    const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
+    const Lattice cells = Lattice::Over(box, std::max(8.0, 2 * std::sqrt(area / double(std::max<std::size_t>(segs.size(), 1)))));
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;  // (cell, edge)
+    entries.reserve(segs.size() * 2);
+    for (std::size_t e = 0; e < segs.size(); ++e)
+        cells.Walk(segs[e].a, segs[e].b, 1, [&](std::int64_t c, std::int64_t r0, std::int64_t r1) {
+            for (std::int64_t r = r0; r <= r1; ++r) entries.push_back({Lattice::Key(c, r), std::uint32_t(e)});
+        });
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::size_t> starts;  // of the cells holding two edges or more
+    for (std::size_t lo = 0, hi; lo < entries.size(); lo = hi) {
+        for (hi = lo + 1; hi < entries.size() && entries[hi].first == entries[lo].first;) ++hi;
+        if (hi - lo >= 2) starts.push_back(lo);
+    }
+    constexpr std::size_t kCellsPerJob = 64;
+    const std::size_t jobs = (starts.size() + kCellsPerJob - 1) / kCellsPerJob;
+    std::vector<std::vector<Meeting>> found(jobs);
+    ParallelFor(jobs, [&](std::size_t job) {
+        for (std::size_t k = job * kCellsPerJob; k < std::min(starts.size(), (job + 1) * kCellsPerJob); ++k) {
+            const std::size_t lo = starts[k];
+            std::vector<std::uint32_t> list;
+            for (std::size_t i = lo; i < entries.size() && entries[i].first == entries[lo].first; ++i) list.push_back(entries[i].second);
+            const auto c = std::int64_t(entries[lo].first >> 32), r = std::int64_t(entries[lo].first & 0xFFFFFFFFu);
+            const Bounds window{cells.x0 + c * cells.w, cells.y0 + r * cells.h, cells.x0 + (c + 1) * cells.w,
+                                cells.y0 + (r + 1) * cells.h};
+            SearchWindow(segs, window, std::move(list), ends, found[job]);
+        }
+    });
+    std::vector<Meeting> all;
+    for (auto& f : found) all.insert(all.end(), f.begin(), f.end());
+    std::sort(all.begin(), all.end(), MeetingLess);
+    all.erase(std::unique(all.begin(), all.end(), [](const Meeting& m, const Meeting& n) {
+                  return m.s == n.s && m.t == n.t && m.x == n.x;
+              }),
+              all.end());
+    return all;
+}
+
+// Each edge replaced by the pieces between the centres of the hot pixels it meets, in their
+// order along it; in parallel, pieces not yet merged.
+std::vector<Fragment> Snap(const std::vector<Fragment>& edges, const PixelIndex& pixels) {
+    constexpr std::size_t kEdgesPerJob = 2048;
+    const std::size_t jobs = (edges.size() + kEdgesPerJob - 1) / kEdgesPerJob;
+    std::vector<std::vector<Fragment>> pieces(jobs);
+    ParallelFor(jobs, [&](std::size_t job) {
+        std::vector<std::pair<Wide, IntPoint>> met;  // (along the edge, centre)
+        std::vector<Fragment>& out = pieces[job];
+        for (std::size_t e = job * kEdgesPerJob; e < std::min(edges.size(), (job + 1) * kEdgesPerJob); ++e) {
+            const Fragment& edge = edges[e];
+            const IntPoint &a = edge.a, &b = edge.b;
+            const Wide dx = b.X - a.X, dy = b.Y - a.Y;
+            met.clear();
+            pixels.Near(a, b, [&](const IntPoint& v) {
+                if (!(v == a) && !(v == b) && ThroughPixel(a, b, v)) met.push_back({dx * (v.X - a.X) + dy * (v.Y - a.Y), v});
+            });
+            std::sort(met.begin(), met.end(), [](const auto& s, const auto& t) {
+                return s.first != t.first ? s.first < t.first : Less(s.second, t.second);
+            });
+            IntPoint from = a;
+            for (const auto& [along, v] : met) {
+                out.push_back(Oriented(from, v, edge.wind));
+                from = v;
+            }
+            out.push_back(Oriented(from, b, edge.wind));
+        }
+    });
+    std::vector<Fragment> all;
+    std::size_t n = 0;
+    for (const auto& p : pieces) n += p.size();
+    all.reserve(n);
+    for (const auto& p : pieces) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+}  // namespace
+
+std::vector<Fragment> SnapRound(const ClipperLib::Paths& a, const ClipperLib::Paths& b, SnapRoundCounts& counts) {
+    counts = {};
+    std::vector<Fragment> edges;
+    Bounds box;
+    bool first = true;
+    for (int g = 0; g < 2; ++g)
+        for (const ClipperLib::Path& ring : g == 0 ? a : b)
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                const IntPoint &p = ring[i], &q = ring[(i + 1) % ring.size()];
+                if (!(std::abs(p.X) < kSeamCoordinateLimit && std::abs(p.Y) < kSeamCoordinateLimit))
+                    throw std::out_of_range("SnapRound: a coordinate beyond 2^40");
+                if (p == q) continue;
+                const int wind[2] = {g == 0 ? 1 : 0, g == 1 ? 1 : 0};
+                edges.push_back(Oriented(p, q, wind));
+                box.x0 = first ? p.X : std::min(box.x0, p.X), box.x1 = first ? p.X : std::max(box.x1, p.X);
+                box.y0 = first ? p.Y : std::min(box.y0, p.Y), box.y1 = first ? p.Y : std::max(box.y1, p.Y);
+                first = false;
+            }
+    // An edge walked both ways (a seam) cancels before it costs anything.
+    Merge(edges);
+    counts.edges = edges.size();
+    if (edges.empty()) return {};
+
+    std::vector<IntPoint> hot;
+    hot.reserve(edges.size() * 2);
+    for (const Fragment& e : edges) hot.push_back(e.a), hot.push_back(e.b);
+    const std::vector<Meeting> crossings = Meetings(edges, box, false);
+    counts.crossings = crossings.size();
+    for (const Meeting& m : crossings) hot.push_back(m.x);
+    PixelIndex pixels(hot, box);
+    std::vector<Fragment> fragments = Snap(edges, pixels);
+    Merge(fragments);
+
+    // Snapped pieces meet only at hot pixels' centres; should two still meet elsewhere, the
+    // crossing becomes a hot pixel and both are snapped again (an end on another's interior
+    // is a hot pixel already).
+    for (;;) {
+        const std::vector<Meeting> faults = Meetings(fragments, box, true);
+        if (faults.empty()) break;
+        if (++counts.mendRounds > 64) throw std::runtime_error("SnapRound: snapped edges still cross");
+        std::vector<char> again(fragments.size(), 0);
+        for (const Meeting& m : faults) {
+            again[m.s] = 1;
+            if (m.crossing) again[m.t] = 1, hot.push_back(m.x);
+        }
+        pixels = PixelIndex(hot, box);
+        std::vector<Fragment> kept, redo;
+        for (std::size_t i = 0; i < fragments.size(); ++i) (again[i] ? redo : kept).push_back(fragments[i]);
+        std::vector<Fragment> snapped = Snap(redo, pixels);
+        kept.insert(kept.end(), snapped.begin(), snapped.end());
+        Merge(kept);
+        fragments = std::move(kept);
+    }
+    counts.hotPixels = pixels.size();
+    counts.fragments = fragments.size();
+    return fragments;
+}
+
+std::vector<Fragment> SnapRound(const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
+    SnapRoundCounts counts;
+    return SnapRound(a, b, counts);
+}
