@@ -142,14 +142,15 @@ public:
                      (unsigned long)((fill & 0xFFFFFF) | bits), (unsigned long)((pen & 0xFFFFFF) | bits));
         }
         const auto& symbols = layout_.Symbols();
+        topId_ = TopLevelId();
+        PlanNames();
         if (symbols.size() > 1) {
             out += "(Symbol definitions:);\n";
-            for (std::size_t i = 1; i < symbols.size(); ++i) Definition(*symbols[i], symbols[i]->Id());
+            for (std::size_t i = 1; i < symbols.size(); ++i) Definition(*symbols[i], symbols[i]->Id(), names_[i]);
         }
         out += "(Top level:);\n";
-        const std::int32_t topId = TopLevelId();
-        Definition(*symbols.front(), topId);
-        FormatTo("C %d;\n", topId);
+        Definition(*symbols.front(), topId_, names_.front());
+        FormatTo("C %d;\n", topId_);
         out += "E";
     }
 
@@ -180,6 +181,41 @@ private:
         std::int32_t id = 1;
         while (used.count(id)) ++id;
         return id;
+    }
+
+    // The name word of every symbol, in list order. A name that reads back as itself keeps
+    // its word; a word that would read back as another symbol's name (';' and white space
+    // are written as other characters) gets the first free suffix "_k". Each name's next
+    // suffix is kept, so many namesakes cost one look-up each.
+    void PlanNames() {
+        const auto& symbols = layout_.Symbols();
+        names_.assign(symbols.size(), std::string());
+        std::unordered_set<std::string> taken;
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < symbols.size(); ++i) {
+            names_[i] = SymbolNameWord(symbols[i]->Name());
+            if (ReadBack(names_[i]) == symbols[i]->Name()) taken.insert(symbols[i]->Name());
+            else changed.push_back(i);
+        }
+        std::unordered_map<std::string, long> nextSuffix;
+        for (const std::size_t i : changed) {
+            const std::string read = ReadBack(names_[i]);
+            if (taken.insert(read).second) continue;
+            long& k = nextSuffix.try_emplace(read, 1).first->second;
+            for (;; ++k) {
+                const std::string suffix = CFormat("_%ld", k);
+                if (taken.insert(read + suffix).second) {
+                    names_[i] += suffix;
+                    break;
+                }
+            }
+        }
+    }
+
+    // The name the reader makes of a name word.
+    static std::string ReadBack(std::string word) {
+        std::replace(word.begin(), word.end(), '~', ' ');
+        return word;
     }
 
     // Which layers get a header line and under which CIF names. A layer that records use
@@ -264,9 +300,9 @@ private:
         }
     }
 
-    void Definition(const SymbolDescription& s, std::int32_t id) {
+    void Definition(const SymbolDescription& s, std::int32_t id, const std::string& name) {
         FormatTo("DS%d 1 10;\n", id);
-        FormatTo("9 %s;\n", SymbolNameWord(s.Name()));
+        FormatTo("9 %s;\n", name);
         currentLayer_ = -1;
         counts_.clear();
         for (RecordIndex r = s.FirstRecord(); r != NoRecord; r = s.NextRecord(r)) {
@@ -436,7 +472,9 @@ private:
     }
 
     void Call(const std::int32_t* w) {
-        FormatTo("C %ld", long(w[CallIdWord]));
+        // The main symbol has no number of its own in the file: its calls name its definition.
+        const std::int32_t id = w[CallIdWord] == -1 ? topId_ : w[CallIdWord];
+        FormatTo("C %ld", long(id));
         double sx, sy, angle, tx, ty;
         DecomposeMatrix(ReadMatrix(w + CallMatrixWord), sx, sy, angle, tx, ty);
         if (std::fabs(std::fabs(sx) - 1) > 0.00001 || std::fabs(std::fabs(sy) - 1) > 0.00001) {
@@ -452,8 +490,7 @@ private:
             Direction(angle, 1e-12, dx, dy);
             FormatTo(" R%ld %ld", long(dx), long(dy));
         }
-        FormatTo(" T%ld %ld; (symbol %ld);\n", long(RoundCoord(tx)), long(RoundCoord(ty)),
-                 long(w[CallIdWord]));
+        FormatTo(" T%ld %ld; (symbol %ld);\n", long(RoundCoord(tx)), long(RoundCoord(ty)), long(id));
     }
 
     Layout& layout_;
@@ -466,6 +503,8 @@ private:
     std::array<bool, LayerCount> written_{};
     std::array<std::string, LayerCount> cifNames_;
     std::unordered_map<RecordIndex, MemberCounts> counts_;
+    std::int32_t topId_ = 0;              // the main symbol's number in the file
+    std::vector<std::string> names_;      // name words, in symbol list order
 };
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "interchange/Saveciffile.h"
 
+#include "interchange/Interchangeformats.h"
 #include "interchange/Loadciffile.h"
 
 #include "InterchangeTestSupport.h"
+#include "common/tests/CpuClock.h"
+#include "common/tests/SmallStack.h"
+#include "core/testsupport/LayoutCompare.h"
 #include "ui/RecordingMessageBoxes.h"
 #include "core/Unitmiscfunctions.h"
 
@@ -426,6 +430,167 @@ TEST_F(CifWriter, CallsMagnifiedToTheLimitReadBack) {
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front();
     ASSERT_NE(back.SymbolByName(MainSymbolName), nullptr);
     EXPECT_EQ(back.SymbolByName(MainSymbolName)->RecordCount(), 89);
+}
+
+// Calls of the main symbol were written as "C -1": other readers refuse the number, and ours
+// read it as a call of its own top level, one level above the main symbol's definition.
+class CifMainSymbolCalls : public CifWriter {
+protected:
+    void SetUp() override { RegisterInterchangeFormats(); }
+    // The layout of the tests, its main symbol's records held by `holder` and its calls
+    // naming `mainId`: C calls B, which calls the main symbol turned; C calls it mirrored.
+    static void Fill(Layout& l, SymbolDescription& holder, std::int32_t mainId) {
+        l.NewLayer(1, std::nullopt, -1, 0, 0);
+        holder.AddRectangle(0, 0, 10, 20, 1);
+        holder.AddCircle(50, 50, 7, 1);
+        SymbolDescription* b = l.NewSymbol(2, "B");
+        b->AddRectangle(-4, -4, 4, 4, 1);
+        b->AddCallTransformed(mainId, {0, 1, -1, 0, 100, 0});
+        SymbolDescription* c = l.NewSymbol(3, "C");
+        c->AddCall(2, 0, 500);
+        c->AddCallTransformed(mainId, {-1, 0, 0, 1, 0, 0});
+    }
+};
+
+TEST_F(CifMainSymbolCalls, NameTheMainSymbolsDefinitionAndReadBackAsDeep) {
+    Fill(layout, Main(), -1);
+    const std::string text = Save();
+    EXPECT_EQ(text.find("C -"), std::string::npos) << text;
+    EXPECT_NE(text.find("9 B;\nL L1;\nB 8 8 0 0;\nC 4 R0 30000 T100 0; (symbol 4);\nDF;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("C 4 MX T0 0; (symbol 4);\nDF;\n(Top level:);\nDS4 1 10;\n9 MainSymbol;\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.substr(text.size() - 10), "DF;\nC 4;\nE");
+
+    // The top level of the file is a call of the main symbol's definition. Being called by
+    // B and C as well, that definition stays a symbol of its own: the main symbol read holds
+    // one call of it, and every other symbol calls it as before, as deep as before.
+    const Layout back(path);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+    Layout expected;
+    expected.MainSymbol()->SetName("top level");   // main symbols are paired whatever their names
+    SymbolDescription* definition = expected.NewSymbol(4, MainSymbolName);
+    Fill(expected, *definition, 4);
+    expected.MainSymbol()->AddCall(4, 0, 0);
+    EXPECT_TRUE(SameShapes(expected, back));
+    EXPECT_TRUE(SameShapes(layout, back, {.flatten = true}));
+}
+
+TEST_F(CifMainSymbolCalls, FromTheEndOfAHundredThousandLevelChainReadBackOnASmallStack) {
+    constexpr int levels = 100000;
+    RunOnSmallStack([&] {
+        layout.NewLayer(1, std::nullopt, -1, 0, 0);
+        Main().AddRectangle(0, 0, 500, 500, 1);
+        for (int k = 1; k <= levels; ++k)
+            layout.NewSymbol(k, "C" + std::to_string(k))->AddCall(k == 1 ? -1 : k - 1, 10, 0);
+        const std::string text = Save();
+        EXPECT_NE(text.find("9 C1;\nC 100001 T10 0; (symbol 100001);\nDF;\n"), std::string::npos);
+        const Layout back(path);
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+        ASSERT_EQ(back.Symbols().size(), std::size_t(levels + 2));
+        const SymbolDescription* definition = back.SymbolByName(MainSymbolName);
+        ASSERT_NE(definition, nullptr);
+        EXPECT_EQ(definition->Id(), levels + 1);
+        EXPECT_EQ(RecordWords(definition->Words()), RecordWords(Main().Words()));
+        const auto callsOnce = [&](const SymbolDescription& s, std::int32_t id, std::int32_t x) {
+            return s.RecordCount() == 1 && HeaderKind(s.Header(s.FirstRecord())) == DPSYMBOL &&
+                   s.RecordWords(s.FirstRecord())[CallIdWord] == id &&
+                   ReadMatrix(s.RecordWords(s.FirstRecord()) + CallMatrixWord) ==
+                       TransformMatrix{1, 0, 0, 1, double(x), 0};
+        };
+        EXPECT_TRUE(callsOnce(*back.MainSymbol(), levels + 1, 0));
+        for (int k = 1; k <= levels; ++k) {
+            const SymbolDescription* s = back.SymbolById(k);
+            ASSERT_NE(s, nullptr) << k;
+            ASSERT_TRUE(callsOnce(*s, k == 1 ? levels + 1 : k - 1, 10)) << k;
+        }
+        EXPECT_EQ(back.MainSymbol()->GetExtent(), (Box32{0, 0, 500, 500}));
+    });
+}
+
+// ';' and white space are written as other characters: names that came out alike were
+// renamed by the reader. The names that read back as they are keep their words; each other
+// one that would read back as a name already given gets the first free suffix.
+struct CifNameCase {
+    const char* name;
+    std::vector<std::string> names;      // the main symbol's first, then symbols 1, 2, ...
+    std::vector<std::string> readBack;
+};
+void PrintTo(const CifNameCase& c, std::ostream* os) { *os << c.name; }
+class CifSymbolNames : public CifWriter, public ::testing::WithParamInterface<CifNameCase> {
+protected:
+    void SetUp() override { RegisterInterchangeFormats(); }
+};
+
+TEST_P(CifSymbolNames, ReadBackDistinctWithTheirOwnRecords) {
+    const CifNameCase& c = GetParam();
+    layout.NewLayer(1, std::nullopt, -1, 0, 0);
+    Main().SetName(c.names[0]);
+    Main().AddRectangle(0, 0, 2, 2, 1);
+    for (std::size_t k = 1; k < c.names.size(); ++k)
+        layout.NewSymbol(std::int32_t(k), c.names[k])->AddRectangle(0, 0, 2 * std::int32_t(k) + 2, 2, 1);
+    Save();
+    const Layout back(path);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
+    ASSERT_EQ(back.Symbols().size(), c.names.size());
+    EXPECT_EQ(back.MainSymbol()->Name(), c.readBack[0]);
+    EXPECT_EQ(RecordWords(back.MainSymbol()->Words()), RecordWords(Main().Words()));
+    for (std::size_t k = 1; k < c.names.size(); ++k) {
+        const SymbolDescription* s = back.SymbolById(std::int32_t(k));
+        ASSERT_NE(s, nullptr) << k;
+        EXPECT_EQ(s->Name(), c.readBack[k]) << k;
+        EXPECT_EQ(RecordWords(s->Words()), RecordWords(layout.SymbolById(std::int32_t(k))->Words())) << k;
+    }
+}
+
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(
+    Clashes, CifSymbolNames,
+    ::testing::Values(
+        CifNameCase{"SemicolonAfterItsNamesake", {"MainSymbol", "a_b", "a;b"}, {"MainSymbol", "a_b", "a_b_1"}},
+        CifNameCase{"SemicolonBeforeItsNamesake", {"MainSymbol", "a;b", "a_b"}, {"MainSymbol", "a_b_1", "a_b"}},
+        CifNameCase{"SuffixTakenToo", {"MainSymbol", "a;b", "a_b_1", "a_b"}, {"MainSymbol", "a_b_2", "a_b_1", "a_b"}},
+        CifNameCase{"TwoChangedNamesFirstComeFirst", {"MainSymbol", "x;"s, "x\0"s}, {"MainSymbol", "x_", "x__1"}},
+        CifNameCase{"WhiteSpaceAndTilde", {"MainSymbol", "p~q", "p\tq", "p q"}, {"MainSymbol", "p q_1", "p q_2", "p q"}},
+        CifNameCase{"TheMainSymbol", {"m;n", "m_n"}, {"m_n_1", "m_n"}},
+        CifNameCase{"NoClash", {"MainSymbol", "pad;1", "pad 2", "pad_3"}, {"MainSymbol", "pad_1", "pad 2", "pad_3"}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// The suffixes of many names that come out alike are found in one pass over the symbols.
+TEST_F(CifWriter, ManyNamesThatComeOutAlikeGetTheirSuffixesInLinearTime) {
+    // Ten characters each of ';', '\0' or '_' all write "__________"; the last name is that.
+    const std::string plain(10, '_');
+    const auto names = [&](int n) {
+        std::vector<std::string> list;
+        for (int i = 0; i + 1 < n; ++i) {
+            std::string name;
+            for (int d = 0, v = i; d < 10; ++d, v /= 3) name.push_back(";\0_"[v % 3]);
+            list.push_back(name);
+        }
+        list.push_back(plain);
+        return list;
+    };
+    const auto seconds = [&](int n) {
+        Layout l;
+        for (const std::string& name : names(n)) l.NewSymbol(std::int32_t(l.Symbols().size()), name);
+        const double t0 = CpuSeconds();
+        EXPECT_EQ(SaveCifFile(l, dir.File("many.cif")).Save(-1), 1);
+        return CpuSeconds() - t0;
+    };
+    const auto [small, large] = SmallAndLarge([&] { return seconds(2000); }, [&] { return seconds(20000); },
+                                              [](double s, double l) { return l < 20 * s + 0.05; });
+    EXPECT_LT(large, 20 * small + 0.05) << small << " s, then " << large << " s";
+
+    // The last file written holds the 20,000: the name that writes as itself keeps its word,
+    // the others take the suffixes in list order.
+    Layout back;
+    ASSERT_TRUE(LoadCifFile(back, dir.File("many.cif")).Load());
+    for (int i = 0; i < 20000; ++i) {
+        const SymbolDescription* s = back.SymbolById(i + 1);
+        ASSERT_NE(s, nullptr) << i;
+        ASSERT_EQ(s->Name(), i + 1 < 20000 ? plain + "_" + std::to_string(i + 1) : plain) << i;
+    }
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 }  // namespace
