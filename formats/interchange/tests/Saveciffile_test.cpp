@@ -483,8 +483,9 @@ TEST_F(CifMainSymbolCalls, FromTheEndOfAHundredThousandLevelChainReadBackOnASmal
         Main().AddRectangle(0, 0, 500, 500, 1);
         for (int k = 1; k <= levels; ++k)
             layout.NewSymbol(k, "C" + std::to_string(k))->AddCall(k == 1 ? -1 : k - 1, 10, 0);
-        const std::string text = Save();
-        EXPECT_NE(text.find("9 C1;\nC 100001 T10 0; (symbol 100001);\nDF;\n"), std::string::npos);
+        path = dir.File("chain.cif");
+        ASSERT_EQ(SaveCifFile(layout, path).Save(-1), 1);
+        EXPECT_NE(FileText(path).find("9 C1;\r\nC 100001 T10 0; (symbol 100001);\r\nDF;\r\n"), std::string::npos);
         const Layout back(path);
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{});
         ASSERT_EQ(back.Symbols().size(), std::size_t(levels + 2));
