@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 using ClipperLib::cInt;
@@ -191,9 +192,48 @@ bool MeetingLess(const Meeting& m, const Meeting& n) {
     return Less(m.x, n.x);
 }
 
+// Where a segment passing through a rectangle enters and leaves it, as positions along the
+// rectangle's boundary counterclockwise from its lower left corner (doubles), in order.
+struct Chord {
+    double from, to;
+    std::uint32_t edge;
+};
+
+// The chord of the segment a-b through [x0, x1] x [y0, y1], false where it misses.
+bool ChordThrough(const IntPoint& a, const IntPoint& b, double x0, double y0, double x1, double y1, double& from, double& to) {
+    const double ax = double(a.X), ay = double(a.Y), dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+    double t0 = 0, t1 = 1;
+    for (const auto& [d, lo, hi] : {std::tuple{dx, x0 - ax, x1 - ax}, {dy, y0 - ay, y1 - ay}}) {
+        if (d == 0) {
+            if (lo > 0 || hi < 0) return false;
+            continue;
+        }
+        const double u = lo / d, v = hi / d;
+        t0 = std::max(t0, std::min(u, v)), t1 = std::min(t1, std::max(u, v));
+    }
+    if (t0 > t1) return false;
+    const double w = x1 - x0, h = y1 - y0;
+    auto position = [&](double t) {
+        const double px = ax + t * dx, py = ay + t * dy;
+        const double bottom = std::fabs(py - y0), right = std::fabs(px - x1), top = std::fabs(py - y1), left = std::fabs(px - x0);
+        const double nearest = std::min({bottom, right, top, left});
+        if (nearest == bottom) return px - x0;
+        if (nearest == right) return w + (py - y0);
+        if (nearest == top) return w + h + (x1 - px);
+        return 2 * w + h + (y1 - py);
+    };
+    from = position(t0), to = position(t1);
+    if (from > to) std::swap(from, to);
+    return true;
+}
+
 // The meetings among `list` that lie in the window [x0, x1) x [y0, y1): edges are handed to
-// every window they pass within a margin, so each meeting is found in one window only.
-// Crowded windows are cut in 4 x 4 again (a star's centre, a dense corner of a large field).
+// every window they pass within a margin, so each meeting is found in one window only (by the
+// rounded crossing or the end that lies in it). Windows holding many ends are cut in 4 x 4
+// again (a dense corner of a large field, a star's centre). Of the edges without an end in
+// the window, widened by a step, two cross inside it exactly where their chords interleave
+// along its boundary: those pairs come out of one walk along the boundary, and pairs whose
+// chord ends lie too close for doubles to tell are tried as they are.
 void SearchWindow(const std::vector<Fragment>& segs, Bounds window, std::vector<std::uint32_t> list, bool ends,
                   std::vector<Meeting>& out) {
     struct Task {
@@ -203,12 +243,22 @@ void SearchWindow(const std::vector<Fragment>& segs, Bounds window, std::vector<
     };
     std::vector<Task> stack;
     stack.push_back({window, std::move(list), 0});
+    std::vector<std::uint32_t> partial;
+    std::vector<Chord> chords;
+    std::vector<std::pair<double, std::int64_t>> marks;  // (position, chord + 1 at its start, -(chord + 1) at its end)
+    std::vector<std::int64_t> prev, next;
     while (!stack.empty()) {
         Task task = std::move(stack.back());
         stack.pop_back();
         const Bounds& w = task.w;
         const cInt width = w.x1 - w.x0, height = w.y1 - w.y0;
-        if (task.list.size() > 32 && std::max(width, height) > 16 && task.depth < 24) {
+        // Crossings whose rounded point lies in the window lie within it widened by half a step.
+        const double x0 = double(w.x0 - 1), y0 = double(w.y0 - 1), x1 = double(w.x1), y1 = double(w.y1);
+        auto within = [&](const IntPoint& p) { return x0 <= double(p.X) && double(p.X) <= x1 && y0 <= double(p.Y) && double(p.Y) <= y1; };
+        partial.clear();
+        for (const std::uint32_t e : task.list)
+            if (within(segs[e].a) || within(segs[e].b)) partial.push_back(e);
+        if (partial.size() > 16 && std::max(width, height) > 16 && task.depth < 24) {
             Lattice sub;
             sub.x0 = w.x0, sub.y0 = w.y0;
             sub.w = (width + 3) / 4, sub.h = (height + 3) / 4;
@@ -229,22 +279,70 @@ void SearchWindow(const std::vector<Fragment>& segs, Bounds window, std::vector<
             continue;
         }
         auto inside = [&](const IntPoint& p) { return w.x0 <= p.X && p.X < w.x1 && w.y0 <= p.Y && p.Y < w.y1; };
-        for (std::size_t i = 0; i < task.list.size(); ++i)
-            for (std::size_t j = i + 1; j < task.list.size(); ++j) {
-                const std::uint32_t e = task.list[i], f = task.list[j];
-                const Fragment &s = segs[e], &t = segs[f];
-                if (!BoxesMeet(s, t)) continue;
-                if (ProperlyCross(s.a, s.b, t.a, t.b)) {
-                    const IntPoint x = RoundedCrossing(s.a, s.b, t.a, t.b);
-                    if (inside(x)) out.push_back({std::min(e, f), std::max(e, f), x, true});
-                    continue;
-                }
-                if (!ends) continue;
-                for (const IntPoint& p : {t.a, t.b})
-                    if (inside(p) && WithinOpen(p, s.a, s.b)) out.push_back({e, f, p, false});
-                for (const IntPoint& p : {s.a, s.b})
-                    if (inside(p) && WithinOpen(p, t.a, t.b)) out.push_back({f, e, p, false});
+        auto tryPair = [&](std::uint32_t e, std::uint32_t f) {
+            const Fragment &s = segs[e], &t = segs[f];
+            if (!BoxesMeet(s, t)) return;
+            if (ProperlyCross(s.a, s.b, t.a, t.b)) {
+                const IntPoint x = RoundedCrossing(s.a, s.b, t.a, t.b);
+                if (inside(x)) out.push_back({std::min(e, f), std::max(e, f), x, true});
+                return;
             }
+            if (!ends) return;
+            for (const IntPoint& p : {t.a, t.b})
+                if (inside(p) && WithinOpen(p, s.a, s.b)) out.push_back({e, f, p, false});
+            for (const IntPoint& p : {s.a, s.b})
+                if (inside(p) && WithinOpen(p, t.a, t.b)) out.push_back({f, e, p, false});
+        };
+        // Chords of the edges passing through; one ending next to the lower left corner, where
+        // the positions wrap around, counts with the edges that end inside.
+        const double perimeter = 2 * ((x1 - x0) + (y1 - y0)), eps = 1.0 / 64;
+        chords.clear();
+        for (const std::uint32_t e : task.list) {
+            if (within(segs[e].a) || within(segs[e].b)) continue;
+            double from = 0, to = 0;
+            if (!ChordThrough(segs[e].a, segs[e].b, x0, y0, x1, y1, from, to)) continue;
+            if (from < eps || to > perimeter - eps) partial.push_back(e);
+            else chords.push_back({from, to, e});
+        }
+        for (std::size_t i = 0; i < partial.size(); ++i) {
+            for (std::size_t j = i + 1; j < partial.size(); ++j) tryPair(partial[i], partial[j]);
+            for (const Chord& c : chords) tryPair(partial[i], c.edge);
+        }
+        if (chords.size() < 2) continue;
+        marks.clear();
+        for (std::size_t c = 0; c < chords.size(); ++c) {
+            marks.push_back({chords[c].from, std::int64_t(c) + 1});
+            marks.push_back({chords[c].to, -std::int64_t(c) - 1});
+        }
+        std::sort(marks.begin(), marks.end());
+        // Chord ends too close to order: every pair among them is tried.
+        for (std::size_t lo = 0, hi; lo < marks.size(); lo = hi) {
+            for (hi = lo + 1; hi < marks.size() && marks[hi].first - marks[hi - 1].first < eps;) ++hi;
+            for (std::size_t i = lo; i < hi; ++i)
+                for (std::size_t j = i + 1; j < hi; ++j) {
+                    const std::int64_t u = std::abs(marks[i].second) - 1, v = std::abs(marks[j].second) - 1;
+                    if (u != v) tryPair(chords[std::size_t(u)].edge, chords[std::size_t(v)].edge);
+                }
+        }
+        // Open chords in the order they opened: when one closes, those opened after it and
+        // still open interleave with it.
+        prev.assign(chords.size() + 1, -1), next.assign(chords.size() + 1, -1);
+        std::int64_t last = -1;
+        for (const auto& [pos, m] : marks) {
+            if (m > 0) {
+                const std::int64_t c = m - 1;
+                prev[std::size_t(c)] = last, next[std::size_t(c)] = -1;
+                if (last >= 0) next[std::size_t(last)] = c;
+                last = c;
+                continue;
+            }
+            const std::int64_t c = -m - 1;
+            for (std::int64_t d = next[std::size_t(c)]; d >= 0; d = next[std::size_t(d)])
+                tryPair(chords[std::size_t(c)].edge, chords[std::size_t(d)].edge);
+            if (prev[std::size_t(c)] >= 0) next[std::size_t(prev[std::size_t(c)])] = next[std::size_t(c)];
+            if (next[std::size_t(c)] >= 0) prev[std::size_t(next[std::size_t(c)])] = prev[std::size_t(c)];
+            if (last == c) last = prev[std::size_t(c)];
+        }
     }
 }
 

@@ -111,6 +111,7 @@ int RunSnap(const char* name, const Outlines& in) {
                 "%zu fragments, %zu mending rounds\n",
                 name, wall, CpuSeconds() - c0, PeakMiB() - before, points, counts.crossings, counts.hotPixels, f.size(),
                 counts.mendRounds);
+    std::fflush(stdout);
     return 0;
 }
 
@@ -125,6 +126,7 @@ int RunEngine(const char* name, const Outlines& in) {
     for (const BoolOutline& o : engine.Outlines()) points += o.size();
     std::printf("%-6s engine union:  %8.3f s (cpu %8.3f s), adds %7.1f MiB; %zu outlines, %zu points\n", name, wall,
                 CpuSeconds() - c0, PeakMiB() - before, engine.Outlines().size(), points);
+    std::fflush(stdout);
     return 0;
 }
 

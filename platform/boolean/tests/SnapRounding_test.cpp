@@ -525,6 +525,18 @@ Paths SlantedMesh(int n) {
     return r;
 }
 
+TEST(SnapRound, EveryCrossingOfAMeshOfLongLinesIsFound) {
+    // Long edges through cells holding no ends: each of the two directions' two long edges
+    // per line crosses each of the other's.
+    const Paths mesh = SlantedMesh(14);
+    SnapRoundCounts counts;
+    const std::vector<Fragment> frags = SnapRound(mesh, {}, counts);
+    EXPECT_EQ(counts.crossings, 4u * 14 * 14);
+    EXPECT_EQ(counts.mendRounds, 0u);
+    Rng rng(4);
+    EXPECT_EQ(Faults({mesh, {}}, frags, rng), "");
+}
+
 // Time per unit of input plus crossings grows at most three times from the small to the large.
 template <class Make>
 void ExpectNearLinear(Make make, int small, int large) {
