@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -17,6 +18,33 @@ using ClipperLib::IntPoint;
 namespace {
 
 bool Less(const IntPoint& u, const IntPoint& v) { return u.X != v.X ? u.X < v.X : u.Y < v.Y; }
+
+// std::sort in eight parts at once, merged pairwise; the same order as one sort.
+template <class T, class Before>
+void ParallelSort(std::vector<T>& v, Before before) {
+    constexpr std::size_t kParts = 8;
+    if (v.size() < (std::size_t(1) << 16)) {
+        std::sort(v.begin(), v.end(), before);
+        return;
+    }
+    std::size_t bounds[kParts + 1];
+    for (std::size_t i = 0; i <= kParts; ++i) bounds[i] = v.size() * i / kParts;
+    ParallelFor(kParts, [&](std::size_t i) { std::sort(v.begin() + long(bounds[i]), v.begin() + long(bounds[i + 1]), before); });
+    std::vector<T> merged(v.size());
+    for (std::size_t width = 1; width < kParts; width *= 2) {
+        ParallelFor(kParts / (2 * width), [&](std::size_t k) {
+            const std::size_t lo = bounds[2 * k * width], mid = bounds[(2 * k + 1) * width], hi = bounds[(2 * k + 2) * width];
+            std::merge(v.begin() + long(lo), v.begin() + long(mid), v.begin() + long(mid), v.begin() + long(hi),
+                       merged.begin() + long(lo), before);
+        });
+        std::swap(v, merged);
+    }
+}
+
+template <class T>
+void ParallelSort(std::vector<T>& v) {
+    ParallelSort(v, std::less<T>());
+}
 
 int Orient(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
     const Wide d = Wide(b.X - a.X) * (c.Y - a.Y) - Wide(b.Y - a.Y) * (c.X - a.X);
@@ -87,7 +115,7 @@ Fragment Oriented(const IntPoint& u, const IntPoint& v, const int wind[2]) {
 
 // Equal edges become one with their winds summed; edges of no wind go. Sorted by ends.
 void Merge(std::vector<Fragment>& v) {
-    std::sort(v.begin(), v.end(), [](const Fragment& s, const Fragment& t) {
+    ParallelSort(v, [](const Fragment& s, const Fragment& t) {
         return s.a == t.a ? Less(s.b, t.b) : Less(s.a, t.a);
     });
     std::size_t n = 0;
@@ -149,18 +177,24 @@ struct Lattice {
 class PixelIndex {
 public:
     PixelIndex(std::vector<IntPoint> centres, const Bounds& box) {
-        std::sort(centres.begin(), centres.end(), Less);
+        ParallelSort(centres, Less);
         centres.erase(std::unique(centres.begin(), centres.end()), centres.end());
         const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
         m_cells = Lattice::Over(box, std::sqrt(area / double(std::max<std::size_t>(centres.size(), 1))));
         m_pixels.reserve(centres.size());
         for (const IntPoint& p : centres)
             m_pixels.push_back({Lattice::Key(m_cells.Col(double(p.X)), m_cells.Row(double(p.Y))), p});  // inside the bounds
-        std::sort(m_pixels.begin(), m_pixels.end(), [](const auto& s, const auto& t) {
+        ParallelSort(m_pixels, [](const auto& s, const auto& t) {
             return s.first != t.first ? s.first < t.first : Less(s.second, t.second);
         });
     }
     std::size_t size() const { return m_pixels.size(); }
+    std::vector<IntPoint> Centres() const {
+        std::vector<IntPoint> c;
+        c.reserve(m_pixels.size());
+        for (const auto& p : m_pixels) c.push_back(p.second);
+        return c;
+    }
 
     // f(centre) for every hot pixel that may meet the segment a-b (and others near it).
     template <class F>
@@ -351,13 +385,23 @@ void SearchWindow(const std::vector<Fragment>& segs, Bounds window, std::vector<
 std::vector<Meeting> Meetings(const std::vector<Fragment>& segs, const Bounds& box, bool ends) {
     const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
     const Lattice cells = Lattice::Over(box, std::max(8.0, 2 * std::sqrt(area / double(std::max<std::size_t>(segs.size(), 1)))));
+    constexpr std::size_t kEdgesPerPart = 1 << 14;
+    std::vector<std::vector<std::pair<std::uint64_t, std::uint32_t>>> parts((segs.size() + kEdgesPerPart - 1) / kEdgesPerPart);
+    ParallelFor(parts.size(), [&](std::size_t part) {
+        for (std::size_t e = part * kEdgesPerPart; e < std::min(segs.size(), (part + 1) * kEdgesPerPart); ++e)
+            cells.Walk(segs[e].a, segs[e].b, 1, [&](std::int64_t c, std::int64_t r0, std::int64_t r1) {
+                for (std::int64_t r = r0; r <= r1; ++r) parts[part].push_back({Lattice::Key(c, r), std::uint32_t(e)});
+            });
+    });
     std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;  // (cell, edge)
-    entries.reserve(segs.size() * 2);
-    for (std::size_t e = 0; e < segs.size(); ++e)
-        cells.Walk(segs[e].a, segs[e].b, 1, [&](std::int64_t c, std::int64_t r0, std::int64_t r1) {
-            for (std::int64_t r = r0; r <= r1; ++r) entries.push_back({Lattice::Key(c, r), std::uint32_t(e)});
-        });
-    std::sort(entries.begin(), entries.end());
+    std::size_t n = 0;
+    for (const auto& p : parts) n += p.size();
+    entries.reserve(n);
+    for (auto& p : parts) {
+        entries.insert(entries.end(), p.begin(), p.end());
+        p = {};
+    }
+    ParallelSort(entries);
     std::vector<std::size_t> starts;  // of the cells holding two edges or more
     for (std::size_t lo = 0, hi; lo < entries.size(); lo = hi) {
         for (hi = lo + 1; hi < entries.size() && entries[hi].first == entries[lo].first;) ++hi;
@@ -378,10 +422,13 @@ std::vector<Meeting> Meetings(const std::vector<Fragment>& segs, const Bounds& b
         }
     });
     std::vector<Meeting> all;
-    for (auto& f : found) all.insert(all.end(), f.begin(), f.end());
-    std::sort(all.begin(), all.end(), MeetingLess);
-    all.erase(std::unique(all.begin(), all.end(), [](const Meeting& m, const Meeting& n) {
-                  return m.s == n.s && m.t == n.t && m.x == n.x;
+    for (auto& f : found) {
+        all.insert(all.end(), f.begin(), f.end());
+        f = {};
+    }
+    ParallelSort(all, MeetingLess);
+    all.erase(std::unique(all.begin(), all.end(), [](const Meeting& m, const Meeting& o) {
+                  return m.s == o.s && m.t == o.t && m.x == o.x;
               }),
               all.end());
     return all;
@@ -419,7 +466,10 @@ std::vector<Fragment> Snap(const std::vector<Fragment>& edges, const PixelIndex&
     std::size_t n = 0;
     for (const auto& p : pieces) n += p.size();
     all.reserve(n);
-    for (const auto& p : pieces) all.insert(all.end(), p.begin(), p.end());
+    for (auto& p : pieces) {
+        all.insert(all.end(), p.begin(), p.end());
+        p = {};
+    }
     return all;
 }
 
@@ -454,8 +504,9 @@ std::vector<Fragment> SnapRound(const ClipperLib::Paths& a, const ClipperLib::Pa
     const std::vector<Meeting> crossings = Meetings(edges, box, false);
     counts.crossings = crossings.size();
     for (const Meeting& m : crossings) hot.push_back(m.x);
-    PixelIndex pixels(hot, box);
+    PixelIndex pixels(std::move(hot), box);
     std::vector<Fragment> fragments = Snap(edges, pixels);
+    edges = {};
     Merge(fragments);
 
     // Snapped pieces meet only at hot pixels' centres; should two still meet elsewhere, the
@@ -466,11 +517,12 @@ std::vector<Fragment> SnapRound(const ClipperLib::Paths& a, const ClipperLib::Pa
         if (faults.empty()) break;
         if (++counts.mendRounds > 64) throw std::runtime_error("SnapRound: snapped edges still cross");
         std::vector<char> again(fragments.size(), 0);
+        hot = pixels.Centres();
         for (const Meeting& m : faults) {
             again[m.s] = 1;
             if (m.crossing) again[m.t] = 1, hot.push_back(m.x);
         }
-        pixels = PixelIndex(hot, box);
+        pixels = PixelIndex(std::move(hot), box);
         std::vector<Fragment> kept, redo;
         for (std::size_t i = 0; i < fragments.size(); ++i) (again[i] ? redo : kept).push_back(fragments[i]);
         std::vector<Fragment> snapped = Snap(redo, pixels);
