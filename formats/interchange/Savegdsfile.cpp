@@ -213,6 +213,9 @@ private:
 std::unordered_map<std::int32_t, std::string> GdsStructureNames(const Layout& layout) {
     std::unordered_map<std::int32_t, std::string> names;
     std::unordered_set<std::string> used;
+    // Per name the suffix to try next: those below it are taken already (long names that
+    // agree in their first 32 characters would otherwise try every suffix again each time).
+    std::unordered_map<std::string, long> nextSuffix;
     // A structure of that name fills the main symbol when the file is read: another symbol
     // of the name would take the main symbol's place.
     const SymbolDescription* main = layout.MainSymbol();
@@ -221,11 +224,13 @@ std::unordered_map<std::int32_t, std::string> GdsStructureNames(const Layout& la
         std::string name = BaseStructureName(s->Name());
         if (name.empty()) name = CFormat("Symbol%d", s->Id());
         if (!used.insert(name).second) {
-            for (long k = 1;; ++k) {
+            long& next = nextSuffix.try_emplace(name, 1).first->second;
+            for (long k = next;; ++k) {
                 const std::string suffix = CFormat("_%ld", k);
                 std::string candidate = name.substr(0, 32 - suffix.size()) + suffix;
                 if (used.insert(candidate).second) {
                     name = candidate;
+                    next = k + 1;
                     break;
                 }
             }

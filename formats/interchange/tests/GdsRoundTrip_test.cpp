@@ -1,10 +1,15 @@
 // A layout saved as GDS-II through the layout's dispatch reads back with the same elements.
 #include "interchange/Interchangeformats.h"
+#include "interchange/Savegdsfile.h"
+#include "common/tests/CpuClock.h"
 #include "InterchangeTestSupport.h"
 #include "ui/RecordingMessageBoxes.h"
 #include "core/testsupport/LayoutCompare.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -110,6 +115,50 @@ TEST_F(GdsRoundTrip, CallsMagnifiedToTheLimitReadBack) {
     Layout in(path);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front();
     EXPECT_EQ(in.MainSymbol()->RecordCount(), 89);
+}
+
+}  // namespace
+
+namespace {
+
+// Names from other tools that agree in their first 32 characters (the most a structure name
+// keeps) all come out alike: each took every suffix from _1 again, in time quadratic in them.
+TEST_F(GdsRoundTrip, ManyLongNamesAlikeInTheirFirst32CharactersTakeSuffixesInLinearTime) {
+    const std::string prefix = "a_very_long_cell_name_from_a_generator_";
+    const auto seconds = [&](int n) {
+        Layout l;
+        l.MainSymbol()->AddRectangle(0, 0, 1, 1, 1);
+        for (int i = 0; i < n; ++i) l.NewSymbol(i + 1, prefix + std::to_string(i));
+        const double t0 = CpuSeconds();
+        const auto names = GdsStructureNames(l);
+        const double t = CpuSeconds() - t0;
+        EXPECT_EQ(names.size(), std::size_t(n) + 1);
+        return t;
+    };
+    const auto [small, large] = SmallAndLarge([&] { return seconds(2000); }, [&] { return seconds(20000); },
+                                              [](double s, double l) { return l < 20 * s + 0.05; });
+    EXPECT_LT(large, 20 * small + 0.05) << small << " s, then " << large << " s";
+
+    // Read back, every structure keeps its own elements under its own name.
+    const std::string path = dir.File("names.gds");
+    Layout out;
+    out.MainSymbol()->AddRectangle(0, 0, 1, 1, 1);
+    for (int i = 0; i < 300; ++i) out.NewSymbol(i + 1, prefix + std::to_string(i))->AddRectangle(0, 0, i + 1, 1, 1);
+    ASSERT_TRUE(out.SaveFile(path, FormatGds));
+    Layout in(path);
+    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(in.Symbols().size(), 301u);
+    std::set<std::string> names;
+    std::set<std::int32_t> widths;
+    for (const auto& s : in.Symbols()) {
+        EXPECT_LE(s->Name().size(), 32u);
+        EXPECT_TRUE(names.insert(s->Name()).second) << s->Name();
+        if (s.get() == in.MainSymbol()) continue;
+        const RecordWords w = RecordWordsOf(*s, s->FirstRecord());
+        ASSERT_EQ(w.size(), 5u);
+        widths.insert(w[3]);
+    }
+    EXPECT_EQ(widths.size(), 300u);
 }
 
 }  // namespace
