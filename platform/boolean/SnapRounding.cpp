@@ -498,37 +498,34 @@ std::vector<Fragment> SnapRound(const ClipperLib::Paths& a, const ClipperLib::Pa
     counts.edges = edges.size();
     if (edges.empty()) return {};
 
+    // Pixels are hot only where edges meet elsewhere than at common ends: where nothing
+    // crosses, the input stands as it is (a sliver narrower than a step keeps its area). An end
+    // on another edge's interior splits that edge there, exactly.
     std::vector<IntPoint> hot;
-    hot.reserve(edges.size() * 2);
-    for (const Fragment& e : edges) hot.push_back(e.a), hot.push_back(e.b);
-    const std::vector<Meeting> crossings = Meetings(edges, box, false);
-    counts.crossings = crossings.size();
-    for (const Meeting& m : crossings) hot.push_back(m.x);
-    PixelIndex pixels(std::move(hot), box);
-    std::vector<Fragment> fragments = Snap(edges, pixels);
-    edges = {};
-    Merge(fragments);
-
-    // Snapped pieces meet only at hot pixels' centres; should two still meet elsewhere, the
-    // crossing becomes a hot pixel and both are snapped again (an end on another's interior
-    // is a hot pixel already).
-    for (;;) {
+    for (const Meeting& m : Meetings(edges, box, true)) {
+        counts.crossings += m.crossing ? 1 : 0;
+        hot.push_back(m.x);
+    }
+    // An edge bent through a hot pixel can pass over a point nearby that was not hot, or cross
+    // another edge: where two pieces meet elsewhere than at common ends, that point becomes a
+    // hot pixel too (the crossing rounded, or the end on the other's interior) and the input's
+    // edges are snapped again, so that no point moves by more than a pixel. Should that go on,
+    // every end of the input is made hot as well, which snapping is known to settle.
+    PixelIndex pixels(hot, box);
+    std::vector<Fragment> fragments;
+    for (bool allEnds = false;;) {
+        fragments = Snap(edges, pixels);
+        Merge(fragments);
         const std::vector<Meeting> faults = Meetings(fragments, box, true);
         if (faults.empty()) break;
-        if (++counts.mendRounds > 64) throw std::runtime_error("SnapRound: snapped edges still cross");
-        std::vector<char> again(fragments.size(), 0);
+        if (++counts.mendRounds > 16) throw std::runtime_error("SnapRound: snapped edges still cross");
         hot = pixels.Centres();
-        for (const Meeting& m : faults) {
-            again[m.s] = 1;
-            if (m.crossing) again[m.t] = 1, hot.push_back(m.x);
+        for (const Meeting& m : faults) hot.push_back(m.x);
+        if (counts.mendRounds >= 4 && !allEnds) {
+            allEnds = true;
+            for (const Fragment& e : edges) hot.push_back(e.a), hot.push_back(e.b);
         }
         pixels = PixelIndex(std::move(hot), box);
-        std::vector<Fragment> kept, redo;
-        for (std::size_t i = 0; i < fragments.size(); ++i) (again[i] ? redo : kept).push_back(fragments[i]);
-        std::vector<Fragment> snapped = Snap(redo, pixels);
-        kept.insert(kept.end(), snapped.begin(), snapped.end());
-        Merge(kept);
-        fragments = std::move(kept);
     }
     counts.hotPixels = pixels.size();
     counts.fragments = fragments.size();

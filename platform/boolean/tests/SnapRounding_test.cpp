@@ -328,7 +328,6 @@ TEST_P(SnapRoundRandom, GivesAPlaneGraphWithTheInputsWinding) {
     const RandomCase& rc = GetParam();
     Rng rng(rc.seed);
     const double fields[] = {8, 40, 300, 5000, 1e6};
-    std::size_t mended = 0;
     for (int k = 0; k < rc.cases; ++k) {
         const double f = fields[Int(rng, 0, 4)];
         auto shape = [&] { return rc.shapes[std::size_t(Int(rng, 0, cInt(rc.shapes.size()) - 1))](rng, f); };
@@ -339,7 +338,6 @@ TEST_P(SnapRoundRandom, GivesAPlaneGraphWithTheInputsWinding) {
         if (Int(rng, 0, 3) == 0) in.a.push_back(Path(in.a[0].rbegin(), in.a[0].rend()));  // and walked back
         SnapRoundCounts counts;
         const std::vector<Fragment> frags = SnapRound(in.a, in.b, counts);
-        mended += counts.mendRounds > 0;
         const std::string faults = Faults(in, frags, rng, counts.mendRounds == 0);
         ASSERT_EQ(faults, "") << "case " << k << "\n" << Fixture(in);
 
@@ -357,8 +355,6 @@ TEST_P(SnapRoundRandom, GivesAPlaneGraphWithTheInputsWinding) {
         for (Fragment& s : swapped) std::swap(s.wind[0], s.wind[1]);
         EXPECT_TRUE(Same(swapped, frags)) << "case " << k << " swapped\n" << Fixture(in);
     }
-    // Snapped pieces meet only at their ends without the mending rounds.
-    EXPECT_EQ(mended, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -418,12 +414,12 @@ TEST_P(SnapRoundFixture, IsAPlaneGraphWithTheAreaSnappingGives) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, SnapRoundFixture,
     ::testing::Values(
-        // Narrower than a step along all their length: snapped onto one line, they cancel.
-        FixtureCase{"SliverOfArea623Collapses", {{{2985, 219}, {4231, 4749}, {4231, 4750}}}, {}, {0, 0}},
-        FixtureCase{"FlatTriangleCollapses", {{{15, 1}, {17, 1}, {2, 4}}}, {}, {0, 0}},
-        // A's slanted edge passes half a step from (3, 3) and bends through it onto B's edge; B's
-        // own slanted edge passes through the corner (5/2, 5/2) of that pixel, and B collapses.
-        FixtureCase{"EdgeBentOntoTheOtherGroupsVertex", {{{5, 6}, {3, 2}, {6, 3}}}, {{{3, 2}, {3, 3}, {2, 3}}}, {12, 0}},
+        // Narrower than a step along all their length, crossing nothing: they stay as they are.
+        FixtureCase{"SliverOfArea623KeepsIt", {{{2985, 219}, {4231, 4749}, {4231, 4750}}}, {}, {1246, 0}},
+        FixtureCase{"FlatTriangleKeepsItsArea", {{{15, 1}, {17, 1}, {2, 4}}}, {}, {6, 0}},
+        // A's slanted edge passes half a step from B's vertex (3, 3) and B's edge through a
+        // corner of A's pixel (3, 2): nothing crosses, nothing moves.
+        FixtureCase{"TrianglesMeetingAtAPointStayAsTheyAre", {{{5, 6}, {3, 2}, {6, 3}}}, {{{3, 2}, {3, 3}, {2, 3}}}, {10, 1}},
         // Diagonals crossing at the corner (7/2, 11/2) of four hot pixels: the crossing belongs
         // to (4, 6) only, and the bow tie keeps the triangle below its upper right half.
         FixtureCase{"DiagonalsCrossingAtAPixelCorner", {{{3, 5}, {4, 6}, {4, 5}, {3, 6}}}, {}, {1, 0}},
@@ -440,8 +436,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {kNearTheInput, kNearTheInput}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-TEST(SnapRound, ALongEdgeGoesThroughEveryHotPixelItPasses) {
-    // A slanted bar with 300 small boxes along it, some of their corners within half a step.
+TEST(SnapRound, ALongEdgeBendsOnlyWhereItIsCrossed) {
+    // A slanted bar with 300 small boxes along it, crossing it or passing within half a step.
     const Path bar{{0, 0}, {30000, 9001}, {30000, 20000}, {0, 20000}};
     Paths boxes;
     for (int i = 1; i <= 300; ++i) {
@@ -451,16 +447,31 @@ TEST(SnapRound, ALongEdgeGoesThroughEveryHotPixelItPasses) {
     const std::vector<Fragment> frags = SnapRound({bar}, boxes);
     Rng rng(2);
     ASSERT_EQ(Faults({{bar}, boxes}, frags, rng), "");
-    std::size_t near = 0;
+    // The bar's lower edge bends at every crossing; elsewhere it has only points of the boxes
+    // that a bent stretch runs exactly through.
+    std::vector<IntPoint> crossings, corners;
     for (const Path& b : boxes)
-        for (const IntPoint& p : b) {
-            if (!WithinHalfStep(bar[0], bar[1], p)) continue;
-            ++near;
-            EXPECT_TRUE(std::any_of(frags.begin(), frags.end(), [&](const Fragment& s) {
-                return s.wind[0] != 0 && (s.a == p || s.b == p);
-            })) << p.X << "," << p.Y;
+        for (std::size_t k = 0; k < b.size(); ++k) {
+            const IntPoint &c = b[k], &d = b[(k + 1) % b.size()];
+            corners.push_back(c);
+            if (!(Orient(bar[0], bar[1], c) * Orient(bar[0], bar[1], d) < 0 && Orient(c, d, bar[0]) * Orient(c, d, bar[1]) < 0))
+                continue;
+            // An upright box side at x = c.X crosses the bar at y = 9001 c.X / 30000, a level one
+            // at y = c.Y where x = 30000 c.Y / 9001; rounded to the nearest grid point.
+            if (c.X == d.X) crossings.push_back({c.X, (c.X * 9001 + 15000) / 30000});
+            else crossings.push_back({(c.Y * 30000 * 2 + 9001) / (2 * 9001), c.Y});
         }
-    EXPECT_GT(near, 100u);
+    EXPECT_GT(crossings.size(), 100u);
+    std::vector<IntPoint> lowerEnds;
+    for (const Fragment& s : frags) {
+        if (s.wind[0] == 0 || s.a.X == s.b.X || !WithinHalfStep(bar[0], bar[1], s.a) || !WithinHalfStep(bar[0], bar[1], s.b)) continue;
+        lowerEnds.push_back(s.a), lowerEnds.push_back(s.b);
+    }
+    for (const IntPoint& c : crossings) EXPECT_TRUE(std::find(lowerEnds.begin(), lowerEnds.end(), c) != lowerEnds.end()) << c.X << "," << c.Y;
+    for (const IntPoint& p : lowerEnds)
+        EXPECT_TRUE(p == bar[0] || p == bar[1] || std::find(crossings.begin(), crossings.end(), p) != crossings.end() ||
+                    std::find(corners.begin(), corners.end(), p) != corners.end())
+            << p.X << "," << p.Y;
 }
 
 TEST(SnapRound, EdgesAlongTheAxesStayWhereTheyAre) {
