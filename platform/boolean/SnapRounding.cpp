@@ -173,20 +173,55 @@ struct Lattice {
     }
 };
 
-// The hot pixels by the cells of a lattice.
+// The bits of x spread to the even places (Morton order).
+unsigned __int128 Spread(std::uint64_t x) {
+    auto spread32 = [](std::uint64_t v) {
+        v &= 0xFFFFFFFFu;
+        v = (v | v << 16) & 0x0000FFFF0000FFFFu;
+        v = (v | v << 8) & 0x00FF00FF00FF00FFu;
+        v = (v | v << 4) & 0x0F0F0F0F0F0F0F0Fu;
+        v = (v | v << 2) & 0x3333333333333333u;
+        return (v | v << 1) & 0x5555555555555555u;
+    };
+    return (unsigned __int128)spread32(x) | (unsigned __int128)spread32(x >> 32) << 64;
+}
+
+// Whether the segment a-b meets the rectangle [x0, x1] x [y0, y1] (doubles, so with a margin).
+bool SegmentMeetsBox(const IntPoint& a, const IntPoint& b, double x0, double y0, double x1, double y1) {
+    const double ax = double(a.X), ay = double(a.Y), dx = double(b.X - a.X), dy = double(b.Y - a.Y);
+    double t0 = 0, t1 = 1;
+    for (const auto& [d, lo, hi] : {std::tuple{dx, x0 - ax, x1 - ax}, {dy, y0 - ay, y1 - ay}}) {
+        if (d == 0) {
+            if (lo > 0 || hi < 0) return false;
+            continue;
+        }
+        const double u = lo / d, v = hi / d;
+        t0 = std::max(t0, std::min(u, v)), t1 = std::min(t1, std::max(u, v));
+    }
+    return t0 <= t1;
+}
+
+// The hot pixels in Morton order of their centres: a quadtree whose squares are runs of the
+// order, walked down along a segment only where a square holds more than a few, so that
+// clustered pixels (a star's centre, the points along a comb's teeth) cost what their
+// neighbourhood holds.
 class PixelIndex {
 public:
-    PixelIndex(std::vector<IntPoint> centres, const Bounds& box) {
+    PixelIndex(std::vector<IntPoint> centres, const Bounds& box) : m_x0(box.x0), m_y0(box.y0) {
         ParallelSort(centres, Less);
         centres.erase(std::unique(centres.begin(), centres.end()), centres.end());
-        const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
-        m_cells = Lattice::Over(box, std::sqrt(area / double(std::max<std::size_t>(centres.size(), 1))));
+        const cInt span = std::max(box.x1 - box.x0, box.y1 - box.y0);
+        while ((cInt(1) << m_levels) <= span) ++m_levels;
         m_pixels.reserve(centres.size());
-        for (const IntPoint& p : centres)
-            m_pixels.push_back({Lattice::Key(m_cells.Col(double(p.X)), m_cells.Row(double(p.Y))), p});  // inside the bounds
-        ParallelSort(m_pixels, [](const auto& s, const auto& t) {
-            return s.first != t.first ? s.first < t.first : Less(s.second, t.second);
-        });
+        for (const IntPoint& p : centres) m_pixels.push_back({Code(p), p});
+        ParallelSort(m_pixels, [](const auto& s, const auto& t) { return s.first < t.first; });
+        // A directory of the squares of about one pixel each, for the first search.
+        int dirLevels = 0;
+        while (dirLevels < m_levels && (std::size_t(1) << (2 * (dirLevels + 1))) <= m_pixels.size()) ++dirLevels;
+        m_shift = 2 * (m_levels - dirLevels);
+        m_dir.assign((std::size_t(1) << (2 * dirLevels)) + 1, m_pixels.size());
+        for (std::size_t i = m_pixels.size(); i-- > 0;) m_dir[std::size_t(m_pixels[i].first >> m_shift)] = i;
+        for (std::size_t k = m_dir.size() - 1; k-- > 0;) m_dir[k] = std::min(m_dir[k], m_dir[k + 1]);
     }
     std::size_t size() const { return m_pixels.size(); }
     std::vector<IntPoint> Centres() const {
@@ -199,17 +234,66 @@ public:
     // f(centre) for every hot pixel that may meet the segment a-b (and others near it).
     template <class F>
     void Near(const IntPoint& a, const IntPoint& b, F&& f) const {
-        m_cells.Walk(a, b, 2, [&](std::int64_t c, std::int64_t r0, std::int64_t r1) {
-            const std::uint64_t lo = Lattice::Key(c, r0), hi = Lattice::Key(c, r1);
-            auto it = std::lower_bound(m_pixels.begin(), m_pixels.end(), lo,
-                                       [](const auto& s, std::uint64_t k) { return s.first < k; });
-            for (; it != m_pixels.end() && it->first <= hi; ++it) f(it->second);
-        });
+        struct Square {
+            int level;
+            std::uint64_t cx, cy;  // its corner in steps of 2^level from the origin
+            std::size_t lo, hi;    // its run of pixels
+        };
+        // From the two to four squares, of the least size not below the segment's extent, that
+        // hold its box widened by a step.
+        std::vector<Square> stack;
+        const cInt u0 = std::max<cInt>(std::min(a.X, b.X) - 1 - m_x0, 0), u1 = std::max(a.X, b.X) + 1 - m_x0;
+        const cInt v0 = std::max<cInt>(std::min(a.Y, b.Y) - 1 - m_y0, 0), v1 = std::max(a.Y, b.Y) + 1 - m_y0;
+        int start = 0;
+        while (start < m_levels && (cInt(1) << start) < std::max(u1 - u0, v1 - v0)) ++start;
+        for (std::uint64_t cx = std::uint64_t(u0 >> start); cx <= std::uint64_t(u1 >> start); ++cx)
+            for (std::uint64_t cy = std::uint64_t(v0 >> start); cy <= std::uint64_t(v1 >> start); ++cy) {
+                const unsigned __int128 first = Code(cx, cy) << (2 * start), end = first + ((unsigned __int128)1 << (2 * start));
+                const std::size_t lo = LowerBound(first), hi = LowerBound(end);
+                if (hi > lo) stack.push_back({start, cx, cy, lo, hi});
+            }
+        while (!stack.empty()) {
+            const Square q = stack.back();
+            stack.pop_back();
+            if (q.hi - q.lo <= 8) {
+                for (std::size_t i = q.lo; i < q.hi; ++i) f(m_pixels[i].second);
+                continue;
+            }
+            const double side = std::ldexp(1.0, q.level);
+            const double x0 = double(m_x0) + double(q.cx) * side, y0 = double(m_y0) + double(q.cy) * side;
+            // A pixel met lies within half a step of the segment.
+            if (!SegmentMeetsBox(a, b, x0 - 1, y0 - 1, x0 + side, y0 + side)) continue;
+            const int level = q.level - 1;
+            const unsigned __int128 base = Code(q.cx << 1, q.cy << 1) << (2 * level);
+            std::size_t from = q.lo;
+            for (unsigned k = 0; k < 4; ++k) {
+                const unsigned __int128 end = base + ((unsigned __int128)(k + 1) << (2 * level));
+                const std::size_t to = k == 3 ? q.hi
+                                              : std::size_t(std::lower_bound(m_pixels.begin() + long(from), m_pixels.begin() + long(q.hi), end,
+                                                                             [](const auto& s, unsigned __int128 c) { return s.first < c; }) -
+                                                            m_pixels.begin());
+                if (to > from) stack.push_back({level, (q.cx << 1) | (k & 1), (q.cy << 1) | (k >> 1), from, to});
+                from = to;
+            }
+        }
     }
 
 private:
-    Lattice m_cells;
-    std::vector<std::pair<std::uint64_t, IntPoint>> m_pixels;  // (cell, centre), by cell
+    static unsigned __int128 Code(std::uint64_t u, std::uint64_t v) { return Spread(u) | Spread(v) << 1; }
+    unsigned __int128 Code(const IntPoint& p) const { return Code(std::uint64_t(p.X - m_x0), std::uint64_t(p.Y - m_y0)); }
+
+    // The first pixel whose code is not below c.
+    std::size_t LowerBound(unsigned __int128 c) const {
+        const unsigned __int128 k = c >> m_shift;
+        if (k >= m_dir.size() - 1) return m_pixels.size();
+        const auto lo = m_pixels.begin() + long(m_dir[std::size_t(k)]), hi = m_pixels.begin() + long(m_dir[std::size_t(k) + 1]);
+        return std::size_t(std::lower_bound(lo, hi, c, [](const auto& q, unsigned __int128 v) { return q.first < v; }) - m_pixels.begin());
+    }
+
+    cInt m_x0, m_y0;
+    int m_levels = 0, m_shift = 0;
+    std::vector<std::size_t> m_dir;  // per square of the directory, its first pixel
+    std::vector<std::pair<unsigned __int128, IntPoint>> m_pixels;  // (Morton code, centre), in order
 };
 
 // Two edges that meet elsewhere than at a common end: a proper crossing (x: the crossing

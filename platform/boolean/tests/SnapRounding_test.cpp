@@ -536,6 +536,16 @@ Paths SlantedMesh(int n) {
     return r;
 }
 
+// Spikes 100 times as long as the circle they stand on is wide: long edges crowd at its rim.
+Paths SpikedStar(int points) {
+    Path o;
+    for (int i = 0; i < points; ++i) {
+        const double t = 2 * std::numbers::pi * i / points, r = i % 2 ? 1e4 : 1e6;
+        o.push_back(At(r * std::cos(t), r * std::sin(t)));
+    }
+    return {o};
+}
+
 TEST(SnapRound, EveryCrossingOfAMeshOfLongLinesIsFound) {
     // Long edges through cells holding no ends: each of the two directions' two long edges
     // per line crosses each of the other's.
@@ -569,5 +579,6 @@ void ExpectNearLinear(Make make, int small, int large) {
 
 TEST(SnapRoundScale, ATurnedCombTakesTimeNearLinearInItsTeeth) { ExpectNearLinear(TurnedComb, 300, 2400); }
 TEST(SnapRoundScale, AMeshOfSlantedLinesTakesTimeNearLinearInItsCrossings) { ExpectNearLinear(SlantedMesh, 15, 60); }
+TEST(SnapRoundScale, AStarOfLongSpikesTakesTimeNearLinearInItsPoints) { ExpectNearLinear(SpikedStar, 1000, 8000); }
 
 }  // namespace
