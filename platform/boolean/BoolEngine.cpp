@@ -1,6 +1,7 @@
 #include "BoolEngine.h"
 
 #include "BoolRegions.h"
+#include "FragmentRegions.h"
 #include "OutlineSeams.h"
 #include "OutlineSnap.h"
 #include "common/ParallelFor.h"
@@ -82,16 +83,31 @@ void Bool_Engine::Do(BoolOperation operation) {
         if (snapped.size() >= 3) groups[int(m_groups[i])].push_back(snapped);
     }
 
-    const std::vector<InputEdge> inputEdges = InputEdges(groups[0], groups[1]);
+    // Edges along the axes cross at grid points, and the clipping library's sweep is exact
+    // on them; any slanted edge makes crossings between grid points, which the snap-rounded
+    // arrangement rounds so that no two edges of the result cross.
+    bool slanted = false;
+    for (const Paths& group : groups)
+        for (const Path& p : group)
+            for (std::size_t k = 0; k < p.size() && !slanted; ++k) {
+                const IntPoint& a = p[k];
+                const IntPoint& b = p[k + 1 < p.size() ? k + 1 : 0];
+                slanted = a.X != b.X && a.Y != b.Y;
+            }
     std::vector<BoolRegion> regions;
     try {
-        regions = CombineGroups(std::move(groups[0]), std::move(groups[1]), operation);
+        if (slanted) {
+            regions = ExactRegions(groups[0], groups[1], operation,
+                                   [](const Paths& a, const Paths& b) { return SnapRound(a, b); });
+        } else {
+            regions = CombineGroups(std::move(groups[0]), std::move(groups[1]), operation);
+            JoinTouchingRegions(regions);
+        }
     } catch (const ClipperLib::clipperException& e) {
         throw Bool_Engine_Error(e.what());
+    } catch (const std::runtime_error& e) {
+        throw Bool_Engine_Error(e.what());
     }
-    RepairCrossings(regions, inputEdges);
-    // Uniting again may round a point of its own.
-    if (JoinTouchingRegions(regions)) RepairCrossings(regions, inputEdges);
     std::vector<BoolOutline> result(regions.size());
     std::size_t points = 0;
     for (const BoolRegion& r : regions) {

@@ -7,14 +7,12 @@
 // the sharpest left turn where rings meet at a point; one more sweep over the boundary finds
 // the ring each hole lies in. O(n log n) for n edges, exact on coordinates within +-2^40.
 #include "BoolRegions.h"
+#include "SnapRounding.h"
 
 #include <functional>
 #include <vector>
 
-struct WoundEdge {
-    ClipperLib::IntPoint a, b;  // a before b: by x, then by y
-    int wind[2];                // per group: its edges along this one from a to b, less those from b to a
-};
+using WoundEdge = Fragment;
 
 // A point lies in a group where that group's winding number is not zero.
 std::vector<BoolRegion> RegionsOfWoundEdges(const std::vector<WoundEdge>& edges, BoolOperation op);
