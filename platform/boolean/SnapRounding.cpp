@@ -145,7 +145,6 @@ struct Lattice {
         l.nx = (box.x1 - box.x0) / l.w + 1, l.ny = (box.y1 - box.y0) / l.h + 1;
         return l;
     }
-    static std::uint64_t Key(std::int64_t c, std::int64_t r) { return std::uint64_t(c) << 32 | std::uint64_t(r); }
     // The column and row of a point, which may lie outside (then below 0 or past the last).
     std::int64_t Col(double x) const { return std::int64_t(std::floor((x - double(x0)) / double(w))); }
     std::int64_t Row(double y) const { return std::int64_t(std::floor((y - double(y0)) / double(h))); }
@@ -468,16 +467,18 @@ void SearchWindow(const std::vector<Fragment>& segs, Bounds window, std::vector<
 // a lattice of cells of about two edges' share of the bounds, the cells searched in parallel.
 std::vector<Meeting> Meetings(const std::vector<Fragment>& segs, const Bounds& box, bool ends) {
     const double area = double(box.x1 - box.x0 + 1) * double(box.y1 - box.y0 + 1);
-    const Lattice cells = Lattice::Over(box, std::max(8.0, 2 * std::sqrt(area / double(std::max<std::size_t>(segs.size(), 1)))));
+    Lattice cells = Lattice::Over(box, std::max(8.0, 2 * std::sqrt(area / double(std::max<std::size_t>(segs.size(), 1)))));
+    // Entries are cell << 32 | edge, numbering the cells by column and row.
+    while (double(cells.nx) * double(cells.ny) >= 4294967296.0) cells = Lattice::Over(box, 2 * double(cells.w));
     constexpr std::size_t kEdgesPerPart = 1 << 14;
-    std::vector<std::vector<std::pair<std::uint64_t, std::uint32_t>>> parts((segs.size() + kEdgesPerPart - 1) / kEdgesPerPart);
+    std::vector<std::vector<std::uint64_t>> parts((segs.size() + kEdgesPerPart - 1) / kEdgesPerPart);
     ParallelFor(parts.size(), [&](std::size_t part) {
         for (std::size_t e = part * kEdgesPerPart; e < std::min(segs.size(), (part + 1) * kEdgesPerPart); ++e)
             cells.Walk(segs[e].a, segs[e].b, 1, [&](std::int64_t c, std::int64_t r0, std::int64_t r1) {
-                for (std::int64_t r = r0; r <= r1; ++r) parts[part].push_back({Lattice::Key(c, r), std::uint32_t(e)});
+                for (std::int64_t r = r0; r <= r1; ++r) parts[part].push_back(std::uint64_t(c * cells.ny + r) << 32 | e);
             });
     });
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;  // (cell, edge)
+    std::vector<std::uint64_t> entries;
     std::size_t n = 0;
     for (const auto& p : parts) n += p.size();
     entries.reserve(n);
@@ -486,9 +487,10 @@ std::vector<Meeting> Meetings(const std::vector<Fragment>& segs, const Bounds& b
         p = {};
     }
     ParallelSort(entries);
+    auto cellOf = [&](std::size_t i) { return entries[i] >> 32; };
     std::vector<std::size_t> starts;  // of the cells holding two edges or more
     for (std::size_t lo = 0, hi; lo < entries.size(); lo = hi) {
-        for (hi = lo + 1; hi < entries.size() && entries[hi].first == entries[lo].first;) ++hi;
+        for (hi = lo + 1; hi < entries.size() && cellOf(hi) == cellOf(lo);) ++hi;
         if (hi - lo >= 2) starts.push_back(lo);
     }
     constexpr std::size_t kCellsPerJob = 64;
@@ -498,8 +500,8 @@ std::vector<Meeting> Meetings(const std::vector<Fragment>& segs, const Bounds& b
         for (std::size_t k = job * kCellsPerJob; k < std::min(starts.size(), (job + 1) * kCellsPerJob); ++k) {
             const std::size_t lo = starts[k];
             std::vector<std::uint32_t> list;
-            for (std::size_t i = lo; i < entries.size() && entries[i].first == entries[lo].first; ++i) list.push_back(entries[i].second);
-            const auto c = std::int64_t(entries[lo].first >> 32), r = std::int64_t(entries[lo].first & 0xFFFFFFFFu);
+            for (std::size_t i = lo; i < entries.size() && cellOf(i) == cellOf(lo); ++i) list.push_back(std::uint32_t(entries[i]));
+            const auto c = std::int64_t(cellOf(lo)) / cells.ny, r = std::int64_t(cellOf(lo)) % cells.ny;
             const Bounds window{cells.x0 + c * cells.w, cells.y0 + r * cells.h, cells.x0 + (c + 1) * cells.w,
                                 cells.y0 + (r + 1) * cells.h};
             SearchWindow(segs, window, std::move(list), ends, found[job]);
