@@ -2,14 +2,18 @@
 // Snap rounding of two groups of rings to the integer grid: an exact plane graph whose edges
 // carry, per group, how the input's edges run along them.
 //
-// Hot pixels are the unit squares centred on every input vertex and on the grid point nearest
-// to each proper crossing of two input edges (halves rounded upward), closed but for their top
-// and right sides, so that each point of the plane lies in the one pixel it rounds to. Each
-// input edge becomes the polyline through the centres of every hot pixel it meets, in their
-// order along it, so no point moves by more than half a step along either axis and edges along the axes
-// on grid points stay where they are. Pieces with the same two ends become one fragment with
-// their winds summed; a fragment whose winds are both 0 goes (a seam walked down and up, a
-// ring running back over itself).
+// Hot pixels are unit squares centred on grid points, closed but for their top and right
+// sides, so that each point of the plane lies in the one pixel it rounds to (halves upward).
+// They start at the rounded proper crossings of the input's edges and at the input's ends
+// lying on another edge's interior. Each input edge becomes the polyline through the centres
+// of every hot pixel it meets, in their order along it. Where two of those pieces still meet
+// elsewhere than at common ends, that point (the crossing rounded, or the end on the other's
+// interior) becomes hot too and the input is snapped again; after four such rounds every end
+// of the input is made hot as well, which settles. So no point moves by more than half a step
+// along either axis, input that crosses nothing stays as it is (a sliver narrower than a step
+// keeps its area), and edges along the axes on grid points stay where they are. Pieces with
+// the same two ends become one fragment with their winds summed; a fragment whose winds are
+// both 0 goes (a seam walked down and up, a ring running back over itself).
 //
 // The fragments meet only at common ends: no crossing, no end on another's interior, no
 // overlap. The winding number of each group's fragments equals that of the group's rings at
