@@ -1,7 +1,6 @@
 #include "BoolEngine.h"
 
 #include "BoolRegions.h"
-#include "FragmentRegions.h"
 #include "OutlineSeams.h"
 #include "OutlineSnap.h"
 #include "common/ParallelFor.h"
@@ -96,13 +95,8 @@ void Bool_Engine::Do(BoolOperation operation) {
             }
     std::vector<BoolRegion> regions;
     try {
-        if (slanted) {
-            regions = ExactRegions(groups[0], groups[1], operation,
-                                   [](const Paths& a, const Paths& b) { return SnapRound(a, b); });
-        } else {
-            regions = CombineGroups(std::move(groups[0]), std::move(groups[1]), operation);
-            JoinTouchingRegions(regions);
-        }
+        regions = CombineGroups(std::move(groups[0]), std::move(groups[1]), operation, slanted);
+        if (!slanted) JoinTouchingRegions(regions);
     } catch (const ClipperLib::clipperException& e) {
         throw Bool_Engine_Error(e.what());
     } catch (const std::runtime_error& e) {

@@ -1,6 +1,7 @@
 #include "BoolRegions.h"
 
 #include "BoolStrips.h"
+#include "FragmentRegions.h"
 
 #include "common/ParallelFor.h"
 #include "common/Wide.h"
@@ -248,12 +249,21 @@ void Append(Regions& to, Regions&& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-Regions Pass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip) {
+// With `exact` (any slanted edge in the input) a pass runs on the snap-rounded arrangement;
+// its inputs are regions or normalised polygons, whose winding numbers are never below zero.
+Regions Pass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip, bool exact) {
+    if (exact) {
+        const BoolOperation op = type == ClipperLib::ctUnion        ? BoolOperation::Or
+                                 : type == ClipperLib::ctIntersection ? BoolOperation::And
+                                 : type == ClipperLib::ctXor          ? BoolOperation::Exor
+                                                                      : BoolOperation::AMinusB;
+        return RegionsOfWoundEdges(SnapRound(subject, clip), op);
+    }
     // The library's own exclusive or can give its regions the wrong way round where the
     // groups touch; the two differences side by side are the same region.
     if (type == ClipperLib::ctXor) {
-        Regions out = Pass(ClipperLib::ctDifference, subject, clip);
-        Append(out, Pass(ClipperLib::ctDifference, clip, subject));
+        Regions out = Pass(ClipperLib::ctDifference, subject, clip, false);
+        Append(out, Pass(ClipperLib::ctDifference, clip, subject, false));
         return out;
     }
     if (StripsWorthIt(subject, clip))
@@ -265,7 +275,7 @@ Regions Pass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip)
 
 // Two sets of regions, each already a union: only the regions in the overlap of their
 // boxes can meet one of the other set.
-Regions MergeRegions(Regions l, Regions r) {
+Regions MergeRegions(Regions l, Regions r, bool exact) {
     const Box64 lb = BoxOf(l), rb = BoxOf(r);
     Regions out, feedL, feedR;
     for (BoolRegion& x : l) (x.box.Touches(rb) ? feedL : out).push_back(std::move(x));
@@ -278,7 +288,7 @@ Regions MergeRegions(Regions l, Regions r) {
     Paths feed;
     AppendPaths(std::move(feedL), feed);
     AppendPaths(std::move(feedR), feed);
-    Append(out, Pass(ClipperLib::ctUnion, feed, Paths{}));
+    Append(out, Pass(ClipperLib::ctUnion, feed, Paths{}, exact));
     return out;
 }
 
@@ -357,9 +367,9 @@ std::vector<char> MeetOthers(const std::vector<Box64>& boxes) {
 }
 
 // The union of one group's polygons.
-Regions Unite(Shapes shapes) {
+Regions Unite(Shapes shapes, bool exact) {
     std::size_t n = shapes.Count();
-    if (n <= kChunk) return Pass(ClipperLib::ctUnion, shapes.paths, Paths{});
+    if (n <= kChunk) return Pass(ClipperLib::ctUnion, shapes.paths, Paths{}, exact);
     // A shape of one outline (already counter-clockwise) whose box meets no other is its own
     // region: most of a sparse layout needs no pass at all.
     Regions alone;
@@ -391,7 +401,7 @@ Regions Unite(Shapes shapes) {
         n = shapes.Count();
     }
     if (n <= kChunk) {
-        Append(alone, Pass(ClipperLib::ctUnion, shapes.paths, Paths{}));
+        Append(alone, Pass(ClipperLib::ctUnion, shapes.paths, Paths{}, exact));
         return alone;
     }
     Box64 all;
@@ -421,14 +431,14 @@ Regions Unite(Shapes shapes) {
             for (std::size_t k = shapes.start[i]; k < shapes.start[i + 1]; ++k)
                 chunk.push_back(std::move(shapes.paths[k]));
         }
-        parts[p] = Pass(ClipperLib::ctUnion, chunk, Paths{});
+        parts[p] = Pass(ClipperLib::ctUnion, chunk, Paths{}, exact);
     });
     Paths().swap(shapes.paths);
     while (parts.size() > 1) {
         std::vector<Regions> next((parts.size() + 1) / 2);
         ParallelFor(next.size(), [&](std::size_t p) {
             if (2 * p + 1 == parts.size()) next[p] = std::move(parts[2 * p]);
-            else next[p] = MergeRegions(std::move(parts[2 * p]), std::move(parts[2 * p + 1]));
+            else next[p] = MergeRegions(std::move(parts[2 * p]), std::move(parts[2 * p + 1]), exact);
         });
         parts = std::move(next);
     }
@@ -474,11 +484,15 @@ bool IsConvexSimple(const Path& p) {
     return turn != 0 && dxChanges <= 2 && dyChanges <= 2;
 }
 
-void AppendNormalised(Path& p, Paths& out) {
+void AppendNormalised(Path& p, Paths& out, bool exact) {
     if (p.size() < 3) return;
     if (IsConvexSimple(p)) {
         if (!ClipperLib::Orientation(p)) std::reverse(p.begin(), p.end());
         out.push_back(std::move(p));
+        return;
+    }
+    if (exact) {
+        for (BoolRegion& r : RegionsOfWoundEdges(SnapRound({p}, {}), BoolOperation::Or)) AppendPaths(std::move(r), out);
         return;
     }
     // The area the outline encloses, by a plain union. Clipper's strictly simple output
@@ -496,7 +510,7 @@ void AppendNormalised(Path& p, Paths& out) {
     for (Path& s : simple) out.push_back(std::move(s));
 }
 
-Shapes Normalised(Paths in) {
+Shapes Normalised(Paths in, bool exact) {
     constexpr std::size_t block = 4096;
     // Convex outlines stay where they are (turned counter-clockwise); the others are replaced
     // by the outlines of their regions, kept aside and put back in order.
@@ -510,7 +524,7 @@ Shapes Normalised(Paths in) {
                 continue;
             }
             where[b].push_back({i, replaced[b].size()});
-            AppendNormalised(p, replaced[b]);
+            AppendNormalised(p, replaced[b], exact);
             Path().swap(p);
         }
     });
@@ -552,7 +566,7 @@ bool IsRectangle(const BoolRegion& r) {
 
 }  // namespace
 
-Regions CombineGroups(Paths a, Paths b, BoolOperation op) {
+Regions CombineGroups(Paths a, Paths b, BoolOperation op, bool exact) {
     if (op == BoolOperation::BMinusA) {
         std::swap(a, b);
         op = BoolOperation::AMinusB;
@@ -561,12 +575,13 @@ Regions CombineGroups(Paths a, Paths b, BoolOperation op) {
                                       : op == BoolOperation::And  ? ClipperLib::ctIntersection
                                       : op == BoolOperation::Exor ? ClipperLib::ctXor
                                                                   : ClipperLib::ctDifference;
-    if (a.size() + b.size() <= kChunk) return Pass(type, Normalised(std::move(a)).paths, Normalised(std::move(b)).paths);
+    if (a.size() + b.size() <= kChunk)
+        return Pass(type, Normalised(std::move(a), exact).paths, Normalised(std::move(b), exact).paths, exact);
     if (op == BoolOperation::Or) {
         a.insert(a.end(), std::make_move_iterator(b.begin()), std::make_move_iterator(b.end()));
-        return Unite(Normalised(std::move(a)));
+        return Unite(Normalised(std::move(a), exact), exact);
     }
-    Regions ra = Unite(Normalised(std::move(a))), rb = Unite(Normalised(std::move(b)));
+    Regions ra = Unite(Normalised(std::move(a), exact), exact), rb = Unite(Normalised(std::move(b), exact), exact);
     const Box64 ba = BoxOf(ra), bb = BoxOf(rb);
     const bool keepLoneA = op != BoolOperation::And;   // Exor, A - B
     const bool keepLoneB = op == BoolOperation::Exor;
@@ -591,6 +606,6 @@ Regions CombineGroups(Paths a, Paths b, BoolOperation op) {
             AppendPaths(std::move(r), feedB);
         }
     }
-    if (!feedA.empty() || !feedB.empty()) Append(out, Pass(type, feedA, feedB));
+    if (!feedA.empty() || !feedB.empty()) Append(out, Pass(type, feedA, feedB, exact));
     return out;
 }

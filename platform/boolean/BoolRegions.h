@@ -21,9 +21,10 @@ struct BoolRegion {
 };
 
 // Each group's polygons as given by the caller: every polygon counts as the region it
-// encloses with non-zero winding, whatever its direction.
+// encloses with non-zero winding, whatever its direction. With `exact` every pass runs on the
+// snap-rounded arrangement (FragmentRegions.h) instead of the clipping library.
 std::vector<BoolRegion> CombineGroups(std::vector<ClipperLib::Path> a, std::vector<ClipperLib::Path> b,
-                                      BoolOperation op);
+                                      BoolOperation op, bool exact = false);
 
 // The regions of a clipping result: each outer boundary with its holes.
 std::vector<BoolRegion> RegionsOf(ClipperLib::PolyTree& tree);
