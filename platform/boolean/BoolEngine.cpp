@@ -2,7 +2,7 @@
 
 #include "BoolRegions.h"
 #include "OutlineSeams.h"
-#include "OutlineSnap.h"
+#include "OutlineJoin.h"
 #include "common/ParallelFor.h"
 
 #include <polyclipping/clipper.hpp>

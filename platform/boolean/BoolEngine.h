@@ -15,9 +15,11 @@
 // parameters) before an operation, halves upward, so results are exact multiples of that
 // step. A front end that states its grid as a step s in world units sets grid 1 and
 // dgrid 1 / s (a step of 0.1 units: grid 1, dgrid 10).
-// A very large pass (a mesh of a million holes, an outline of thousands of spikes) runs in
-// strips; where two edges pass less than one step apart across a strip's side, what lies
-// between them there goes, as snap rounding would have it.
+// Where edges cross between grid points (slanted input), the result is snap-rounded: each
+// crossing goes to its nearest grid point and every edge runs through the grid points whose
+// unit squares it passes among those, so that no two edges of a result cross and no point
+// moves by more than a step; what lies narrower than that between two such edges can go.
+// Input along the axes, and slanted input where nothing crosses, comes out exact.
 #include <cstddef>
 #include <functional>
 #include <stdexcept>

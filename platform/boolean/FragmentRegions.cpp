@@ -1,6 +1,5 @@
 #include "FragmentRegions.h"
 
-#include "common/ParallelFor.h"
 #include "common/Wide.h"
 
 #include <algorithm>
@@ -355,89 +354,4 @@ std::vector<BoolRegion> RegionsOfWoundEdges(const std::vector<WoundEdge>& edges,
         out.push_back(std::move(r));
     }
     return out;
-}
-
-int WindingSign(const std::vector<WoundEdge>& edges) {
-    const std::vector<Winds> right = RightWinds(edges);
-    bool positive = false, negative = false;
-    for (std::size_t i = 0; i < edges.size(); ++i)
-        for (const int w : {right[i][0], right[i][0] + edges[i].wind[0]}) {
-            positive = positive || w > 0;
-            negative = negative || w < 0;
-        }
-    return negative ? (positive ? 0 : -1) : 1;
-}
-
-namespace {
-
-int Orient(const IntPoint& a, const IntPoint& b, const IntPoint& c) {
-    const Wide d = Cross(Minus(b, a), Minus(c, a));
-    return d < 0 ? -1 : (d > 0 ? 1 : 0);
-}
-
-bool Between(const IntPoint& p, const IntPoint& a, const IntPoint& b) {
-    return std::min(a.X, b.X) <= p.X && p.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= p.Y && p.Y <= std::max(a.Y, b.Y);
-}
-
-// Whether the closed segments a-b and c-d meet.
-bool Meet(const IntPoint& a, const IntPoint& b, const IntPoint& c, const IntPoint& d) {
-    const int o1 = Orient(a, b, c), o2 = Orient(a, b, d), o3 = Orient(c, d, a), o4 = Orient(c, d, b);
-    if (o1 * o2 < 0 && o3 * o4 < 0) return true;
-    return (o1 == 0 && Between(c, a, b)) || (o2 == 0 && Between(d, a, b)) || (o3 == 0 && Between(a, c, d)) ||
-           (o4 == 0 && Between(b, c, d));
-}
-
-// Whether a small polygon's boundary never meets itself: no two edges but neighbours meet,
-// and no two neighbours fold back over each other. Large ones are not looked at (false).
-bool PlainlySimple(const Path& p) {
-    const std::size_t n = p.size();
-    if (n > 16) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const IntPoint &a = p[i], &b = p[(i + 1) % n], &c = p[(i + 2) % n];
-        if (a == b || (Orient(a, b, c) == 0 && !Between(b, a, c))) return false;
-        for (std::size_t j = i + 2; j < n; ++j) {
-            if (i == 0 && j == n - 1) continue;
-            if (Meet(a, b, p[j], p[(j + 1) % n])) return false;
-        }
-    }
-    return true;
-}
-
-// One group's polygons with every winding number of each at least zero.
-ClipperLib::Paths Normalised(const ClipperLib::Paths& in, const Arrangement& arrange) {
-    // A group of one polygon is that polygon's non-zero winding as it stands.
-    if (in.size() <= 1) return in;
-    std::vector<ClipperLib::Paths> each(in.size());
-    ParallelFor(in.size(), [&](std::size_t i) {
-        const Path& p = in[i];
-        if (PlainlySimple(p)) {
-            const Wide area = TwiceArea(p);
-            if (area == 0) return;
-            each[i].push_back(p);
-            if (area < 0) std::reverse(each[i][0].begin(), each[i][0].end());
-            return;
-        }
-        const std::vector<WoundEdge> own = arrange({p}, {});
-        if (own.empty()) return;
-        if (const int sign = WindingSign(own); sign != 0) {
-            each[i].push_back(p);
-            if (sign < 0) std::reverse(each[i][0].begin(), each[i][0].end());
-            return;
-        }
-        for (BoolRegion& r : RegionsOfWoundEdges(own, BoolOperation::Or)) {
-            each[i].push_back(std::move(r.outer));
-            for (Path& h : r.holes) each[i].push_back(std::move(h));
-        }
-    }, 256);
-    ClipperLib::Paths out;
-    for (ClipperLib::Paths& e : each)
-        for (Path& p : e) out.push_back(std::move(p));
-    return out;
-}
-
-}  // namespace
-
-std::vector<BoolRegion> ExactRegions(const ClipperLib::Paths& a, const ClipperLib::Paths& b, BoolOperation op,
-                                     const Arrangement& arrange) {
-    return RegionsOfWoundEdges(arrange(Normalised(a, arrange), Normalised(b, arrange)), op);
 }

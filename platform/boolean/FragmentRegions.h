@@ -9,24 +9,9 @@
 #include "BoolRegions.h"
 #include "SnapRounding.h"
 
-#include <functional>
 #include <vector>
 
 using WoundEdge = Fragment;
 
 // A point lies in a group where that group's winding number is not zero.
 std::vector<BoolRegion> RegionsOfWoundEdges(const std::vector<WoundEdge>& edges, BoolOperation op);
-
-// Of group A alone: +1 where no winding number is below zero, -1 where none is above, 0 where
-// both signs occur.
-int WindingSign(const std::vector<WoundEdge>& edges);
-
-// The plane graph of wound edges the two groups' rings make (group A first).
-using Arrangement = std::function<std::vector<WoundEdge>(const ClipperLib::Paths&, const ClipperLib::Paths&)>;
-
-// The operation on the two groups, each polygon counting by non-zero winding whatever its
-// direction and the polygons of a group as their union. A polygon that does not meet itself
-// is turned counter-clockwise; any other is arranged on its own first, and replaced by its
-// region's boundary where its winding numbers take both signs.
-std::vector<BoolRegion> ExactRegions(const ClipperLib::Paths& a, const ClipperLib::Paths& b, BoolOperation op,
-                                     const Arrangement& arrange);

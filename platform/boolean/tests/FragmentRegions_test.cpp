@@ -132,7 +132,17 @@ ClipperLib::Paths Paths(const std::vector<BoolOutline>& v) {
 }
 
 std::vector<BoolOutline> Operate(const std::vector<BoolOutline>& a, const std::vector<BoolOutline>& b, BoolOperation op) {
-    const std::vector<BoolRegion> regions = ExactRegions(Paths(a), Paths(b), op, PlainFragments);
+    // Each polygon first reduced to its own region, as the engine's passes take them.
+    auto normalised = [](const ClipperLib::Paths& in) {
+        ClipperLib::Paths out;
+        for (const Path& p : in)
+            for (BoolRegion& r : RegionsOfWoundEdges(PlainFragments({p}, {}), BoolOperation::Or)) {
+                out.push_back(r.outer);
+                out.insert(out.end(), r.holes.begin(), r.holes.end());
+            }
+        return out;
+    };
+    const std::vector<BoolRegion> regions = RegionsOfWoundEdges(PlainFragments(normalised(Paths(a)), normalised(Paths(b))), op);
     std::vector<BoolOutline> out;
     for (const BoolRegion& r : regions) {
         std::vector<const Path*> holes;
