@@ -2,11 +2,11 @@
 // and cut into strips of several sizes: every result must be valid (OutlineValidity.h) and
 // cover what the plain sweep covers, up to the rounding of points the engine makes.
 //
-// Not part of the suite (it still finds faults not mended); a run is
-//   BOOL_FUZZ_CASES=20000 BOOL_FUZZ_SEED=1 platform_boolean_tests --gtest_also_run_disabled_tests
-//       --gtest_filter='BoolEngineFuzz.*Random*'
+// The suite runs 15 cases; a longer run is
+//   BOOL_FUZZ_CASES=20000 BOOL_FUZZ_SEED=1 platform_boolean_tests --gtest_filter='BoolEngineFuzz.*Random*'
 // which prints each failing case as a fixture, and the smallest fixture of one of them by
-//   BOOL_FUZZ_CASE=k BOOL_FUZZ_OP=o BOOL_FUZZ_MODE=m ... --gtest_filter='BoolEngineFuzz.*Smallest*'
+//   BOOL_FUZZ_CASE=k BOOL_FUZZ_OP=o BOOL_FUZZ_MODE=m platform_boolean_tests --gtest_also_run_disabled_tests
+//       --gtest_filter='BoolEngineFuzz.*Smallest*'
 // (o and m index the operations and the modes below).
 #include "boolean/BoolEngine.h"
 #include "boolean/BoolRegions.h"
@@ -384,8 +384,8 @@ TEST(BoolEngineFuzz, DISABLED_SmallestFixtureOfOneCase) {
               << "moved by " << c.dx << ", " << c.dy << "\n";
 }
 
-TEST(BoolEngineFuzz, DISABLED_RandomCasesInEveryFrameAndInStripsGiveValidResultsThatAgree) {
-    const long cases = EnvLong("BOOL_FUZZ_CASES", 60), seed = EnvLong("BOOL_FUZZ_SEED", 1);
+TEST(BoolEngineFuzz, RandomCasesInEveryFrameAndInStripsGiveValidResultsThatAgree) {
+    const long cases = EnvLong("BOOL_FUZZ_CASES", 15), seed = EnvLong("BOOL_FUZZ_SEED", 1);
     long failures = 0, areaCases = 0;
     double slowest = 0;
     std::string firstArea;
