@@ -1,4 +1,5 @@
 #include "BoolStrips.h"
+#include "RingPoints.h"
 
 #include "common/ParallelFor.h"
 #include "common/Wide.h"
@@ -14,6 +15,10 @@
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
+using ring_points::Cross;
+using ring_points::DropStraightPoints;
+using ring_points::Minus;
+using ring_points::TwiceArea;
 using ClipperLib::Paths;
 using Regions = std::vector<BoolRegion>;
 
@@ -188,9 +193,7 @@ struct UnionFind {
     void Join(std::uint32_t a, std::uint32_t b) { parent[Root(a)] = Root(b); }
 };
 
-Wide Cross(const IntPoint& a, const IntPoint& b) { return Wide(a.X) * b.Y - Wide(a.Y) * b.X; }
 Wide Dot(const IntPoint& a, const IntPoint& b) { return Wide(a.X) * b.X + Wide(a.Y) * b.Y; }
-IntPoint Minus(const IntPoint& a, const IntPoint& b) { return {a.X - b.X, a.Y - b.Y}; }
 
 // Order of directions by their clockwise angle from r, in (0, 2 pi]: r itself comes last.
 int ClockwiseGroup(const IntPoint& r, const IntPoint& d) {
@@ -204,46 +207,6 @@ bool ClockwiseBefore(const IntPoint& r, const IntPoint& a, const IntPoint& b) {
     const int ga = ClockwiseGroup(r, a), gb = ClockwiseGroup(r, b);
     if (ga != gb) return ga < gb;
     return Cross(a, b) < 0;  // b lies clockwise of a
-}
-
-Wide TwiceArea(const Path& p) {
-    Wide sum = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const IntPoint& a = p[i];
-        const IntPoint& b = p[i + 1 < p.size() ? i + 1 : 0];
-        sum += Wide(a.X) * b.Y - Wide(a.Y) * b.X;
-    }
-    return sum;
-}
-
-// Drops the points where a ring goes straight on or turns straight back.
-void DropStraightPoints(Path& p) {
-    Path out;
-    out.reserve(p.size());
-    for (const IntPoint& q : p) {
-        out.push_back(q);
-        while (out.size() >= 3) {
-            const IntPoint& a = out[out.size() - 3];
-            const IntPoint& b = out[out.size() - 2];
-            if (Cross(Minus(b, a), Minus(out.back(), b)) != 0) break;
-            out.erase(out.end() - 2);
-        }
-    }
-    // And where the ring closes.
-    bool changed = true;
-    while (changed && out.size() >= 3) {
-        changed = false;
-        const std::size_t n = out.size();
-        if (Cross(Minus(out[0], out[n - 1]), Minus(out[1], out[0])) == 0) {
-            out.erase(out.begin());
-            changed = true;
-        } else if (Cross(Minus(out[n - 1], out[n - 2]), Minus(out[0], out[n - 1])) == 0) {
-            out.pop_back();
-            changed = true;
-        }
-    }
-    if (out.size() < 3) out.clear();
-    p = std::move(out);
 }
 
 // A slanted edge that crosses a cut line comes back from the strips as two edges meeting at

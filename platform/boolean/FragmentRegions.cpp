@@ -1,4 +1,5 @@
 #include "FragmentRegions.h"
+#include "RingPoints.h"
 
 #include "common/Wide.h"
 
@@ -13,6 +14,10 @@
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
 using ClipperLib::Path;
+using ring_points::Cross;
+using ring_points::DropStraightPoints;
+using ring_points::Minus;
+using ring_points::TwiceArea;
 
 namespace {
 
@@ -204,46 +209,12 @@ bool Inside(const Winds& w, BoolOperation op) {
     return false;
 }
 
-IntPoint Minus(const IntPoint& a, const IntPoint& b) { return {a.X - b.X, a.Y - b.Y}; }
-Wide Cross(const IntPoint& a, const IntPoint& b) { return Wide(a.X) * b.Y - Wide(a.Y) * b.X; }
 
 // Directions by their angle counter-clockwise from +x, in [0, 2 pi).
 bool AngleLess(const IntPoint& d, const IntPoint& e) {
     const bool lowD = d.Y < 0 || (d.Y == 0 && d.X < 0), lowE = e.Y < 0 || (e.Y == 0 && e.X < 0);
     if (lowD != lowE) return lowE;
     return Cross(d, e) > 0;
-}
-
-Wide TwiceArea(const Path& p) {
-    Wide sum = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        const IntPoint& a = p[i];
-        const IntPoint& b = p[i + 1 < p.size() ? i + 1 : 0];
-        sum += Wide(a.X) * b.Y - Wide(a.Y) * b.X;
-    }
-    return sum;
-}
-
-// Drops the points where a ring goes straight on.
-void DropStraightPoints(Path& p) {
-    Path out;
-    out.reserve(p.size());
-    for (const IntPoint& q : p) {
-        out.push_back(q);
-        while (out.size() >= 3 && Cross(Minus(out[out.size() - 2], out[out.size() - 3]), Minus(out.back(), out[out.size() - 2])) == 0)
-            out.erase(out.end() - 2);
-    }
-    while (out.size() >= 3) {
-        const std::size_t n = out.size();
-        if (Cross(Minus(out[0], out[n - 1]), Minus(out[1], out[0])) == 0)
-            out.erase(out.begin());
-        else if (Cross(Minus(out[n - 1], out[n - 2]), Minus(out[0], out[n - 1])) == 0)
-            out.pop_back();
-        else
-            break;
-    }
-    if (out.size() < 3) out.clear();
-    p = std::move(out);
 }
 
 struct Directed {
