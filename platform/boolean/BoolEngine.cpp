@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 using ClipperLib::cInt;
@@ -100,6 +101,8 @@ void Bool_Engine::Do(BoolOperation operation) {
     } catch (const ClipperLib::clipperException& e) {
         throw Bool_Engine_Error(e.what());
     } catch (const std::runtime_error& e) {
+        throw Bool_Engine_Error(e.what());
+    } catch (const std::out_of_range& e) {
         throw Bool_Engine_Error(e.what());
     }
     std::vector<BoolOutline> result(regions.size());
