@@ -597,6 +597,11 @@ std::vector<Fragment> SnapRound(const ClipperLib::Paths& a, const ClipperLib::Pa
     // hot pixel too (the crossing rounded, or the end on the other's interior) and the input's
     // edges are snapped again, so that no point moves by more than a pixel. Should that go on,
     // every end of the input is made hot as well, which snapping is known to settle.
+    // Edges that meet only at common ends are a plane graph as they stand.
+    if (hot.empty()) {
+        counts.fragments = edges.size();
+        return edges;
+    }
     PixelIndex pixels(hot, box);
     std::vector<Fragment> fragments;
     for (bool allEnds = false;;) {
