@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -592,18 +593,21 @@ std::vector<Fragment> SnapRound(const ClipperLib::Paths& a, const ClipperLib::Pa
         counts.crossings += m.crossing ? 1 : 0;
         hot.push_back(m.x);
     }
-    // An edge bent through a hot pixel can pass over a point nearby that was not hot, or cross
-    // another edge: where two pieces meet elsewhere than at common ends, that point becomes a
-    // hot pixel too (the crossing rounded, or the end on the other's interior) and the input's
-    // edges are snapped again, so that no point moves by more than a pixel. Should that go on,
-    // every end of the input is made hot as well, which snapping is known to settle.
     // Edges that meet only at common ends are a plane graph as they stand.
     if (hot.empty()) {
         counts.fragments = edges.size();
         return edges;
     }
+    // An edge bent through a hot pixel can pass over a point nearby that was not hot, or cross
+    // another edge: where two pieces meet elsewhere than at common ends, that point becomes a
+    // hot pixel too (the crossing rounded, or the end on the other's interior), and so do the
+    // input's points whose pixels those pieces pass, as snapping every point would have it
+    // there; the input's edges are then snapped again, so that no point moves by more than a
+    // pixel. Should that go on, every point of the input is made hot, which snapping is known
+    // to settle.
     PixelIndex pixels(hot, box);
     std::vector<Fragment> fragments;
+    std::optional<PixelIndex> ends;
     for (bool allEnds = false;;) {
         fragments = Snap(edges, pixels);
         Merge(fragments);
@@ -611,7 +615,21 @@ std::vector<Fragment> SnapRound(const ClipperLib::Paths& a, const ClipperLib::Pa
         if (faults.empty()) break;
         if (++counts.mendRounds > 16) throw std::runtime_error("SnapRound: snapped edges still cross");
         hot = pixels.Centres();
-        for (const Meeting& m : faults) hot.push_back(m.x);
+        if (!ends) {
+            std::vector<IntPoint> points;
+            points.reserve(edges.size() * 2);
+            for (const Fragment& e : edges) points.push_back(e.a), points.push_back(e.b);
+            ends.emplace(std::move(points), box);
+        }
+        for (const Meeting& m : faults) {
+            hot.push_back(m.x);
+            for (const std::uint32_t f : {m.s, m.t}) {
+                const Fragment& piece = fragments[f];
+                ends->Near(piece.a, piece.b, [&](const IntPoint& v) {
+                    if (ThroughPixel(piece.a, piece.b, v)) hot.push_back(v);
+                });
+            }
+        }
         if (counts.mendRounds >= 4 && !allEnds) {
             allEnds = true;
             for (const Fragment& e : edges) hot.push_back(e.a), hot.push_back(e.b);

@@ -8,8 +8,9 @@
 // lying on another edge's interior. Each input edge becomes the polyline through the centres
 // of every hot pixel it meets, in their order along it. Where two of those pieces still meet
 // elsewhere than at common ends, that point (the crossing rounded, or the end on the other's
-// interior) becomes hot too and the input is snapped again; after four such rounds every end
-// of the input is made hot as well, which settles. So no point moves by more than half a step
+// interior) becomes hot too, and so do the input's ends in the pixels those pieces pass, and
+// the input is snapped again; after four such rounds every end of the input is made hot as
+// well, which settles. So no point moves by more than half a step
 // along either axis, input that crosses nothing stays as it is (a sliver narrower than a step
 // keeps its area), and edges along the axes on grid points stay where they are. Pieces with
 // the same two ends become one fragment with their winds summed; a fragment whose winds are
