@@ -257,7 +257,7 @@ Regions Pass(ClipperLib::ClipType type, const Paths& subject, const Paths& clip,
                                  : type == ClipperLib::ctIntersection ? BoolOperation::And
                                  : type == ClipperLib::ctXor          ? BoolOperation::Exor
                                                                       : BoolOperation::AMinusB;
-        return RegionsOfWoundEdges(SnapRound(subject, clip), op);
+        return RegionsOfFragments(SnapRound(subject, clip), op);
     }
     // The library's own exclusive or can give its regions the wrong way round where the
     // groups touch; the two differences side by side are the same region.
@@ -492,7 +492,7 @@ void AppendNormalised(Path& p, Paths& out, bool exact) {
         return;
     }
     if (exact) {
-        for (BoolRegion& r : RegionsOfWoundEdges(SnapRound({p}, {}), BoolOperation::Or)) AppendPaths(std::move(r), out);
+        for (BoolRegion& r : RegionsOfFragments(SnapRound({p}, {}), BoolOperation::Or)) AppendPaths(std::move(r), out);
         return;
     }
     // The area the outline encloses, by a plain union. Clipper's strictly simple output

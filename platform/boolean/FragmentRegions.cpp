@@ -39,14 +39,14 @@ public:
         bool queryAbove = true;
     };
 
-    SweepOrder(const std::vector<WoundEdge>& edges, const std::vector<double>& slopes, State& state)
+    SweepOrder(const std::vector<Fragment>& edges, const std::vector<double>& slopes, State& state)
         : edges_(&edges), slopes_(&slopes), state_(&state) {}
 
     bool operator()(std::uint32_t f, std::uint32_t g) const {
         if (f == kQuery) return state_->queryAbove ? Versus(g) > 0 : Versus(g) >= 0;
         if (g == kQuery) return state_->queryAbove ? Versus(f) <= 0 : Versus(f) < 0;
-        const WoundEdge& u = (*edges_)[f];
-        const WoundEdge& v = (*edges_)[g];
+        const Fragment& u = (*edges_)[f];
+        const Fragment& v = (*edges_)[g];
         // Heights in doubles first; only near ties exactly.
         const double ru = double(state_->x - u.a.X) * (*slopes_)[f], rv = double(state_->x - v.a.X) * (*slopes_)[g];
         const double hu = double(u.a.Y) + ru, hv = double(v.a.Y) + rv;
@@ -63,17 +63,17 @@ public:
 
 private:
     // The edge's height at x times its run in x.
-    Wide Height(const WoundEdge& e) const {
+    Wide Height(const Fragment& e) const {
         return Wide(e.a.Y) * (Wide(e.b.X) - e.a.X) + (Wide(state_->x) - e.a.X) * (Wide(e.b.Y) - e.a.Y);
     }
     // The sign of the edge's height at x less queryY.
     int Versus(std::uint32_t f) const {
-        const WoundEdge& e = (*edges_)[f];
+        const Fragment& e = (*edges_)[f];
         const Wide d = Height(e) - Wide(state_->queryY) * (Wide(e.b.X) - e.a.X);
         return d < 0 ? -1 : (d > 0 ? 1 : 0);
     }
 
-    const std::vector<WoundEdge>* edges_;
+    const std::vector<Fragment>* edges_;
     const std::vector<double>* slopes_;
     State* state_;
 };
@@ -95,7 +95,7 @@ struct Events {
     std::vector<std::uint32_t> starts, ends, upright;
 };
 
-Events EventsOf(const std::vector<WoundEdge>& edges, const std::vector<std::uint32_t>& which) {
+Events EventsOf(const std::vector<Fragment>& edges, const std::vector<std::uint32_t>& which) {
     struct Key {
         cInt x, y;
         std::uint32_t i;
@@ -103,7 +103,7 @@ Events EventsOf(const std::vector<WoundEdge>& edges, const std::vector<std::uint
     auto byPoint = [](const Key& u, const Key& v) { return u.x != v.x ? u.x < v.x : (u.y != v.y ? u.y < v.y : u.i < v.i); };
     std::vector<Key> starts, ends, upright;
     for (std::uint32_t i : which) {
-        const WoundEdge& e = edges[i];
+        const Fragment& e = edges[i];
         if (e.a.X == e.b.X) {
             upright.push_back({e.a.X, e.a.Y, i});
         } else {
@@ -124,8 +124,8 @@ Events EventsOf(const std::vector<WoundEdge>& edges, const std::vector<std::uint
         // Edges from one point: the lowest slope first.
         if (m - k > 1)
             std::sort(ev.starts.begin() + long(first), ev.starts.end(), [&](std::uint32_t f, std::uint32_t g) {
-                const WoundEdge& u = edges[f];
-                const WoundEdge& v = edges[g];
+                const Fragment& u = edges[f];
+                const Fragment& v = edges[g];
                 const Wide t = (Wide(u.b.Y) - u.a.Y) * (Wide(v.b.X) - v.a.X) - (Wide(v.b.Y) - v.a.Y) * (Wide(u.b.X) - u.a.X);
                 return t != 0 ? t < 0 : f < g;
             });
@@ -140,7 +140,7 @@ Events EventsOf(const std::vector<WoundEdge>& edges, const std::vector<std::uint
 // ending there are still in, `entered(edge, below)` for each edge coming in, with the edge just
 // below it then, and `after(x, status)` once the edges starting there are in.
 template <class Before, class Entered, class After>
-void Sweep(const std::vector<WoundEdge>& edges, const Events& ev, const std::vector<cInt>& queryXs, Before before,
+void Sweep(const std::vector<Fragment>& edges, const Events& ev, const std::vector<cInt>& queryXs, Before before,
            Entered entered, After after) {
     SweepOrder::State state;
     std::vector<double> slopes(edges.size(), 0.0);
@@ -169,7 +169,7 @@ void Sweep(const std::vector<WoundEdge>& edges, const Events& ev, const std::vec
 
 // The winding numbers on the right of each edge (below a non-vertical one, east of an
 // upright one); on its left they are these plus its winds.
-std::vector<Winds> RightWinds(const std::vector<WoundEdge>& edges) {
+std::vector<Winds> RightWinds(const std::vector<Fragment>& edges) {
     std::vector<std::uint32_t> all(edges.size());
     for (std::uint32_t i = 0; i < all.size(); ++i) all[i] = i;
     const Events ev = EventsOf(edges, all);
@@ -224,7 +224,7 @@ struct Directed {
 
 }  // namespace
 
-std::vector<BoolRegion> RegionsOfWoundEdges(const std::vector<WoundEdge>& edges, BoolOperation op) {
+std::vector<BoolRegion> RegionsOfFragments(const std::vector<Fragment>& edges, BoolOperation op) {
     std::vector<BoolRegion> regions;
     if (edges.empty()) return regions;
     const std::vector<Winds> right = RightWinds(edges);
@@ -232,7 +232,7 @@ std::vector<BoolRegion> RegionsOfWoundEdges(const std::vector<WoundEdge>& edges,
     // The boundary, each edge directed with the inside on its left.
     std::vector<Directed> bound;
     for (std::uint32_t i = 0; i < edges.size(); ++i) {
-        const WoundEdge& e = edges[i];
+        const Fragment& e = edges[i];
         const bool inRight = Inside(right[i], op);
         const bool inLeft = Inside({right[i][0] + e.wind[0], right[i][1] + e.wind[1]}, op);
         if (inLeft == inRight) continue;
@@ -290,7 +290,7 @@ std::vector<BoolRegion> RegionsOfWoundEdges(const std::vector<WoundEdge>& edges,
     }
     if (!holes.empty()) {
         std::sort(holes.begin(), holes.end(), [](const auto& u, const auto& v) { return PointLess(u.first, v.first); });
-        std::vector<WoundEdge> boundEdges(bound.size());
+        std::vector<Fragment> boundEdges(bound.size());
         std::vector<std::uint32_t> which(bound.size());
         for (std::uint32_t k = 0; k < bound.size(); ++k) {
             boundEdges[k] = edges[bound[k].edge];

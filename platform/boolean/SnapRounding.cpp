@@ -186,10 +186,11 @@ unsigned __int128 Spread(std::uint64_t x) {
     return (unsigned __int128)spread32(x) | (unsigned __int128)spread32(x >> 32) << 64;
 }
 
-// Whether the segment a-b meets the rectangle [x0, x1] x [y0, y1] (doubles, so with a margin).
-bool SegmentMeetsBox(const IntPoint& a, const IntPoint& b, double x0, double y0, double x1, double y1) {
+// Where the segment a-b runs inside the rectangle [x0, x1] x [y0, y1], as the part [t0, t1]
+// of it (doubles, so with a margin); false where it misses.
+bool ClipToBox(const IntPoint& a, const IntPoint& b, double x0, double y0, double x1, double y1, double& t0, double& t1) {
     const double ax = double(a.X), ay = double(a.Y), dx = double(b.X - a.X), dy = double(b.Y - a.Y);
-    double t0 = 0, t1 = 1;
+    t0 = 0, t1 = 1;
     for (const auto& [d, lo, hi] : {std::tuple{dx, x0 - ax, x1 - ax}, {dy, y0 - ay, y1 - ay}}) {
         if (d == 0) {
             if (lo > 0 || hi < 0) return false;
@@ -199,6 +200,11 @@ bool SegmentMeetsBox(const IntPoint& a, const IntPoint& b, double x0, double y0,
         t0 = std::max(t0, std::min(u, v)), t1 = std::min(t1, std::max(u, v));
     }
     return t0 <= t1;
+}
+
+bool SegmentMeetsBox(const IntPoint& a, const IntPoint& b, double x0, double y0, double x1, double y1) {
+    double t0, t1;
+    return ClipToBox(a, b, x0, y0, x1, y1, t0, t1);
 }
 
 // The hot pixels in Morton order of their centres: a quadtree whose squares are runs of the
@@ -319,17 +325,9 @@ struct Chord {
 
 // The chord of the segment a-b through [x0, x1] x [y0, y1], false where it misses.
 bool ChordThrough(const IntPoint& a, const IntPoint& b, double x0, double y0, double x1, double y1, double& from, double& to) {
+    double t0, t1;
+    if (!ClipToBox(a, b, x0, y0, x1, y1, t0, t1)) return false;
     const double ax = double(a.X), ay = double(a.Y), dx = double(b.X - a.X), dy = double(b.Y - a.Y);
-    double t0 = 0, t1 = 1;
-    for (const auto& [d, lo, hi] : {std::tuple{dx, x0 - ax, x1 - ax}, {dy, y0 - ay, y1 - ay}}) {
-        if (d == 0) {
-            if (lo > 0 || hi < 0) return false;
-            continue;
-        }
-        const double u = lo / d, v = hi / d;
-        t0 = std::max(t0, std::min(u, v)), t1 = std::min(t1, std::max(u, v));
-    }
-    if (t0 > t1) return false;
     const double w = x1 - x0, h = y1 - y0;
     auto position = [&](double t) {
         const double px = ax + t * dx, py = ay + t * dy;

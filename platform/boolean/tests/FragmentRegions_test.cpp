@@ -1,4 +1,4 @@
-// The regions of an operation on a plane graph of wound edges, made here by a plain
+// The regions of an operation on a plane graph of fragments, made here by a plain
 // all-pairs snap rounding of small inputs, checked as every result of the engine is.
 #include "boolean/FragmentRegions.h"
 #include "boolean/OutlineSeams.h"
@@ -53,7 +53,7 @@ bool OnInside(const IntPoint& p, const IntPoint& a, const IntPoint& b) {
 // Snap rounding by brute force, only where edges cross: hot pixels at the rounded crossings,
 // every piece bent through the hot pixels it meets, pieces split where a point of another
 // lies on them, again until no two pieces cross.
-std::vector<WoundEdge> PlainFragments(const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
+std::vector<Fragment> PlainFragments(const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
     struct E {
         IntPoint p, q;
         int group, dir;
@@ -116,7 +116,7 @@ std::vector<WoundEdge> PlainFragments(const ClipperLib::Paths& a, const ClipperL
     }
     std::map<std::pair<std::pair<cInt, cInt>, std::pair<cInt, cInt>>, std::array<int, 2>> merged;
     for (const E& e : pieces) merged[{{e.p.X, e.p.Y}, {e.q.X, e.q.Y}}][std::size_t(e.group)] += e.dir;
-    std::vector<WoundEdge> out;
+    std::vector<Fragment> out;
     for (const auto& [k, w] : merged)
         if (w[0] != 0 || w[1] != 0) out.push_back({{k.first.first, k.first.second}, {k.second.first, k.second.second}, {w[0], w[1]}});
     return out;
@@ -136,13 +136,13 @@ std::vector<BoolOutline> Operate(const std::vector<BoolOutline>& a, const std::v
     auto normalised = [](const ClipperLib::Paths& in) {
         ClipperLib::Paths out;
         for (const Path& p : in)
-            for (BoolRegion& r : RegionsOfWoundEdges(PlainFragments({p}, {}), BoolOperation::Or)) {
+            for (BoolRegion& r : RegionsOfFragments(PlainFragments({p}, {}), BoolOperation::Or)) {
                 out.push_back(r.outer);
                 out.insert(out.end(), r.holes.begin(), r.holes.end());
             }
         return out;
     };
-    const std::vector<BoolRegion> regions = RegionsOfWoundEdges(PlainFragments(normalised(Paths(a)), normalised(Paths(b))), op);
+    const std::vector<BoolRegion> regions = RegionsOfFragments(PlainFragments(normalised(Paths(a)), normalised(Paths(b))), op);
     std::vector<BoolOutline> out;
     for (const BoolRegion& r : regions) {
         std::vector<const Path*> holes;
